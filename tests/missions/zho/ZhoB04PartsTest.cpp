@@ -6,7 +6,9 @@
 // wreck, the steps as the wrecks add up, the shutdown; the one ammunition
 // pickup laid while the player has nothing to burn with; the enemy cars
 // held by their limit and following their crews' deaths, the extra enemy
-// from out of view; the two scenes.
+// from out of view; the two scenes; and, with the camera aimed, splinters
+// only from a wreck in view, the car from the far side while its test point
+// is seen, no extra enemy while every spawn point is.
 
 #include <gtest/gtest.h>
 
@@ -18,9 +20,11 @@
 #include <vector>
 
 #include "engine/core/Entity.h"
+#include "engine/core/ProcessLists.h"
 #include "engine/core/WorldReports.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/PlayerInput.h"
+#include "engine/world/SmashedPropEmitters.h"
 #include "gui/minigames/touch/PlayerControl.h"
 #include "missions/zho/ZhoB04Enemies.h"
 #include "missions/zho/ZhoB04Scenes.h"
@@ -541,6 +545,118 @@ TEST_F(ZhoB04PartsTest, ACrewmanOnHisRouteAttacksWhenHurtOrNearThePlayer) {
         EXPECT_EQ(Visits(member->actor, "::Attack") > 0, cause != eCause::kNone);
         member->Remove();
     }
+}
+
+// --- what the player's camera sees ----------------------------------------------------
+
+// The camera 30 units south of the point and 10 up, looking at it or away
+// from it.
+void LookFromTheSouth(const sFixedVector& point, bool atIt) {
+    const sFixedVector from{point.x, point.y - 30 * kFixedOne, 10 * kFixedOne};
+    const sFixedVector away{point.x, point.y - 60 * kFixedOne, 10 * kFixedOne};
+    SetStaticCamera(GetPlayer(0), from, atIt ? point : away, 0, 0);
+}
+
+int32_t SplintersInTheWorld() {
+    int32_t count = 0;
+    cProcessListIterator it;
+    for (cEntity* entity = it.Begin(kAllEntityLists); entity != nullptr; entity = it.Next()) {
+        if (!entity->IsDying() && dynamic_cast<cParticleEmitterSmashedWood*>(entity) != nullptr) ++count;
+    }
+    return count;
+}
+
+class ZhoB04ViewTest : public ZhoB04PartsTest {
+protected:
+    void TearDown() override {
+        RestoreGameCamera(GetPlayer(0), 0, 0, 0, 0);
+        ZhoB04PartsTest::TearDown();
+    }
+};
+
+TEST_F(ZhoB04ViewTest, AStackBurntDownThrowsSplintersOnlyInView) {
+    struct sCase {
+        const char* name;
+        int32_t stack;
+        bool inView;
+        int32_t splinters;
+    };
+    const std::array<sCase, 2> cases{{
+        {"in view", 0, true, 4},
+        {"out of view", 1, false, 0},
+    }};
+    StartSupplies();
+    sRunner->RunFrames(1);
+    cMissionBuildingSuppliesManager& supplies = host->supplies;
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const sFixedVector& at = kStacks[c.stack].position;
+        LookFromTheSouth(at, c.inView);
+        sRunner->RunFrames(1);
+        ASSERT_EQ(IsPointVisible(at, 20480, 0), c.inView);
+        const int32_t before = SplintersInTheWorld();
+        supplies.stacks[c.stack].SetHealth(0);
+        sRunner->RunFrames(1);
+        EXPECT_EQ(supplies.present[c.stack], 0);
+        EXPECT_EQ(SplintersInTheWorld() - before, c.splinters);
+    }
+}
+
+TEST_F(ZhoB04ViewTest, TheCarComesFromTheFarSideWhileTheTestPointIsInView) {
+    struct sCase {
+        const char* name;
+        bool inView;
+        sFixedVector spawn;
+        int32_t heading;
+        sFixedVector firstPoint;
+    };
+    const std::array<sCase, 2> cases{{
+        {"test point in view", true, {-5100093, -6511411, 0}, 90, {-4629381, -6506168, 0}},
+        {"test point out of view", false, {-4164976, -6511247, 0}, 270, {-4548526, -6507028, 0}},
+    }};
+    cMissionEnemyCar& car = host->site.car;
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LookFromTheSouth(kCarTestPoint, c.inView);
+        sRunner->RunFrames(1);
+        ASSERT_EQ(IsPointVisible(kCarTestPoint, cMissionEnemyCar::kTestRadius, 0), c.inView);
+        host->site.StartCars(*sCarModel);
+        ASSERT_TRUE(car.cars[0].IsValid());
+        EXPECT_EQ(car.route[0].x, c.spawn.x);
+        EXPECT_EQ(car.route[0].y, c.spawn.y);
+        EXPECT_EQ(car.heading, c.heading);
+        EXPECT_EQ(car.route[1].x, c.firstPoint.x);
+        EXPECT_EQ(car.route[1].y, c.firstPoint.y);
+        const sFixedVector at = car.cars[0].GetPosition();
+        EXPECT_EQ(at.x, c.spawn.x);
+        EXPECT_EQ(at.y, c.spawn.y);
+        car.Shutdown();
+        for (Vehicle& made : car.cars) {
+            if (made.IsValid()) made.Delete(0);
+        }
+    }
+}
+
+TEST_F(ZhoB04ViewTest, NoExtraEnemyWhileEveryPointIsInViewAndTheChoiceIsRetried) {
+    // From high over the site, looking down on all nine points.
+    const sFixedVector over{-4587274, -6905569, 0};
+    SetStaticCamera(GetPlayer(0), {over.x, over.y - 4096, 400 * kFixedOne}, over, 0, 0);
+    sRunner->RunFrames(1);
+    for (const sFixedVector& point : kExtraSpawns) {
+        ASSERT_TRUE(IsPointVisible(point, cMissionExtraEnemies::kViewRadius, 0)) << point.x << ", " << point.y;
+    }
+    cMissionExtraEnemies& extras = host->site.extras;
+    const Ped& ped = extras.actor.actor.ped;
+    host->site.StartExtras();
+    EXPECT_FALSE(ped.IsValid());
+    EXPECT_GE(extras.nearest, cMissionExtraEnemies::kNoneChosen);
+    const uint32_t tries = Visits(extras, "::CreateEnemy");
+    // The next choice comes 30 to 59 frames on.
+    sRunner->RunFrames(29);
+    EXPECT_EQ(Visits(extras, "::CreateEnemy"), tries);
+    sRunner->RunFrames(31);
+    EXPECT_EQ(Visits(extras, "::CreateEnemy"), tries + 1);
+    EXPECT_FALSE(ped.IsValid());
 }
 
 }  // namespace

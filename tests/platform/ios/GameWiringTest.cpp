@@ -70,6 +70,7 @@
 #include "missions/zho/ZhoB02.h"
 #include "missions/zho/ZhoB01.h"
 #include "missions/zho/ZhoA02.h"
+#include "missions/zho/ZhoB04.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena02.h"
 #include "missions/ken_a/kena03.h"
@@ -211,6 +212,7 @@ bool IsBuiltStoryRow(int32_t row) {
         zhob02::kDescriptor,
         zhob01::kDescriptor,
         zhoa02::kDescriptor,
+        zhob04::kDescriptor,
         hesa01::kDescriptor,
         hesa02::kDescriptor,
         hesa03::kDescriptor,
