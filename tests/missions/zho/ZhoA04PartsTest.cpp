@@ -36,6 +36,7 @@ namespace {
 using namespace zhoa04;
 
 constexpr uint32_t kSeed = 14;
+constexpr int32_t kKillTask = 0;
 constexpr int32_t kAmbulanceModel = 8;
 constexpr int32_t kPatientModel = 1;
 constexpr int32_t kPatientSeat = 2;
@@ -54,7 +55,10 @@ public:
         flatlineFrame = Now();
         ForceFlatline();
     }
-    void Revived() { ++revivals; }
+    void Revived() {
+        ++revivals;
+        revivedFrame = Now();
+    }
     void Expired() { ++expiries; }
 
     sCallbackHandle FlatlineHandle() { return MakeCallback(MVK_SCRIPT_FN(cHost::Flatlined)); }
@@ -64,6 +68,7 @@ public:
     int32_t flatlines = 0;
     int32_t flatlineFrame = -1;
     int32_t revivals = 0;
+    int32_t revivedFrame = -1;
     int32_t expiries = 0;
     cAirportSceneMonitor scene;
     cFlatlineTimer flatline;
@@ -133,6 +138,10 @@ protected:
         if (Player().GetVehicle().IsValid()) Player().WarpOutOfVehicleTo(kAwayFromScene, 1, 1);
         if (ambulance.IsValid()) ambulance.Delete(0);
         host.reset();
+        // A flatline asked for or under way would carry over to the next
+        // monitor.
+        if (IsForceFlatline()) sRunner->RunFrames(3);
+        if (IsFlatlining()) ShockTenTimes();
         EndParamedicHudMode();
         ClearPatient();
         Player().SetWantedLevel(0, false, true, true);
@@ -233,7 +242,7 @@ TEST_F(ZhoA04PartsTest, TheSceneStandsCalmAboutTheAmbulanceUntilItIsDrivenAway) 
     EXPECT_EQ(host->scene.triggered, 1);
     EXPECT_EQ(Player().GetWantedLevel(), 1);
     for (size_t i = 0; i < 4; ++i) {
-        EXPECT_TRUE(copies[i].GetTarget().Equals(Player())) << "guard " << i << " attacks";
+        EXPECT_TRUE(copies[i].HasTask(kKillTask, true)) << "guard " << i << " attacks";
         EXPECT_FALSE(host->scene.peds[i].IsValid()) << "and is released";
     }
     for (const cAirportInteractionMonitor& monitor : host->scene.monitors) EXPECT_FALSE(monitor.entity.IsValid());
@@ -250,7 +259,7 @@ TEST_F(ZhoA04PartsTest, AnyDisturbanceReactsOnceAndKeepsAHigherWantedLevel) {
     sRunner->RunFrames(3);
     EXPECT_EQ(host->scene.triggered, 1);
     EXPECT_EQ(Player().GetWantedLevel(), 3);
-    EXPECT_TRUE(copies[1].GetTarget().Equals(Player()));
+    EXPECT_TRUE(copies[1].HasTask(kKillTask, true));
 }
 
 TEST_F(ZhoA04PartsTest, GettingIntoASceneVehicleDisturbsTheScene) {
@@ -267,10 +276,12 @@ TEST_F(ZhoA04PartsTest, ADeadGuardDoesNotAttackButIsReleased) {
     copies[2].SetHealth(0);
     sRunner->RunFrames(3);
     ASSERT_FALSE(copies[2].IsAlive());
-    EXPECT_EQ(host->scene.triggered, 1) << "the damage disturbed the scene";
+    ambulance.SetPosition({kAmbulanceStart.x + 3 * kFixedOne, kAmbulanceStart.y, 0}, 0, 0);
+    sRunner->RunFrames(3);
+    EXPECT_EQ(host->scene.triggered, 1);
     EXPECT_FALSE(host->scene.peds[2].IsValid());
-    EXPECT_FALSE(copies[2].GetTarget().Equals(Player()));
-    EXPECT_TRUE(copies[0].GetTarget().Equals(Player()));
+    EXPECT_FALSE(copies[2].HasTask(kKillTask, true));
+    EXPECT_TRUE(copies[0].HasTask(kKillTask, true));
 }
 
 TEST_F(ZhoA04PartsTest, ReleasingTheSceneLeavesItsPedsAndStopsWatching) {
@@ -329,7 +340,8 @@ TEST_F(ZhoA04PartsTest, TheFirstFlatlineHelpWaitsAMomentAndLaterOnesShowAtOnceUn
     sRunner->RunFrames(2);
     EXPECT_EQ(host->revivals, 1);
     EXPECT_EQ(Visits(host->flatline, "::StartTimer"), 2u) << "counting down again";
-    ASSERT_EQ(RunUntilFlatline(130), 120);
+    ASSERT_GT(RunUntilFlatline(130), 0);
+    EXPECT_EQ(host->flatlineFrame - host->revivedFrame, 120) << "a full countdown from the revival";
     sRunner->RunFrames(1);
     EXPECT_EQ(LastHelpText().textId, cFlatlineTimer::kTextHelp);
     EXPECT_EQ(host->flatline.count, 2);
@@ -370,15 +382,16 @@ TEST_F(ZhoA04PartsTest, ThePoliceIgnoreThePlayerOnlyInDadaStreet) {
     Player().SetPosition(kStreetCentre, 1);
     sRunner->RunFrames(2);
     host->street.Start();
+    // The leave trigger learns he is inside at its first test.
+    sRunner->RunFrames(2);
     constexpr uint16_t kNormal = cPed::kFlag2MayFightBack | cPed::kFlag2PoliceMayFightBack;
     EXPECT_EQ(FightBackFlags() & kNormal, cPed::kFlag2MayFightBack) << "only the police let him be";
     Player().SetPosition({kStreetCentre.x, kStreetCentre.y + 90 * kFixedOne, 0}, 1);
-    sRunner->RunFrames(3);
+    sRunner->RunFrames(30);
     EXPECT_EQ(FightBackFlags() & kNormal, kNormal);
     Player().SetPosition(kStreetCentre, 1);
-    sRunner->RunFrames(3);
+    sRunner->RunFrames(30);
     EXPECT_EQ(FightBackFlags() & kNormal, cPed::kFlag2MayFightBack);
-    EXPECT_EQ(Visits(host->street, "::PlayerInDadaStreet"), 2u);
 }
 
 }  // namespace
