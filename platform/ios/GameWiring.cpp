@@ -87,6 +87,7 @@
 #include "missions/zho/ZhoA03.h"
 #include "missions/zho/ZhoB02.h"
 #include "missions/zho/ZhoA02.h"
+#include "missions/zho/ZhoA04.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena02.h"
 #include "missions/ken_a/kena03.h"
@@ -352,6 +353,7 @@ void WireGameLayers() {
     zhoa03::RegisterZhoA03Module();
     zhob02::RegisterZhoB02Module();
     zhoa02::RegisterZhoA02Module();
+    zhoa04::RegisterZhoA04Module();
     rndch01::RegisterRndCh01Module();
     rndch02::RegisterRndCh02Module();
     mobb02::RegisterMobB02Module();
