@@ -76,8 +76,10 @@ void cZHO_A04::StartUp() {
     sceneModel.Request(kSceneVehicleModel);
     LoadMissionText(kTextTable);
     SetAmbientTaxisEnabled(false, false, false, false);
-    OnModelsLoaded(MakeCallback(MVK_SCRIPT_FN(cZHO_A04::PlayIntro)));
+    OnModelsLoaded(MakeCallback(MVK_SCRIPT_FN(cZHO_A04::ModelsLoaded)));
 }
+
+void cZHO_A04::ModelsLoaded() { SetState(MVK_SCRIPT_FN(cZHO_A04::PlayIntro)); }
 
 void cZHO_A04::OnEnterState() {
     Player().OnDeath(MakeCallback(MVK_SCRIPT_FN(cZHO_A04::PlayerDead)));
@@ -195,6 +197,8 @@ void cZHO_A04::Cleanup() {
 
 void cZHO_A04::PlayIntro() {
     ClearCallbacks();
+    // A death or arrest during the intro still ends the mission.
+    OnEnterState();
     intro.Play(MakeCallback(MVK_SCRIPT_FN(cZHO_A04::IntroFinished)));
 }
 
@@ -562,6 +566,7 @@ void cZHO_A04::PatientDead() {
 }
 
 void cZHO_A04::Failed() {
+    if (Player().IsWastedOrBusted()) failReason = kFailNone;
     if (ambulanceCreated != 0 && IsUp(ambulance) && failReason != kFailNone) {
         if (ambulance.IsOnScreen()) {
             inputWaitFrames = 0;
@@ -577,6 +582,8 @@ void cZHO_A04::Failed() {
 }
 
 void cZHO_A04::ReportEnd() {
+    // A death or arrest is its own report, whatever failed along with it.
+    if (Player().IsWastedOrBusted()) failReason = kFailNone;
     if (failReason == kFailLate) {
         EndMission(false, 3, kTextTooLate);
     } else if (failReason == kFailPatientDead || failReason == kFailPatientLost) {

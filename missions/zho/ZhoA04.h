@@ -110,6 +110,7 @@ public:
     void Cleanup();
 
     // --- states and callbacks ---
+    void ModelsLoaded();
     void PlayIntro();
     void IntroFinished();
     void SetupGoToAirport();
