@@ -233,8 +233,9 @@ void cZHO_A04::STATE_GoToAirport() {
 }
 
 void cZHO_A04::TimeUp() {
+    if (ended != 0) return;
     failReason = kFailLate;
-    SetState(MVK_SCRIPT_FN(cZHO_A04::Failed));
+    RequestFailed();
 }
 
 // --- the ambulance ------------------------------------------------------------------
@@ -371,6 +372,7 @@ void cZHO_A04::GoToDadaCheckLeftAirport() {
 }
 
 void cZHO_A04::ForcedFlatline() {
+    if (ended != 0) return;
     const Vehicle vehicle = Player().GetVehicle();
     if (vehicle.IsValid() && vehicle.Equals(ambulance)) {
         ForceFlatline();
@@ -380,7 +382,7 @@ void cZHO_A04::ForcedFlatline() {
         return;
     }
     failReason = kFailPatientLost;
-    SetState(MVK_SCRIPT_FN(cZHO_A04::Failed));
+    RequestFailed();
 }
 
 void cZHO_A04::STATE_IsFlatlining() {
@@ -398,9 +400,10 @@ void cZHO_A04::FlatlineOver() {
 }
 
 void cZHO_A04::SetupOutOfAmbulance() {
+    if (ended != 0) return;
     if (IsFlatlining()) {
         failReason = kFailPatientLost;
-        SetState(MVK_SCRIPT_FN(cZHO_A04::Failed));
+        RequestFailed();
         return;
     }
     ClearAllObjectives();
@@ -551,21 +554,37 @@ void cZHO_A04::FadeUpAfterTripSkip() {
 
 // --- the fails --------------------------------------------------------------------
 
-void cZHO_A04::PlayerDead() { SetState(MVK_SCRIPT_FN(cZHO_A04::Failed)); }
+// An event already under way when the mission failed (the player pulled
+// out of the ambulance by his arrest) must neither replace the fail nor
+// fail it again.
+void cZHO_A04::RequestFailed() {
+    ended = 1;
+    SetState(MVK_SCRIPT_FN(cZHO_A04::Failed));
+}
 
-void cZHO_A04::PlayerBusted() { SetState(MVK_SCRIPT_FN(cZHO_A04::Failed)); }
+void cZHO_A04::PlayerDead() {
+    if (ended == 0) RequestFailed();
+}
+
+void cZHO_A04::PlayerBusted() {
+    if (ended == 0) RequestFailed();
+}
 
 void cZHO_A04::PlayerResprayed() {
+    if (ended != 0) return;
     failReason = driveObjectiveShown != 0 ? kFailPatientLost : kFailLate;
-    SetState(MVK_SCRIPT_FN(cZHO_A04::Failed));
+    RequestFailed();
 }
 
 void cZHO_A04::PatientDead() {
+    if (ended != 0) return;
     failReason = IsUp(ambulance) ? kFailPatientDead : kFailPatientLost;
-    SetState(MVK_SCRIPT_FN(cZHO_A04::Failed));
+    RequestFailed();
 }
 
 void cZHO_A04::Failed() {
+    if (reported != 0) return;
+    reported = 1;
     if (Player().IsWastedOrBusted()) failReason = kFailNone;
     if (ambulanceCreated != 0 && IsUp(ambulance) && failReason != kFailNone) {
         if (ambulance.IsOnScreen()) {

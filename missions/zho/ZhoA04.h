@@ -96,6 +96,9 @@ public:
     Marker ambulanceBlip;
     // Frames the clean-up has waited for the player's input to be given back.
     int32_t inputWaitFrames = 0;
+    // Set once a fail is asked for: nothing fails it again or moves it on.
+    uint8_t ended = 0;
+    uint8_t reported = 0;
 
     void StartUp();
     void OnEnterState() override;
@@ -152,6 +155,7 @@ public:
     void FailText();
 
 private:
+    void RequestFailed();
     void LeftAirportStep();
     void StartFlatlineTimerOnce();
     void ShowHeartMonitor();

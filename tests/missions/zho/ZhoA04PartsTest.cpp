@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "gui/controls/Pads.h"
 #include "gui/hud/ParamedicApp.h"
 #include "missions/zho/ZhoA04Parts.h"
+#include "missions/zho/ZhoA04Scenes.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HelpText.h"
@@ -392,6 +394,38 @@ TEST_F(ZhoA04PartsTest, ThePoliceIgnoreThePlayerOnlyInDadaStreet) {
     Player().SetPosition(kStreetCentre, 1);
     sRunner->RunFrames(30);
     EXPECT_EQ(FightBackFlags() & kNormal, cPed::kFlag2MayFightBack);
+}
+
+// --- the outro's rocking -------------------------------------------------------------
+
+TEST(ZhoA04RollTest, TheRollTableHoldsItsListedRowsAndIsRefilledAtEveryStart) {
+    RollTable table{};
+    FillRollTable(table);
+    struct sRow {
+        size_t index;
+        int32_t value;
+    };
+    const std::array<sRow, 11> rows{{
+        {0, 2736}, {1, 2732}, {2, 2711}, {3, 2646}, {4, 2523}, {195, 13053},
+        {234, -20008}, {277, 2744}, {278, 2764}, {279, 2764}, {280, 2764},
+    }};
+    for (const sRow& row : rows) EXPECT_EQ(table[row.index], row.value) << row.index;
+    EXPECT_EQ(*std::ranges::max_element(table), 13053);
+    EXPECT_EQ(*std::ranges::min_element(table), -20008);
+    RollTable rolled = table;
+    rolled[10] = 0;
+    FillRollTable(rolled);
+    EXPECT_EQ(rolled, table);
+}
+
+TEST(ZhoA04RollTest, ARollStepBecomesAnEngineAngleWithItsSignReversed) {
+    struct sCase {
+        int32_t value;
+        int16_t angle;
+    };
+    // (-value x 65536 / 360) >> 12.
+    const std::array<sCase, 4> cases{{{0, 0}, {4096, -183}, {-20008, 889}, {13053, -581}}};
+    for (const sCase& c : cases) EXPECT_EQ(RollAngle(c.value), c.angle) << c.value;
 }
 
 }  // namespace
