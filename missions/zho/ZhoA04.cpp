@@ -76,6 +76,14 @@ void cZHO_A04::StartUp() {
     sceneModel.Request(kSceneVehicleModel);
     LoadMissionText(kTextTable);
     SetAmbientTaxisEnabled(false, false, false, false);
+    // A death or arrest whose event was posted to handles that a state
+    // change in the same dispatch dropped (the arrest pulls the player out
+    // of the ambulance and out of the airport) still ends the mission: the
+    // next state change, or the frame after a few quiet ones, goes to Failed.
+    NameEndPaths(MVK_SCRIPT_FN(cZHO_A04::Failed), MVK_SCRIPT_FN(cZHO_A04::Failed),
+                 MVK_SCRIPT_FN(cZHO_A04::WaitForCutsceneToFinishBeforeCleaningUp),
+                 MVK_SCRIPT_FN(cZHO_A04::DoCleanupFade), MVK_SCRIPT_FN(cZHO_A04::FadedOutCleanup),
+                 MVK_SCRIPT_FN(cZHO_A04::FailText), MVK_SCRIPT_FN(cZHO_A04::Passed));
     OnModelsLoaded(MakeCallback(MVK_SCRIPT_FN(cZHO_A04::ModelsLoaded)));
 }
 
@@ -585,6 +593,8 @@ void cZHO_A04::PatientDead() {
 void cZHO_A04::Failed() {
     if (reported != 0) return;
     reported = 1;
+    // Reached by the frame as well as by a fail asked for.
+    ended = 1;
     if (Player().IsWastedOrBusted()) failReason = kFailNone;
     if (ambulanceCreated != 0 && IsUp(ambulance) && failReason != kFailNone) {
         if (ambulance.IsOnScreen()) {

@@ -30,8 +30,10 @@ constexpr int32_t kNeutralFrames = 30;
 constexpr int32_t kLaunchFrames = 2400;
 // Beside Dada's door, where every run starts.
 constexpr sFixedVector kLaunchSpot{250 * kFixedOne, 360 * kFixedOne, 0};
-// Out of the airport on the way to the garage.
-constexpr sFixedVector kHalfwayToDada{900 * kFixedOne, 330 * kFixedOne, 0};
+// Out of the airport on the way to the garage, on open ground clear of
+// every launch point: an arrest beside a rampage's spot would let the
+// arrested player walk onto its pickup and start the rampage.
+constexpr sFixedVector kHalfwayToDada{1200 * kFixedOne, 330 * kFixedOne, 0};
 
 cZHO_A04* Mission() {
     const OverlayDescriptor* row = GetOverlayDescriptor(zhoa04::kDescriptor);
