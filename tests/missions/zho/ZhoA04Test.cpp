@@ -10,13 +10,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "missions/main/MissionDirector.h"
+#include "missions/main/MissionTables.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
+#include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
@@ -54,6 +57,39 @@ sKitStep Frames(int32_t frames) { return sKitStep{.kind = eKitStep::kFrames, .va
 sKitStep DriveTo(const sFixedVector& point) { return sKitStep{.kind = eKitStep::kDriveTo, .point = point}; }
 sKitStep Teleport(const sFixedVector& point) { return sKitStep{.kind = eKitStep::kTeleport, .point = point}; }
 sKitStep IntoTheAmbulance() { return sKitStep{.kind = eKitStep::kEnterVehicleAt, .pointOf = AmbulancePoint}; }
+sKitStep Act(bool (*act)()) { return sKitStep{.kind = eKitStep::kAct, .act = act}; }
+
+// In the doorway of Dada's garage, which opens to the south, and inside.
+constexpr sFixedVector kGarageDoorway{247 * kFixedOne, 1579008, 0};
+constexpr sFixedVector kGarageInside{1011712, 1598668, 0};
+// Within the 20 units at which the parking starts, south of the door.
+constexpr sFixedVector kBesideTheGarage{zhoa04::kGaragePoint.x + 5 * kFixedOne,
+                                        zhoa04::kGaragePoint.y - 15 * kFixedOne, 0};
+
+// The ambulance, at rest, set down at the point: still rolling it would
+// carry on from where it was.
+bool AmbulanceHaltedAt(const sFixedVector& point) {
+    cZHO_A04* mission = Mission();
+    if (mission == nullptr || !mission->ambulance.IsValid()) return false;
+    const Vehicle& ambulance = mission->ambulance;
+    if (!ambulance.SetVelocity({0, 0, 0}) || !ambulance.SetPosition(point, 0, 0)) return false;
+    ambulance.BringToStop(false);
+    return true;
+}
+// The script frame in which the outro was over, as the probe saw it.
+uint32_t gOutroOverFrame = 0;
+bool NoteTheOutroOver() {
+    for (const sScriptProcessRecord& record : ScriptProbe().Records()) {
+        for (const sScriptStateVisit& visit : record.visits) {
+            if (visit.state == nullptr || std::string_view(visit.state) != "cOutroCutscene::SceneOut_Finished") continue;
+            gOutroOverFrame = visit.lastFrame;
+            return true;
+        }
+    }
+    return false;
+}
+bool AmbulanceIntoTheDoorway() { return AmbulanceHaltedAt(kGarageDoorway); }
+bool AmbulanceIntoTheGarage() { return AmbulanceHaltedAt(kGarageInside); }
 
 // From the launch to the drive out of the airport in the ambulance.
 std::vector<sKitStep> ToDadaSteps() {
@@ -68,6 +104,25 @@ std::vector<sKitStep> ToDadaSteps() {
         DriveTo(kHalfwayToDada),
         Frames(30),
     };
+}
+
+// On to the garage, the ambulance driven in once its watch is set, and the
+// outro to the pass.
+std::vector<sKitStep> PassSteps() {
+    std::vector<sKitStep> steps = ToDadaSteps();
+    const std::vector<sKitStep> rest = {
+        DriveTo(kBesideTheGarage),
+        // Its first entry, once more out of the airport, once more parking.
+        Await("cZHO_A04::STATE_GoToDada", 30, 3),
+        Frames(10),
+        Act(AmbulanceIntoTheDoorway),
+        Frames(10),
+        Act(AmbulanceIntoTheGarage),
+        Await("cOutroCutscene::SceneOut_Finished", 2400),
+        Act(NoteTheOutroOver),
+    };
+    steps.insert(steps.end(), rest.begin(), rest.end());
+    return steps;
 }
 
 std::vector<sKitStep> FlowSteps() {
@@ -131,6 +186,31 @@ TEST_F(ZhoA04Test, StayingAwayFromTheAirportRunsOutOfTime) {
     };
     const std::vector<std::string> failures = RunPass(steps, kTooLate);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// The pass, the first after the warm-up in a program of its own: the
+// ambulance parked in the garage, the outro, (1, 0, 0) once, 975 done and
+// its reward paid.
+class ZhoA04PassTest : public ZhoA04Test {};
+
+TEST_F(ZhoA04PassTest, ThePassParksTheAmbulanceInTheGarageAndPays) {
+    ASSERT_EQ(MissionRewardCash(zhoa04::kMissionId), 150u);
+    const int32_t cashBefore = GetScriptPlayer(0).GetMoney();
+    cMissionKit kit(*sRunner);
+    cMissionKit::sPassTrace trace;
+    const sKitMission mission = Steps(PassSteps(), {true, 0, 0});
+    const std::vector<std::string> failures = kit.RunPass(mission, &trace);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_TRUE(MissionDirector().IsComplete(zhoa04::kMissionId));
+    EXPECT_EQ(GetScriptPlayer(0).GetMoney() - cashBefore, 150);
+    EXPECT_EQ(std::ranges::count(trace.states, "cZHO_A04::Failed"), 0);
+    for (const char* scene : {zhoa04::kIntroScene, zhoa04::kOutroScene}) {
+        EXPECT_NE(std::ranges::find(trace.scenes, scene), trace.scenes.end()) << scene;
+    }
+    // The report comes 30 frames after the outro is over.
+    const std::span<const sProbeMissionEnd> ends = ScriptProbe().MissionEnds();
+    ASSERT_FALSE(ends.empty());
+    EXPECT_EQ(ends.back().frame - gOutroOverFrame, static_cast<uint32_t>(cZHO_A04::kPassFrames));
 }
 
 // The runs derived from the flow's trace: death and arrest after each
