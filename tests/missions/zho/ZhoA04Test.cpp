@@ -1,7 +1,10 @@
 // ZHO_A04 through the mission director and the mission kit on the sample
 // city: to the airport, the ambulance taken from the scene, the drive to
-// Dada's garage with the heart monitor up; the fails by the time limit and
-// by the arrest.
+// Dada's garage with the heart monitor up, the garage and the outro to the
+// pass; the fails by the time limit, the arrest, the respray, the patient
+// lost and the flatlines, with the ambulance taken away behind a fade or at
+// once; the step out of the airport and its wanted level; the trip skip of
+// a relaunch.
 
 #include "missions/zho/ZhoA04.h"
 
@@ -9,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -17,10 +21,17 @@
 
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionTables.h"
+#include "missions/main/TripSkip.h"
+#include "engine/core/ProcessLists.h"
+#include "engine/vehicles/Vehicle.h"
+#include "script/runtime/CameraCommands.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptText.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 
@@ -33,6 +44,9 @@ constexpr int32_t kNeutralFrames = 30;
 constexpr int32_t kLaunchFrames = 2400;
 // Beside Dada's door, where every run starts.
 constexpr sFixedVector kLaunchSpot{250 * kFixedOne, 360 * kFixedOne, 0};
+// Open ground far from the drive's halfway point: its ambulance is out of
+// sight from there.
+constexpr sFixedVector kFarFromTheAmbulance{1250 * kFixedOne, 600 * kFixedOne, 0};
 // Out of the airport on the way to the garage, on open ground clear of
 // every launch point: an arrest beside a rampage's spot would let the
 // arrested player walk onto its pickup and start the rampage.
@@ -90,20 +104,140 @@ bool NoteTheOutroOver() {
 }
 bool AmbulanceIntoTheDoorway() { return AmbulanceHaltedAt(kGarageDoorway); }
 bool AmbulanceIntoTheGarage() { return AmbulanceHaltedAt(kGarageInside); }
+// Out of the airport before the player first gets in.
+bool AmbulanceAwayFromTheAirport() { return AmbulanceHaltedAt(kHalfwayToDada); }
 
-// From the launch to the drive out of the airport in the ambulance.
-std::vector<sKitStep> ToDadaSteps() {
+bool KillThePatient() {
+    cZHO_A04* mission = Mission();
+    return mission != nullptr && mission->patient.IsValid() && mission->patient.Kill(false);
+}
+bool PatientAlive() {
+    cZHO_A04* mission = Mission();
+    return mission != nullptr && mission->patient.IsValid() && mission->patient.IsAlive();
+}
+
+bool Near(const sFixedVector& a, const sFixedVector& b, int32_t range) {
+    const int64_t dx = int64_t{a.x} - b.x;
+    const int64_t dy = int64_t{a.y} - b.y;
+    return dx * dx + dy * dy <= int64_t{range} * range;
+}
+
+// The patient's seat in the ambulance.
+constexpr int32_t kPatientSeat = 2;
+
+// Where the ambulance stood before the step that ends the run.
+sFixedVector gAmbulanceAt{};
+bool NoteTheAmbulance() {
+    cZHO_A04* mission = Mission();
+    if (mission == nullptr || !mission->ambulance.IsValid()) return false;
+    gAmbulanceAt = mission->ambulance.GetPosition();
+    return true;
+}
+// An ambulance (model 8) still in the world where it was noted, with the
+// patient aboard.
+bool AmbulanceLeftInTheWorld() {
+    cProcessListIterator walk;
+    for (cEntity* entity = walk.Begin(kAllEntityLists); entity != nullptr; entity = walk.Next()) {
+        auto* car = dynamic_cast<cVehicle*>(entity);
+        if (car == nullptr || car->IsDying() || car->GetModelIndex(false) != zhoa04::kAmbulanceModel) continue;
+        if (!Near(car->GetPosition(), gAmbulanceAt, 10 * kFixedOne)) continue;
+        const cEntity* patient = car->GetOccupant(kPatientSeat);
+        return patient != nullptr && patient->IsAlive();
+    }
+    return false;
+}
+
+// The mission's hold on the ambulance watched frame by frame from the fail
+// on: when it goes, whether the screen was faded out and how many reports
+// had come.
+struct sRemoval {
+    bool held = true;
+    bool seen = false;
+    bool fadedOut = false;
+    size_t reportsAtFail = 0;
+    size_t reportsAtRemoval = 0;
+};
+sRemoval gRemoval;
+bool WatchTheRemoval() {
+    const size_t reports = ScriptProbe().MissionEnds().size();
+    if (!gRemoval.seen && gRemoval.held) gRemoval.reportsAtFail = reports;
+    cZHO_A04* mission = Mission();
+    const bool held = mission != nullptr && mission->ambulance.IsValid();
+    if (gRemoval.held && !held && !gRemoval.seen) {
+        gRemoval.seen = true;
+        // Covered, or already fading back in from the cover.
+        gRemoval.fadedOut = IsFadedOut(GetPlayer(0), true, false) || IsFading(GetPlayer(0), true, false);
+        gRemoval.reportsAtRemoval = reports;
+    }
+    gRemoval.held = held;
+    return true;
+}
+
+// The next flatline one frame on, as the countdown's end brings it.
+bool FlatlineNow() {
+    cZHO_A04* mission = Mission();
+    if (mission == nullptr || mission->flatlineTimer.started == 0) return false;
+    mission->flatlineTimer.delay = 1;
+    mission->flatlineTimer.Restart();
+    return true;
+}
+
+// The wanted level and whether text 1340 went into the brief, where every
+// objective goes as it is printed.
+int32_t gWantedLevel = -1;
+bool gLeftAirportText = false;
+bool ForgetTheLeftAirportText() {
+    const uint16_t* text = ScriptTextById(1340);
+    while (HUDText::Log().FindByText(text) != nullptr) HUDText::Log().RemoveByText(text);
+    return text != nullptr;
+}
+bool NoteTheLeftAirportStep() {
+    gWantedLevel = GetScriptPlayer(0).GetWantedLevel();
+    gLeftAirportText = HUDText::Log().FindByText(ScriptTextById(1340)) != nullptr;
+    return true;
+}
+
+// The player where the trip skip puts him, facing its way.
+bool gSkippedToThePoint = false;
+bool NoteTheTripSkip() {
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    gSkippedToThePoint = Near(player.GetPosition(), zhoa04::kTripSkipPoint, kFixedOne) &&
+                         player.GetHeading() == zhoa04::kTripSkipHeading;
+    return true;
+}
+bool TakeTheTripSkip() {
+    if (!TripSkip().IsSkipAvailable()) return false;
+    TripSkip().DoSkip();
+    return true;
+}
+
+// From the launch to the ambulance at the airport.
+std::vector<sKitStep> ToAmbulanceSteps() {
     return {
         Await("cZHO_A04::STATE_GoToAirport", kLaunchFrames),
         Frames(10),
         Teleport(zhoa04::kAirportMarker),
         Await("cZHO_A04::STATE_StealAmbulance", 60),
         Frames(10),
+    };
+}
+
+// On to the drive out of the airport in the ambulance.
+std::vector<sKitStep> ToDadaSteps() {
+    std::vector<sKitStep> steps = ToAmbulanceSteps();
+    const std::vector<sKitStep> rest = {
         IntoTheAmbulance(),
         Await("cZHO_A04::STATE_GoToDada", 60),
         DriveTo(kHalfwayToDada),
         Frames(30),
     };
+    steps.insert(steps.end(), rest.begin(), rest.end());
+    return steps;
+}
+
+std::vector<sKitStep> Then(std::vector<sKitStep> steps, std::initializer_list<sKitStep> rest) {
+    steps.insert(steps.end(), rest.begin(), rest.end());
+    return steps;
 }
 
 // On to the garage, the ambulance driven in once its watch is set, and the
@@ -134,6 +268,7 @@ std::vector<sKitStep> FlowSteps() {
 
 constexpr sKitReport kArrested{false, 0, 0};
 constexpr sKitReport kTooLate{false, 3, 1342};
+constexpr sKitReport kPatientLost{false, 3, 1341};
 
 class ZhoA04Test : public ::testing::Test {
 protected:
@@ -172,8 +307,12 @@ std::unique_ptr<cHeadlessScriptRunner> ZhoA04Test::sRunner;
 std::vector<sKitStep> ZhoA04Test::sSteps;
 cMissionKit::sPassTrace ZhoA04Test::sTrace;
 
+// The arrest leaves the ambulance and its patient where they are.
 TEST_F(ZhoA04Test, TheFlowReachesTheDriveToDadaAndAnArrestLeavesTheAmbulance) {
-    const std::vector<std::string> failures = RunPass(FlowSteps(), kArrested);
+    const std::vector<sKitStep> steps =
+        Then(ToDadaSteps(), {Act(NoteTheAmbulance), {.kind = eKitStep::kBust}, Await("cZHO_A04::Failed", 60),
+                             Act(AmbulanceLeftInTheWorld)});
+    const std::vector<std::string> failures = RunPass(steps, kArrested);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
@@ -186,6 +325,121 @@ TEST_F(ZhoA04Test, StayingAwayFromTheAirportRunsOutOfTime) {
     };
     const std::vector<std::string> failures = RunPass(steps, kTooLate);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// Each fail with its text; the ambulance goes with the patient, behind a
+// fade of the mission's own while it is on screen, at once when not.
+TEST_F(ZhoA04Test, TheFailsReportTheirTextsAndTakeTheAmbulanceAway) {
+    constexpr sKitStep kRespray{.kind = eKitStep::kFireWait, .state = "cZHO_A04::PlayerResprayed"};
+    const sKitStep kFlatline = Act(FlatlineNow);
+    constexpr sKitStep kOut{.kind = eKitStep::kVehicleOut};
+    const sKitStep flatlining = Await("cZHO_A04::STATE_IsFlatlining", 5);
+    const sKitStep outOfIt = Await("cZHO_A04::STATE_OutOfAmbulance", 5);
+    const sKitStep failed = Await("cZHO_A04::Failed", 60);
+    struct sCase {
+        const char* name;
+        std::vector<sKitStep> steps;
+        sKitReport report;
+        bool onScreen;
+    };
+    const sCase cases[] = {
+        {"resprayed on foot at the airport", Then(ToAmbulanceSteps(), {Act(NoteTheAmbulance), kRespray, failed}),
+         kTooLate, true},
+        {"resprayed on the drive", Then(ToDadaSteps(), {Act(NoteTheAmbulance), kRespray, failed}), kPatientLost, true},
+        {"the patient killed", Then(ToDadaSteps(), {Act(NoteTheAmbulance), Act(KillThePatient), failed}), kPatientLost,
+         true},
+        {"a flatline out of the ambulance",
+         Then(ToDadaSteps(), {kOut, outOfIt, Act(NoteTheAmbulance), kFlatline, failed}), kPatientLost, true},
+        {"out of the ambulance while flatlining",
+         Then(ToDadaSteps(), {kFlatline, flatlining, Act(NoteTheAmbulance), kOut, failed}), kPatientLost, true},
+        // The heart monitor lets the patient die once a flatline has lasted
+        // 300 frames.
+        {"a flatline left alone",
+         Then(ToDadaSteps(), {kFlatline, flatlining, Act(NoteTheAmbulance), Frames(290), Act(PatientAlive),
+                              Await("cZHO_A04::Failed", 30)}),
+         kPatientLost, true},
+        {"a flatline with the ambulance out of sight",
+         Then(ToDadaSteps(), {kOut, outOfIt, Act(NoteTheAmbulance), Teleport(kFarFromTheAmbulance), Frames(10),
+                              kFlatline, failed}),
+         kPatientLost, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Neutral();
+        gRemoval = {};
+        cMissionKit kit(*sRunner);
+        cMissionKit::sPassTrace trace;
+        // Watched from the step that saw the fail on: a removal at once is
+        // over by then.
+        sKitMission mission = Steps(Then(c.steps, {Act(WatchTheRemoval)}), c.report);
+        mission.whileSettling = WatchTheRemoval;
+        const std::vector<std::string> failures = kit.RunPass(mission, &trace);
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        EXPECT_EQ(std::ranges::count(trace.states, "cZHO_A04::WaitForCutsceneToFinishBeforeCleaningUp"),
+                  c.onScreen ? 1 : 0);
+        EXPECT_TRUE(gRemoval.seen) << "the mission lets go of the ambulance";
+        EXPECT_EQ(gRemoval.fadedOut, c.onScreen);
+        EXPECT_EQ(gRemoval.reportsAtRemoval, gRemoval.reportsAtFail) << "removed before the report";
+    }
+}
+
+// Back out of the airport without the ambulance: the objective to go back,
+// and the 900 and 900 frames again from that entry.
+TEST_F(ZhoA04Test, LeavingTheAirportOnFootStartsTheTimeLimitAgain) {
+    const std::vector<sKitStep> steps = Then(ToAmbulanceSteps(), {
+        Teleport(kHalfwayToDada),
+        Await("cZHO_A04::STATE_GoToAirport", 5, 2),
+        {.kind = eKitStep::kAwaitObjective, .value = 1332, .limit = 2},
+        Frames(890),
+        {.kind = eKitStep::kAwaitObjective, .value = 1337, .limit = 15},
+        Frames(890),
+        Await("cZHO_A04::Failed", 15),
+    });
+    const std::vector<std::string> failures = RunPass(steps, kTooLate);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// The drive's first state entered away from the airport takes the step out
+// of it at once: wanted level 3 and text 1340, or a higher level kept and
+// no text.
+TEST_F(ZhoA04Test, TheFirstDriveAwayFromTheAirportRaisesTheWantedLevelToThree) {
+    struct sCase {
+        int32_t wantedBefore;
+        int32_t wantedAfter;
+        bool text;
+    };
+    for (const sCase c : {sCase{0, 3, true}, sCase{4, 4, false}}) {
+        SCOPED_TRACE(c.wantedBefore);
+        Neutral();
+        std::vector<sKitStep> steps =
+            Then(ToAmbulanceSteps(), {Act(AmbulanceAwayFromTheAirport), Act(ForgetTheLeftAirportText), Frames(2)});
+        if (c.wantedBefore != 0) steps.push_back({.kind = eKitStep::kWantedLevel, .value = c.wantedBefore});
+        steps = Then(steps, {IntoTheAmbulance(), Await("cZHO_A04::STATE_GoToDada", 5, 2),
+                             Act(NoteTheLeftAirportStep), {.kind = eKitStep::kBust},
+                             Await("cZHO_A04::Failed", 60)});
+        const std::vector<std::string> failures = RunPass(steps, kArrested);
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        EXPECT_EQ(gWantedLevel, c.wantedAfter);
+        EXPECT_EQ(gLeftAirportText, c.text);
+    }
+}
+
+// A first run that reached the airport and died; the relaunch offers the
+// skip, which puts the player at its point facing east, and the point is
+// listed once.
+TEST_F(ZhoA04Test, ARelaunchAfterTheAirportWasReachedSkipsTheTrip) {
+    std::vector<std::string> failures =
+        RunPass(Then(ToAmbulanceSteps(), {{.kind = eKitStep::kKill}, Frames(60)}), kArrested);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    const uint32_t points = TripSkip().SkipPointCount();
+    Neutral();
+    failures = RunPass({Await("cZHO_A04::STATE_GoToAirport", kLaunchFrames), Act(TakeTheTripSkip),
+                        Await("cZHO_A04::FadeUpAfterTripSkip", 120), Act(NoteTheTripSkip),
+                        Await("cZHO_A04::STATE_StealAmbulance", 60), {.kind = eKitStep::kKill}, Frames(60)},
+                       kArrested);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(TripSkip().SkipPointCount(), points) << "the point is listed once";
+    EXPECT_TRUE(gSkippedToThePoint);
 }
 
 // The pass, the first after the warm-up in a program of its own: the
