@@ -128,6 +128,12 @@ void cIntroCutscene::WalkOut() {
 
 void cIntroCutscene::EndOfCutscene() {
     ClearCallbacks();
+    // A scene skipped before the player was through the door would leave
+    // him walking to it, and out of the first car he gets into to do so.
+    if (door.ped.IsValid()) {
+        door.Stop();
+        Player().ClearTasks();
+    }
     RestorePlayerControl(0, 0);
     end.Fire();
 }

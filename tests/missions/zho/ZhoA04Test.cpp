@@ -467,21 +467,35 @@ TEST_F(ZhoA04PassTest, ThePassParksTheAmbulanceInTheGarageAndPays) {
     EXPECT_EQ(ends.back().frame - gOutroOverFrame, static_cast<uint32_t>(cZHO_A04::kPassFrames));
 }
 
-// The runs derived from the flow's trace: death and arrest after each
-// state, both scenes tapped, held and missing, the waits fired at random.
+// The runs derived from the flow's trace (death and arrest after each
+// state, the intro tapped, held and missing, the waits fired at random) in
+// the first chunks, and from the pass's (the garage and the outro too) in
+// the last.
 class ZhoA04RunsTest : public ZhoA04Test, public ::testing::WithParamInterface<int32_t> {};
 
-constexpr int32_t kChunks = 16;
+constexpr int32_t kFlowChunks = 16;
+constexpr int32_t kPassChunks = 8;
 
 TEST_P(ZhoA04RunsTest, TheDerivedRunsEndCleanly) {
     cMissionKit kit(*sRunner);
-    const sKitMission mission = Steps();
-    const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(mission, sTrace);
-    ASSERT_GE(all.size(), static_cast<size_t>(kChunks));
-    const std::vector<std::string> failures = kit.RunEach(mission, cMissionKit::ShardOf(all, kChunks, GetParam()));
+    std::vector<std::string> failures;
+    if (GetParam() < kFlowChunks) {
+        const sKitMission mission = Steps();
+        const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(mission, sTrace);
+        ASSERT_GE(all.size(), static_cast<size_t>(kFlowChunks));
+        failures = kit.RunEach(mission, cMissionKit::ShardOf(all, kFlowChunks, GetParam()));
+    } else {
+        const sKitMission mission = Steps(PassSteps(), {true, 0, 0});
+        cMissionKit::sPassTrace trace;
+        failures = kit.RunPass(mission, &trace);
+        ASSERT_TRUE(failures.empty()) << JoinedFailures(failures);
+        const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(mission, trace);
+        ASSERT_GE(all.size(), static_cast<size_t>(kPassChunks));
+        failures = kit.RunEach(mission, cMissionKit::ShardOf(all, kPassChunks, GetParam() - kFlowChunks));
+    }
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
-INSTANTIATE_TEST_SUITE_P(Chunks, ZhoA04RunsTest, ::testing::Range(0, kChunks));
+INSTANTIATE_TEST_SUITE_P(Chunks, ZhoA04RunsTest, ::testing::Range(0, kFlowChunks + kPassChunks));
 
 }  // namespace
