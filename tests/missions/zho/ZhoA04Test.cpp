@@ -23,6 +23,9 @@
 #include "missions/main/MissionTables.h"
 #include "missions/main/TripSkip.h"
 #include "engine/core/ProcessLists.h"
+#include "engine/peds/PlayerInput.h"
+#include "gui/controls/Pads.h"
+#include "gui/hud/ParamedicApp.h"
 #include "engine/vehicles/Vehicle.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/HUDText.h"
@@ -37,6 +40,7 @@
 
 namespace {
 
+using zhoa04::cFlatlineTimer;
 using zhoa04::cZHO_A04;
 
 constexpr uint32_t kSeed = 75;
@@ -195,6 +199,47 @@ bool NoteTheLeftAirportStep() {
     gWantedLevel = GetScriptPlayer(0).GetWantedLevel();
     gLeftAirportText = HUDText::Log().FindByText(ScriptTextById(1340)) != nullptr;
     return true;
+}
+
+// The live process's visits of the state: its first and last entry frames.
+sScriptStateVisit VisitOf(std::string_view state) {
+    sScriptStateVisit found;
+    for (const sScriptProcessRecord& record : ScriptProbe().Records()) {
+        if (record.process == nullptr) continue;
+        for (const sScriptStateVisit& visit : record.visits) {
+            if (visit.state != nullptr && std::string_view(visit.state) == state) found = visit;
+        }
+    }
+    return found;
+}
+
+// Frames from the drive's start to the first flatline, and from the
+// revival to the second.
+int32_t gFirstCountdown = -1;
+int32_t gSecondCountdown = -1;
+uint32_t gRevivedFrame = 0;
+bool NoteTheFirstFlatline() {
+    const sScriptStateVisit drive = VisitOf("cZHO_A04::STATE_GoToDada");
+    const sScriptStateVisit flatline = VisitOf("cZHO_A04::STATE_IsFlatlining");
+    if (drive.count == 0 || flatline.count != 1) return false;
+    gFirstCountdown = static_cast<int32_t>(flatline.firstFrame - drive.firstFrame);
+    return true;
+}
+bool NoteTheRevival() {
+    const sScriptStateVisit drive = VisitOf("cZHO_A04::STATE_GoToDada");
+    gRevivedFrame = drive.lastFrame;
+    return drive.count != 0;
+}
+bool NoteTheSecondFlatline() {
+    const sScriptStateVisit flatline = VisitOf("cZHO_A04::STATE_IsFlatlining");
+    if (flatline.count != 2) return false;
+    gSecondCountdown = static_cast<int32_t>(flatline.lastFrame - gRevivedFrame);
+    return true;
+}
+// A press of the heart monitor's shock button.
+bool Shock() {
+    const cMainPad* pad = cMainPad::Get(0);
+    return pad != nullptr && PadInput().InjectButtons(0, pad->ControlMap().Mask(Gui::cParamedicApp::kShockAction));
 }
 
 // The player where the trip skip puts him, facing its way.
@@ -381,6 +426,24 @@ TEST_F(ZhoA04Test, TheFailsReportTheirTextsAndTakeTheAmbulanceAway) {
         EXPECT_EQ(gRemoval.fadedOut, c.onScreen);
         EXPECT_EQ(gRemoval.reportsAtRemoval, gRemoval.reportsAtFail) << "removed before the report";
     }
+}
+
+// The first flatline 1050 frames into the drive; ten shocks on the heart
+// monitor revive the patient and the drive goes on, its next countdown
+// 30 frames shorter once out of the airport.
+TEST_F(ZhoA04Test, TheFlatlinesComeOnTheirCountdownsAndTheShocksRevive) {
+    std::vector<sKitStep> steps =
+        Then(ToDadaSteps(), {Await("cZHO_A04::STATE_IsFlatlining", 1100), Act(NoteTheFirstFlatline)});
+    for (int32_t press = 0; press < Gui::cParamedicApp::kPressesToRevive; ++press) {
+        steps = Then(steps, {Act(Shock), Frames(2)});
+    }
+    steps = Then(steps, {Await("cZHO_A04::STATE_GoToDada", 10, 3), Act(NoteTheRevival),
+                         Await("cZHO_A04::STATE_IsFlatlining", 1100, 2), Act(NoteTheSecondFlatline),
+                         {.kind = eKitStep::kBust}, Await("cZHO_A04::Failed", 60)});
+    const std::vector<std::string> failures = RunPass(steps, kArrested);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(gFirstCountdown, cFlatlineTimer::kFirstDelay);
+    EXPECT_EQ(gSecondCountdown, cFlatlineTimer::kFirstDelay - cFlatlineTimer::kShortenStep);
 }
 
 // Back out of the airport without the ambulance: the objective to go back,
