@@ -94,17 +94,24 @@ bool AmbulanceHaltedAt(const sFixedVector& point) {
     ambulance.BringToStop(false);
     return true;
 }
+// The live process's visits of the state: its first and last entry frames.
+sScriptStateVisit VisitOf(std::string_view state) {
+    sScriptStateVisit found;
+    for (const sScriptProcessRecord& record : ScriptProbe().Records()) {
+        if (record.process == nullptr) continue;
+        for (const sScriptStateVisit& visit : record.visits) {
+            if (visit.state != nullptr && std::string_view(visit.state) == state) found = visit;
+        }
+    }
+    return found;
+}
+
 // The script frame in which the outro was over, as the probe saw it.
 uint32_t gOutroOverFrame = 0;
 bool NoteTheOutroOver() {
-    for (const sScriptProcessRecord& record : ScriptProbe().Records()) {
-        for (const sScriptStateVisit& visit : record.visits) {
-            if (visit.state == nullptr || std::string_view(visit.state) != "cOutroCutscene::SceneOut_Finished") continue;
-            gOutroOverFrame = visit.lastFrame;
-            return true;
-        }
-    }
-    return false;
+    const sScriptStateVisit over = VisitOf("cOutroCutscene::SceneOut_Finished");
+    gOutroOverFrame = over.lastFrame;
+    return over.count != 0;
 }
 bool AmbulanceIntoTheDoorway() { return AmbulanceHaltedAt(kGarageDoorway); }
 bool AmbulanceIntoTheGarage() { return AmbulanceHaltedAt(kGarageInside); }
@@ -201,17 +208,6 @@ bool NoteTheLeftAirportStep() {
     return true;
 }
 
-// The live process's visits of the state: its first and last entry frames.
-sScriptStateVisit VisitOf(std::string_view state) {
-    sScriptStateVisit found;
-    for (const sScriptProcessRecord& record : ScriptProbe().Records()) {
-        if (record.process == nullptr) continue;
-        for (const sScriptStateVisit& visit : record.visits) {
-            if (visit.state != nullptr && std::string_view(visit.state) == state) found = visit;
-        }
-    }
-    return found;
-}
 
 // Frames from the drive's start to the first flatline, and from the
 // revival to the second.
