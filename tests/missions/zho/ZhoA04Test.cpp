@@ -23,6 +23,7 @@
 #include "missions/main/MissionTables.h"
 #include "missions/main/TripSkip.h"
 #include "engine/core/ProcessLists.h"
+#include "engine/peds/Player.h"
 #include "engine/peds/PlayerInput.h"
 #include "gui/controls/Pads.h"
 #include "gui/hud/ParamedicApp.h"
@@ -238,6 +239,20 @@ bool Shock() {
     return pad != nullptr && PadInput().InjectButtons(0, pad->ControlMap().Mask(Gui::cParamedicApp::kShockAction));
 }
 
+// The player's input held as a fade left behind would hold it.
+bool HoldThePlayersInput() {
+    cPlayer* player = PlayerTable().Get(0);
+    if (player == nullptr) return false;
+    player->SetInputLocked(true);
+    return true;
+}
+uint32_t gFailFrame = 0;
+bool NoteTheFail() {
+    const sScriptStateVisit failed = VisitOf("cZHO_A04::Failed");
+    gFailFrame = failed.firstFrame;
+    return failed.count != 0;
+}
+
 // The player where the trip skip puts him, facing its way.
 bool gSkippedToThePoint = false;
 bool NoteTheTripSkip() {
@@ -440,6 +455,21 @@ TEST_F(ZhoA04Test, TheFlatlinesComeOnTheirCountdownsAndTheShocksRevive) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_EQ(gFirstCountdown, cFlatlineTimer::kFirstDelay);
     EXPECT_EQ(gSecondCountdown, cFlatlineTimer::kFirstDelay - cFlatlineTimer::kShortenStep);
+}
+
+// A fail while something else holds the player's input with nothing left
+// to give it back: the removal behind the fade waits 300 frames for it, then
+// goes on to its report.
+TEST_F(ZhoA04Test, AFailWithTheInputHeldGivesUpWaitingForIt) {
+    const std::vector<sKitStep> steps =
+        Then(ToDadaSteps(), {Act(HoldThePlayersInput), Act(KillThePatient), Await("cZHO_A04::Failed", 5),
+                             Act(NoteTheFail)});
+    const std::vector<std::string> failures = RunPass(steps, kPatientLost);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    const std::span<const sProbeMissionEnd> ends = ScriptProbe().MissionEnds();
+    ASSERT_FALSE(ends.empty());
+    // The wait, the 20 frames before the fade and the fade itself.
+    EXPECT_GE(ends.back().frame - gFailFrame, static_cast<uint32_t>(cZHO_A04::kInputWaitLimit + 20 + 15));
 }
 
 // Back out of the airport without the ambulance: the objective to go back,
