@@ -405,6 +405,11 @@ void cPda::LoadApp(int32_t id, cWnd* source, int32_t mode, int32_t returnWhenDon
     const bool settled = mCurrentApp != nullptr ? IsAppRunningIdle() && !busy : !busy;
     if (!settled && id == mNextAppId) return;
 
+    // A switch to the HUD cut before it was made takes the shortcut mark it
+    // set with it: leaving the HUD for this request is no shortcut's, and
+    // must not pause the game (a scene's screen opened then would freeze
+    // the very world it shows).
+    if (mSwitchPending != 0 && mNextAppId == kHudAppId) TaskBar().SetShortcutFlag(false);
     DeleteTransition();
     mTransitionKind = kNoTransition;
     mTransitionHeld = 0;

@@ -89,6 +89,7 @@
 #include "missions/zho/ZhoB01.h"
 #include "missions/zho/ZhoA02.h"
 #include "missions/zho/ZhoB04.h"
+#include "missions/zho/ZhoA04.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena02.h"
 #include "missions/ken_a/kena03.h"
@@ -356,6 +357,7 @@ void WireGameLayers() {
     zhob01::RegisterZhoB01Module();
     zhoa02::RegisterZhoA02Module();
     zhob04::RegisterZhoB04Module();
+    zhoa04::RegisterZhoA04Module();
     rndch01::RegisterRndCh01Module();
     rndch02::RegisterRndCh02Module();
     mobb02::RegisterMobB02Module();

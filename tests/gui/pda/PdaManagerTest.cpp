@@ -24,6 +24,9 @@ namespace {
 using Gui::cPda;
 using Gui::cPdaApp;
 
+// The screen script sequences play on.
+constexpr int32_t kSequenceScreenApp = 58;
+
 // A transition that never reaches a switch point of its own: it counts its
 // steps and its deletion and runs while told to.
 class cCountingTransition final : public Gui::cPdaTransitionBase {
@@ -172,6 +175,28 @@ TEST_F(PdaManagerTest, LeavingTheHudPausesForMenusButNotForTheWorldScreensOrDeat
         Pda().SetCurrentApp(&hud);
         Pda().LoadApp(c.id);
         EXPECT_EQ(Game().IsPaused(), c.paused) << c.id;
+        Clean();
+    }
+}
+
+// The HUD built anew (its element changed) and, before that switch, a
+// scene's screen asked for: leaving the HUD is no shortcut's, so the world
+// the scene shows keeps running; the shortcut bar's requests still pause.
+TEST_F(PdaManagerTest, AHudSwitchCutBeforeItIsMadeLeavesNoShortcutMarkBehind) {
+    for (const int32_t next : {kSequenceScreenApp, 18}) {
+        Clean();
+        cPda& pda = Pda();
+        cPdaApp hud(cPda::kHudAppId);
+        pda.SetCurrentApp(&hud);
+        pda.LoadApp(cPda::kHudAppId);
+        ASSERT_TRUE(pda.IsSwitchPending());
+        ASSERT_FALSE(Game().IsPaused());
+
+        pda.LoadApp(next);
+        EXPECT_EQ(pda.GetNextAppId(), next);
+        EXPECT_EQ(Game().IsPaused(), next != kSequenceScreenApp) << "only a menu below 52 pauses: " << next;
+        EXPECT_FALSE(pda.IsBackToHud()) << next;
+        EXPECT_FALSE(TaskBar().ShortcutFlag()) << next;
         Clean();
     }
 }

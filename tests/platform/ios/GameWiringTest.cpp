@@ -71,6 +71,7 @@
 #include "missions/zho/ZhoB01.h"
 #include "missions/zho/ZhoA02.h"
 #include "missions/zho/ZhoB04.h"
+#include "missions/zho/ZhoA04.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena02.h"
 #include "missions/ken_a/kena03.h"
@@ -213,6 +214,7 @@ bool IsBuiltStoryRow(int32_t row) {
         zhob01::kDescriptor,
         zhoa02::kDescriptor,
         zhob04::kDescriptor,
+        zhoa04::kDescriptor,
         hesa01::kDescriptor,
         hesa02::kDescriptor,
         hesa03::kDescriptor,
