@@ -27,6 +27,11 @@ const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 
 bool IsPlayerUp() { return Player().IsValid() && Player().IsAlive(); }
 
+// A player being arrested or dying is walked and moved by his sequence: a
+// spot he passes then is not his choice, and a rampage started from it
+// would run over his respawn.
+bool IsPlayerInPlay() { return IsPlayerUp() && !Player().IsWastedOrBusted(); }
+
 constexpr std::array<sRampageSpot, cRampageManager::kSpotCount> kSpots{{
     {-226.62, 86.18, 0, 270},   {-86.09, 757.71, 0, 45},    {-2202.40, -1489.24, 0, 180},
     {-1543.10, -1754.02, 0, 315}, {-1846.79, -555.96, 0, 0}, {80.00, 1820.00, 0, 315},
@@ -147,7 +152,7 @@ void cRampageManager::OnSpotNear() {
     const ProximityTriggerList::sPoint* point = triggers.CurrentPoint();
     if (point == nullptr) return;
     const int32_t spot = point->id;
-    if (spot == currentSpot || pickupPlaced || spot >= kSpotCount) return;
+    if (spot == currentSpot || pickupPlaced || spot >= kSpotCount || !IsPlayerInPlay()) return;
     PlacePickup(spot, {point->x, point->y, int32_t{point->z16} * 16});
 }
 
@@ -179,6 +184,10 @@ void cRampageManager::PickupCollected() {
     pickupPlaced = false;
     // Let go on the next state's entry, outside the pickup's own event.
     marker.Clear();
+    if (!IsPlayerInPlay()) {
+        SetState(MVK_SCRIPT_FN(cRampageManager::Search));
+        return;
+    }
     SetState(MVK_SCRIPT_FN(cRampageManager::StartRampage));
 }
 

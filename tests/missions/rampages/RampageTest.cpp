@@ -1038,6 +1038,42 @@ TEST_F(RampageTest, AWholeRunFromASpot) {
     RestPlayerAt(*sRunner, sSpot, kNeutralFrames, true);
 }
 
+// Arrested or dying, the player is walked and moved by his sequence: the
+// spots he passes meanwhile offer nothing, and the search goes on after
+// his respawn.
+TEST_F(RampageTest, NoSpotPickupForAPlayerBeingArrestedOrDying) {
+    constexpr int32_t kSpot = 17;
+    cRampageManager& manager = gScriptMain.Rampages();
+    const sFixedVector spot = cRampageManager::SpotPosition(kSpot);
+    for (const bool arrest : {true, false}) {
+        SCOPED_TRACE(arrest ? "arrest" : "death");
+        RestPlayerAt(*sRunner, {spot.x + 120 * kFixedOne, spot.y, spot.z}, kNeutralFrames, true);
+        ASSERT_FALSE(manager.pickup.IsValid());
+        cPlayer* player = PlayerTable().Get(0);
+        if (arrest) {
+            player->Bust();
+        } else {
+            player->SetHealth(0);
+            player->Kill();
+        }
+        sRunner->RunFrames(2);
+        ASSERT_TRUE(Player().IsWastedOrBusted());
+        Player().SetPosition({spot.x + 30 * kFixedOne, spot.y, spot.z});
+        for (int32_t i = 0; i < 60 && Player().IsWastedOrBusted(); ++i) {
+            sRunner->RunFrames(1);
+            EXPECT_FALSE(manager.pickup.IsValid()) << "frame " << i;
+        }
+        for (int32_t i = 0; i < 1200 && Player().IsWastedOrBusted(); ++i) sRunner->RunFrames(1);
+        ASSERT_FALSE(Player().IsWastedOrBusted()) << "respawned";
+        EXPECT_EQ(StateEntries(manager, "cRampageManager::StartRampage"), 0u);
+    }
+    RestPlayerAt(*sRunner, {spot.x + 120 * kFixedOne, spot.y, spot.z}, kNeutralFrames, true);
+    Player().SetPosition({spot.x + 30 * kFixedOne, spot.y, spot.z});
+    for (int32_t i = 0; i < 60 && !manager.pickup.IsValid(); ++i) sRunner->RunFrames(1);
+    EXPECT_TRUE(manager.pickup.IsValid()) << "the search goes on after the respawn";
+    RestPlayerAt(*sRunner, sSpot, kNeutralFrames, true);
+}
+
 TEST_F(RampageTest, NoSpotPickupWhileAMissionRuns) {
     constexpr int32_t kSpot = 17;
     cRampageManager& manager = gScriptMain.Rampages();
