@@ -7,16 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Entity.h"
 #include "engine/core/FrameCounters.h"
 #include "missions/zho/ZhoB03Boats.h"
+#include "missions/zho/ZhoB03Sonar.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/ScriptText.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/ModelRequest.h"
 #include "script/runtime/ScriptPlayer.h"
@@ -34,8 +39,27 @@ constexpr int32_t kPlayerBoatModel = 35;
 
 class cHost : public cScriptProcess<cHost, 12> {
 public:
+    void CargoFound() { ++reports[0]; }
+    void EnemyAttack() { ++reports[1]; }
+    void EnemyLost() { ++reports[2]; }
+    // As the main process does at each entry of a searching state.
+    void Arm() {
+        sonar.cargoFoundHandle = MakeCallback(MVK_SCRIPT_FN(cHost::CargoFound));
+        sonar.enemyAttackHandle = MakeCallback(MVK_SCRIPT_FN(cHost::EnemyAttack));
+        sonar.enemyLostHandle = MakeCallback(MVK_SCRIPT_FN(cHost::EnemyLost));
+    }
+    std::array<int32_t, 3> reports{};
     std::array<cPatrolBoat, 2> boats;
+    cSonarAndCargoHandler sonar;
 };
+
+bool ObjectiveShown(uint32_t textId) {
+    const uint16_t* shown = GetCurrentObjectiveText();
+    const uint16_t* text = ScriptTextById(textId);
+    if (shown == nullptr || text == nullptr) return false;
+    while (*shown != 0 && *shown == *text) ++shown, ++text;
+    return *shown == *text;
+}
 
 uint32_t Visits(const cScriptProcessBase& process, std::string_view member) {
     const sScriptProcessRecord* record = ScriptProbe().Record(process);
@@ -62,6 +86,7 @@ protected:
             sRunner->RunFrames(1);
         ASSERT_TRUE(sPatrolModel->IsLoaded());
         ASSERT_TRUE(sBoatModel->IsLoaded());
+        ASSERT_TRUE(LoadMissionText("ZHO_B03"));
     }
     static void TearDownTestSuite() {
         sPatrolModel.reset();
@@ -89,7 +114,14 @@ protected:
                 if (boat.boat.IsValid()) boat.boat.Delete(0);
             }
         }
+        if (host) {
+            host->sonar.ClearCallbacks();
+            host->sonar.meter.ClearCallbacks();
+            for (cSonarBlip& blip : host->sonar.blips) blip.ClearCallbacks();
+        }
         host.reset();
+        if (Player().GetVehicle().IsValid()) Player().WarpOutOfVehicleTo(Player().GetPosition(), 1, 1);
+        ClearAllObjectives();
         if (target.IsValid()) target.Delete(0);
         sRunner->RunFrames(3);
     }
@@ -116,6 +148,47 @@ protected:
         cPatrolBoat& boat = host->boats[static_cast<size_t>(index)];
         boat.Create(*sPatrolModel, route, target);
         return boat;
+    }
+
+    // The sonar waiting with the player at the wheel of his boat, which sits
+    // at the given place; without boats unless asked.
+    void WaitingSonar(const sFixedVector& at, bool withBoats = false) {
+        target.SetPosition(at, 0, 0);
+        Player().WarpIntoVehicle(target, 0, 0);
+        cSonarAndCargoHandler& sonar = host->sonar;
+        if (withBoats) {
+            for (int32_t n = 0; n < 2; ++n) {
+                MakeBoat(n, n);
+                host->boats[static_cast<size_t>(n)].Stop();
+            }
+            sonar.patrolBoats = host->boats.data();
+        }
+        sonar.playerBoat.Assign(target);
+        sonar.active = true;
+        sonar.SetupBlips();
+        host->Arm();
+        sonar.SetState(MVK_SCRIPT_FN(cSonarAndCargoHandler::State_Wait));
+    }
+
+    // One ping sent and run to its end; the radii it scanned at.
+    std::vector<int32_t> Ping() {
+        std::vector<int32_t> radii;
+        for (int32_t i = 0; i < 60 && std::any_of(host->sonar.blips.begin(), host->sonar.blips.end(),
+                                                 [](const cSonarBlip& blip) { return blip.on; });
+             ++i)
+            sRunner->RunFrames(1);
+        const uint32_t waits = Visits(host->sonar, "State_Wait");
+        host->sonar.Callback_Wait_Done();
+        for (int32_t i = 0; i < 20 && Visits(host->sonar, "State_Wait") < waits + 1; ++i) {
+            sRunner->RunFrames(1);
+            if (host->sonar.pingRadius < cSonarAndCargoHandler::kPingEnd) radii.push_back(host->sonar.pingRadius);
+        }
+        return radii;
+    }
+
+    static sFixedVector Away(int32_t object, int32_t distance) {
+        const sFixedVector at = kSunkenObjects[static_cast<size_t>(object)].position;
+        return {at.x, at.y - distance, 0};
     }
 
     static std::unique_ptr<cHeadlessScriptRunner> sRunner;
@@ -247,6 +320,139 @@ TEST_F(ZhoB03PartsTest, ABoatStopsForGoodWhenItsTargetIsDestroyed) {
     PlaceAhead(patrol.boat, target, 0.0, 30 * kUnit);
     sRunner->RunFrames(3);
     EXPECT_EQ(patrol.torpedoTimer.reloading, reloading) << "no more torpedo checks";
+}
+
+// --- the sonar ---------------------------------------------------------------------------
+
+TEST_F(ZhoB03PartsTest, APingGrowsByFifteenAndLightsWhatItReaches) {
+    // Object 13 lies apart from the others.
+    WaitingSonar(Away(13, 180 * kUnit));
+    const std::vector<int32_t> radii = Ping();
+    std::vector<int32_t> expected;
+    for (int32_t r = 16; r <= 181; r += 15) expected.push_back(r);
+    EXPECT_EQ(radii, expected);
+    EXPECT_EQ(Visits(host->sonar.blips[13], "cSonarBlip::State_On"), 1u) << "180 units away";
+    EXPECT_EQ(host->reports[0], 0) << "lit far off, not taken";
+
+    host = std::make_unique<cHost>();
+    WaitingSonar(Away(13, 182 * kUnit));
+    Ping();
+    EXPECT_EQ(Visits(host->sonar.blips[13], "cSonarBlip::State_On"), 0u) << "182 units away";
+}
+
+TEST_F(ZhoB03PartsTest, AnObjectIsTakenOnlyWhileLitAndWithinReach) {
+    const struct {
+        int32_t distance;
+        bool alerted;
+        int32_t taken;
+    } cases[] = {
+        {20 * kUnit, false, 1},
+        {22 * kUnit, false, 0},
+        {20 * kUnit, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.distance);
+        host = std::make_unique<cHost>();
+        WaitingSonar(Away(13, c.distance), true);
+        for (int32_t n = 0; n < 2; ++n) host->boats[static_cast<size_t>(n)].boat.SetPosition(Away(13, -900 * kUnit), 0, 0);
+        // A boat on the attack, as the sonar sent it.
+        host->sonar.alerted = c.alerted;
+        host->boats[0].attacking = c.alerted;
+        ClearAllObjectives();
+        sRunner->RunFrames(3);
+        EXPECT_EQ(host->reports[0], 0) << "not lit yet";
+        Ping();
+        EXPECT_EQ(host->reports[0], c.taken);
+        EXPECT_EQ(host->sonar.taken[13], c.taken == 1);
+        if (c.taken == 1) {
+            EXPECT_EQ(host->sonar.foundIndex, 13);
+        }
+        EXPECT_EQ(ObjectiveShown(cSonarAndCargoHandler::kAttackedText), c.alerted);
+    }
+}
+
+TEST_F(ZhoB03PartsTest, APingFromOutsideTheBoatDoesNothing) {
+    WaitingSonar(Away(13, 20 * kUnit));
+    Player().WarpOutOfVehicleTo(Player().GetPosition(), 1, 1);
+    host->sonar.Callback_Wait_Done();
+    sRunner->RunFrames(3);
+    EXPECT_EQ(Visits(host->sonar, "State_Ping"), 0u);
+    EXPECT_EQ(host->reports[0], 0);
+}
+
+TEST_F(ZhoB03PartsTest, HeardPingsFillTheMeterWhichDrainsAndSendsABoatWhenFull) {
+    WaitingSonar(Away(13, 100 * kUnit), true);
+    cPatrolBoat& boat0 = host->boats[0];
+    // The boat out of contact but within every ping.
+    boat0.boat.SetPosition(Away(13, 160 * kUnit), 0, 0);
+    host->boats[1].boat.SetPosition(Away(13, -900 * kUnit), 0, 0);
+    cDetectionMeter& meter = host->sonar.meter;
+    Ping();
+    EXPECT_TRUE(meter.bar.IsValid());
+    EXPECT_EQ(meter.level, 0) << "the first ping heard starts the meter from nothing";
+    sRunner->RunFrames(40);
+    host->sonar.Callback_Wait_Done();
+    for (int32_t i = 0; i < 20 && !host->sonar.boatHeardPing; ++i) sRunner->RunFrames(1);
+    EXPECT_EQ(meter.level, cSonarAndCargoHandler::kPingHeard);
+    sRunner->RunFrames(4);
+    EXPECT_EQ(meter.level, cSonarAndCargoHandler::kPingHeard - 4 * cDetectionMeter::kDrain);
+    for (int32_t i = 0; i < 20 && Visits(host->sonar, "State_Ping") == Visits(host->sonar, "State_Wait"); ++i)
+        sRunner->RunFrames(1);
+
+    // The warning once, from 751.
+    for (const bool shown : {true, false}) {
+        ClearAllObjectives();
+        sRunner->RunFrames(40);
+        meter.level = 351 + 10 * cDetectionMeter::kDrain;
+        Ping();
+        EXPECT_EQ(ObjectiveShown(cSonarAndCargoHandler::kWarningText), shown);
+        EXPECT_TRUE(host->sonar.warned);
+    }
+    EXPECT_FALSE(boat0.attacking);
+
+    sRunner->RunFrames(40);
+    meter.level = 600 + 10 * cDetectionMeter::kDrain;
+    ClearAllObjectives();
+    Ping();
+    EXPECT_TRUE(boat0.attacking);
+    EXPECT_TRUE(host->sonar.alerted);
+    EXPECT_TRUE(meter.locked);
+    EXPECT_EQ(meter.level, cDetectionMeter::kFull);
+    EXPECT_EQ(host->reports[1], 1);
+    EXPECT_TRUE(ObjectiveShown(cSonarAndCargoHandler::kSpottedText));
+
+    // Sent home again, the boat is lost and the meter empties.
+    boat0.SetState(MVK_SCRIPT_FN(cPatrolBoat::State_Patrol));
+    sRunner->RunFrames(2);
+    EXPECT_EQ(host->reports[2], 1);
+    EXPECT_FALSE(host->sonar.alerted);
+    EXPECT_EQ(meter.level, 0);
+}
+
+TEST_F(ZhoB03PartsTest, ABoatWithinFortyUnitsAttacksAtOnce) {
+    WaitingSonar(Away(13, 100 * kUnit), true);
+    host->boats[1].boat.SetPosition(Away(13, -900 * kUnit), 0, 0);
+    host->boats[0].boat.SetPosition(Away(13, 141 * kUnit), 0, 0);
+    sRunner->RunFrames(3);
+    EXPECT_FALSE(host->boats[0].attacking) << "41 units off";
+    host->boats[0].boat.SetPosition(Away(13, 139 * kUnit), 0, 0);
+    sRunner->RunFrames(3);
+    EXPECT_TRUE(host->boats[0].attacking);
+    EXPECT_EQ(host->reports[1], 1);
+    EXPECT_EQ(host->sonar.meter.level, cDetectionMeter::kFull);
+    EXPECT_TRUE(ObjectiveShown(cSonarAndCargoHandler::kContactText));
+}
+
+TEST_F(ZhoB03PartsTest, APingThatTakesAnObjectRaisesNoMeter) {
+    WaitingSonar(Away(13, 20 * kUnit), true);
+    host->boats[0].boat.SetPosition(Away(13, 120 * kUnit), 0, 0);
+    host->boats[1].boat.SetPosition(Away(13, -900 * kUnit), 0, 0);
+    host->sonar.meter.Start();
+    host->sonar.Callback_Wait_Done();
+    for (int32_t i = 0; i < 20; ++i) sRunner->RunFrames(1);
+    EXPECT_EQ(host->reports[0], 1);
+    EXPECT_EQ(host->sonar.meter.level, 0);
+    EXPECT_FALSE(host->sonar.boatHeardPing);
 }
 
 }  // namespace
