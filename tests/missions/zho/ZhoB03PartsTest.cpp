@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -19,7 +20,10 @@
 #include "engine/core/Entity.h"
 #include "engine/core/FrameCounters.h"
 #include "missions/zho/ZhoB03Boats.h"
+#include "missions/zho/ZhoB03Raise.h"
 #include "missions/zho/ZhoB03Sonar.h"
+#include "script/runtime/PropCreation.h"
+#include "script/runtime/WorldProbes.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/ScriptText.h"
 #include "script/runtime/EntityCreation.h"
@@ -48,6 +52,10 @@ public:
         sonar.enemyAttackHandle = MakeCallback(MVK_SCRIPT_FN(cHost::EnemyAttack));
         sonar.enemyLostHandle = MakeCallback(MVK_SCRIPT_FN(cHost::EnemyLost));
     }
+    void Raised() { ++raised; }
+    sCallbackHandle RaisedHandle() { return MakeCallback(MVK_SCRIPT_FN(cHost::Raised)); }
+    int32_t raised = 0;
+    cSunkenObject sunken;
     std::array<int32_t, 3> reports{};
     std::array<cPatrolBoat, 2> boats;
     cSonarAndCargoHandler sonar;
@@ -115,6 +123,12 @@ protected:
             }
         }
         if (host) {
+            host->sunken.ClearCallbacks();
+            host->sunken.crane.Reset();
+            if (host->sunken.object.IsValid()) host->sunken.object.Delete(0);
+            for (DynamicProp* prop : {&arm, &hook}) {
+                if (prop->IsValid()) prop->Delete(0);
+            }
             host->sonar.ClearCallbacks();
             host->sonar.meter.ClearCallbacks();
             for (cSonarBlip& blip : host->sonar.blips) blip.ClearCallbacks();
@@ -185,6 +199,40 @@ protected:
         }
         return radii;
     }
+
+    // The crane on the player's boat at sea, its hook lowered to an object
+    // of the kind and holding it.
+    void LoweredCrane(int32_t kind) {
+        const sFixedVector sea = cPatrolBoat::Route(0)[1];
+        target.SetPosition(sea, 0, 0);
+        arm.Assign(creation::CreateDynamicProp(207, 0));
+        hook.Assign(creation::CreateDynamicProp(208, 0));
+        ASSERT_TRUE(arm.IsValid());
+        ASSERT_TRUE(hook.IsValid());
+        arm.AttachTo(target, kArmOnBoat, kCraneAttachMode);
+        hook.AttachTo(arm, kHookOnArm, kCraneAttachMode);
+        host->sunken.Setup(kind, arm, hook, target, 0);
+        host->sunken.doneHandle = host->RaisedHandle();
+        ASSERT_TRUE(host->sunken.object.IsValid());
+        for (int32_t i = 0; i < 60 && host->sunken.crane.CallbackCount() != 0; ++i) sRunner->RunFrames(1);
+        ASSERT_EQ(host->sunken.crane.CallbackCount(), 0) << "lowered";
+        ASSERT_TRUE(host->sunken.object.IsAttached());
+    }
+
+    // The turn of the winch whose start or run surfaced the object, and
+    // whether it came at the turn's very start; 0 when it never did.
+    std::pair<int32_t, bool> TurnsToSurface() {
+        for (int32_t turn = 1; turn <= 10; ++turn) {
+            host->sunken.crane.Callback_Raise();
+            if (host->raised != 0) return {turn, true};
+            sRunner->RunFrames(12);
+            if (host->raised != 0) return {turn, false};
+        }
+        return {0, false};
+    }
+
+    DynamicProp arm;
+    DynamicProp hook;
 
     static sFixedVector Away(int32_t object, int32_t distance) {
         const sFixedVector at = kSunkenObjects[static_cast<size_t>(object)].position;
@@ -453,6 +501,74 @@ TEST_F(ZhoB03PartsTest, APingThatTakesAnObjectRaisesNoMeter) {
     EXPECT_EQ(host->reports[0], 1);
     EXPECT_EQ(host->sonar.meter.level, 0);
     EXPECT_FALSE(host->sonar.boatHeardPing);
+}
+
+// --- the raise -----------------------------------------------------------------------------
+
+TEST_F(ZhoB03PartsTest, CargoSurfacesAtTheStartOfTheSeventhTurnAndTheRestDuringIt) {
+    const struct {
+        int32_t kind;
+        int32_t depth;
+        bool atStart;
+    } cases[] = {{0, -81920, true}, {1, -86016, false}, {2, -86016, false}, {3, -86016, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        host = std::make_unique<cHost>();
+        LoweredCrane(c.kind);
+        EXPECT_EQ(host->sunken.crane.workPoint.z, c.depth);
+        const auto [turn, atStart] = TurnsToSurface();
+        EXPECT_EQ(turn, 7);
+        EXPECT_EQ(atStart, c.atStart);
+        EXPECT_EQ(host->raised, 1);
+        host->sunken.ClearCallbacks();
+        host->sunken.crane.Reset();
+        if (host->sunken.object.IsValid()) host->sunken.object.Delete(0);
+        arm.Delete(0);
+        hook.Delete(0);
+    }
+}
+
+TEST_F(ZhoB03PartsTest, SunkJunkGoesDownWhileInViewAndStopsAtTheSeaBed) {
+    LoweredCrane(1);
+    TurnsToSurface();
+    ASSERT_EQ(host->raised, 1);
+    cSunkenObject& sunken = host->sunken;
+    ASSERT_TRUE(IsPointVisible(sunken.object.GetPosition(), cSunkenObject::kSinkViewRadius, 0))
+        << "the camera is on the player by the boat";
+    Entity junk(sunken.object);
+    sunken.Finish();
+    for (int32_t i = 0; i < 60 && sunken.CallbackCount() != 0; ++i) sRunner->RunFrames(1);
+    EXPECT_EQ(sunken.CallbackCount(), 0) << "the sinking ends";
+    EXPECT_FALSE(sunken.object.IsValid()) << "released to the world";
+    ASSERT_TRUE(junk.IsValid());
+    EXPECT_EQ(junk.GetPosition().z, cSunkenObject::kSinkDepth);
+    junk.Delete(0);
+}
+
+TEST_F(ZhoB03PartsTest, AnExplosiveGoesOffAfterItsFuseOrWithThePlayerFifteenAway) {
+    for (const bool driveOff : {false, true}) {
+        SCOPED_TRACE(driveOff);
+        host = std::make_unique<cHost>();
+        LoweredCrane(3);
+        TurnsToSurface();
+        ASSERT_EQ(host->raised, 1);
+        cSunkenObject& sunken = host->sunken;
+        const sFixedVector at = sunken.object.GetPosition();
+        Player().SetPosition({at.x + 5 * kUnit, at.y, at.z}, 1);
+        sunken.SetState(MVK_SCRIPT_FN(cSunkenObject::State_SetToExplode));
+        ASSERT_TRUE(sunken.object.IsValid());
+        if (driveOff) Player().SetPosition({at.x + 20 * kUnit, at.y, at.z}, 1);
+        sRunner->RunFrames(3);
+        EXPECT_EQ(sunken.object.IsValid(), !driveOff);
+        if (!driveOff) {
+            sRunner->RunFrames(cSunkenObject::kFuseFrames - 4);
+            EXPECT_TRUE(sunken.object.IsValid());
+            sRunner->RunFrames(2);
+            EXPECT_FALSE(sunken.object.IsValid()) << "the fuse has burnt down";
+        }
+        arm.Delete(0);
+        hook.Delete(0);
+    }
 }
 
 }  // namespace
