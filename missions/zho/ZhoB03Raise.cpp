@@ -2,7 +2,15 @@
 
 #include <algorithm>
 
+#include "gui/minigames/touch/PlayerControl.h"
 #include "script/runtime/AudioCommands.h"
+#include "script/runtime/CameraCommands.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/MissionControlCommands.h"
+#include "script/runtime/PadCommands.h"
+#include "script/runtime/PdaScreenCommands.h"
+#include "script/runtime/PlayerIndexHandle.h"
+#include "script/runtime/ScriptText.h"
 #include "script/runtime/CreationCommands.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/PropCreation.h"
@@ -416,6 +424,112 @@ void cSunkenObject::Callback_Explode() {
     if (object.IsValid()) object.Delete(0);
     creation::TriggerExplosion(centre, kBlastKind, kExplosionScale, false, 0);
     creation::TriggerExplosion(centre, kAfterBlastKind, kExplosionScale, false, 0);
+}
+
+// --- the raise scene ---------------------------------------------------------------------
+
+namespace {
+
+// Per kind, the find texts in turn and how long one shows.
+struct sFindTexts {
+    std::array<uint16_t, 4> ids;
+    int32_t count;
+    int32_t frames;
+};
+constexpr std::array<sFindTexts, cRaiseCargoCutscene::kKindCount> kFindTexts{{
+    {{1360, 1345, 1361, 1362}, 4, 210},
+    {{1346, 1355, 1356, 0}, 3, 150},
+    {{1347, 1357, 1358, 0}, 3, 150},
+    {{1348, 1359, 1348, 0}, 3, 150},
+}};
+
+}  // namespace
+
+cRaiseCargoCutscene::sFindText cRaiseCargoCutscene::NextFindText() {
+    const size_t k = kind >= 0 && kind < kKindCount ? static_cast<size_t>(kind) : 0;
+    const sFindTexts& texts = kFindTexts[k];
+    int32_t& counter = foundTextCounters[k];
+    if (counter < 0 || counter >= texts.count) counter = 0;
+    const sFindText text{texts.ids[static_cast<size_t>(counter)], texts.frames};
+    counter = counter + 1 >= texts.count ? 0 : counter + 1;
+    return text;
+}
+
+void cRaiseCargoCutscene::Start(int32_t objectKind, const Vehicle& onBoat, const DynamicProp& craneArm,
+                                const DynamicProp& craneHook, const sCallbackHandle& done, int32_t deckSlot) {
+    kind = objectKind;
+    boat.Assign(onBoat);
+    arm.Assign(craneArm);
+    hook.Assign(craneHook);
+    doneHandle = done;
+    LoadMissionText("ZHO_B03");
+    if (!Player().IsValid() || !Player().IsAlive() || !boat.IsValid()) return;
+    boat.BringToStop(true);
+    ClearAllObjectives();
+    ClearAllHelp();
+    Player().SetControlLock(0, 1);
+    anchor.Start(boat);
+    sunken.Setup(kind, arm, hook, boat, deckSlot);
+    SetStaticCamera(GetPlayer(0), boat.GetOffsetPosition(kCameraFrom), boat.GetOffsetPosition(kCameraTo),
+                    kCameraFrames, 0);
+    WaitFrames(kCameraFrames, MakeCallback(MVK_SCRIPT_FN(cRaiseCargoCutscene::State_RaiseCargo)));
+}
+
+void cRaiseCargoCutscene::State_RaiseCargo() {
+    ClearCallbacks();
+    Player().SetControlLock(1, 1);
+    Player().StartWinchGame(sunken.crane.MakeCallback(MVK_SCRIPT_FN(cReeferCrane::Callback_Raise)), kWinchLayout);
+    sunken.doneHandle = MakeCallback(MVK_SCRIPT_FN(cRaiseCargoCutscene::Callback_CargoRaised));
+}
+
+void cRaiseCargoCutscene::Callback_CargoRaised() { SetState(MVK_SCRIPT_FN(cRaiseCargoCutscene::State_PlayIntro)); }
+
+void cRaiseCargoCutscene::State_PlayIntro() {
+    TakePlayerControl(1, 0);
+    EndPdaMiniGame();
+    const sFindText text = NextFindText();
+    PrintObjective(text.textId, text.frames, true, true);
+    WaitFrames(text.frames, MakeCallback(MVK_SCRIPT_FN(cRaiseCargoCutscene::Callback_CutsceneNoFade)));
+    const sCallbackHandle skip = MakeCallback(MVK_SCRIPT_FN(cRaiseCargoCutscene::Callback_PlayCutscene_Fade));
+    OnPadButton(GetPad(0), kSkipAction, skip);
+    OnPadButton(GetPad(0), kSecondSkipAction, skip);
+}
+
+void cRaiseCargoCutscene::Callback_CutsceneNoFade() {
+    skipped = false;
+    ClearAllObjectives();
+    Callback_FadedOut2();
+}
+
+void cRaiseCargoCutscene::Callback_PlayCutscene_Fade() {
+    ClearCallbacks();
+    skipped = true;
+    ClearAllObjectives();
+    if (IsFadedOut(GetPlayer(0), true, false)) {
+        Callback_FadedOut2();
+        return;
+    }
+    FadeOut(GetPlayer(0), kFadeFrames, MakeCallback(MVK_SCRIPT_FN(cRaiseCargoCutscene::Callback_FadedOut2)), true, true);
+}
+
+void cRaiseCargoCutscene::Callback_FadedOut2() {
+    ClearCallbacks();
+    if (kind == 3) {
+        sunken.SetState(MVK_SCRIPT_FN(cSunkenObject::State_SetToExplode));
+    } else {
+        sunken.Finish();
+    }
+    anchor.ClearCallbacks();
+    FadeInNow(GetPlayer(0), kFadeFrames, true, true);
+    RestorePlayerControl(skipped ? 0 : 1, 1);
+    doneHandle.Fire();
+}
+
+// --- the cable ------------------------------------------------------------------------------
+
+void cCraneCable::Callback_DoCable() {
+    if (arm.IsValid() && hook.IsValid()) DrawDebugLine(arm.GetOffsetPosition(kArmEnd), hook.GetOffsetPosition({0, 0, 0}));
+    WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cCraneCable::Callback_DoCable)));
 }
 
 }  // namespace zhob03

@@ -136,4 +136,67 @@ private:
     void StartBobbing();
 };
 
+// The raise: the boat anchored and watched from a fixed camera while the
+// winch is turned, then the find shown until its time is up or the player
+// skips it.
+class cRaiseCargoCutscene : public cScriptProcess<cRaiseCargoCutscene, 10> {
+public:
+    static constexpr int32_t kCameraFrames = 30;
+    static constexpr sFixedVector kCameraFrom{-49152, -36864, 69632};
+    static constexpr sFixedVector kCameraTo{0, 0, -40960};
+    static constexpr int32_t kWinchLayout = 1;
+    static constexpr int32_t kSkipAction = 42;
+    static constexpr int32_t kSecondSkipAction = 35;
+    static constexpr int32_t kFadeFrames = 15;
+    static constexpr int32_t kKindCount = 4;
+
+    cRaiseCargoCutscene() = default;
+    cRaiseCargoCutscene(const cRaiseCargoCutscene&) = delete;
+    cRaiseCargoCutscene& operator=(const cRaiseCargoCutscene&) = delete;
+
+    bool skipped = false;
+    Vehicle boat;
+    int32_t kind = 0;
+    std::array<int32_t, kKindCount> foundTextCounters{};
+    cSunkenObject sunken;
+    cAnchorBoat anchor;
+    cHeldCallbackHandle doneHandle{*this};
+    DynamicProp arm;
+    DynamicProp hook;
+
+    // The find text for the kind at its counter's value, and how long it
+    // shows; the counter moves on.
+    struct sFindText {
+        uint16_t textId;
+        int32_t frames;
+    };
+    sFindText NextFindText();
+
+    void Start(int32_t objectKind, const Vehicle& onBoat, const DynamicProp& craneArm, const DynamicProp& craneHook,
+               const sCallbackHandle& done, int32_t deckSlot);
+
+    // --- states and callbacks ---
+    void State_RaiseCargo();
+    void Callback_CargoRaised();
+    void State_PlayIntro();
+    void Callback_CutsceneNoFade();
+    void Callback_PlayCutscene_Fade();
+    void Callback_FadedOut2();
+};
+
+// Draws the crane's cable between arm and hook every frame.
+class cCraneCable : public cScriptProcess<cCraneCable, 10> {
+public:
+    static constexpr sFixedVector kArmEnd{0, -12288, 20480};
+
+    cCraneCable() = default;
+    cCraneCable(const cCraneCable&) = delete;
+    cCraneCable& operator=(const cCraneCable&) = delete;
+
+    DynamicProp arm;
+    DynamicProp hook;
+
+    void Callback_DoCable();
+};
+
 }  // namespace zhob03

@@ -1,9 +1,12 @@
-// ZHO_B03's patrol boats on the sample city's sea, driven by a stand-in of
+// ZHO_B03's actors on the sample city's sea, driven by a stand-in of
 // the main process that hands them the player's boat as the mission will:
 // the aim test's cone and reach at their edges, the boat made on its route,
 // the round wrapping after the last point, the chase that fires one torpedo
 // per reload, the give-up far from the player and the stop when the target
-// is gone.
+// is gone; the sonar's rings and what they light, the reach of a lit
+// object, the meter filled by heard pings and by contact; the crane's turns
+// to the surface by kind, the junk sinking to the sea bed, the explosive's
+// fuse, and the raise scene's find texts and its ends.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,9 @@
 #include "missions/zho/ZhoB03Boats.h"
 #include "missions/zho/ZhoB03Raise.h"
 #include "missions/zho/ZhoB03Sonar.h"
+#include "gui/minigames/touch/PlayerControl.h"
+#include "script/runtime/CameraCommands.h"
+#include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/PropCreation.h"
 #include "script/runtime/WorldProbes.h"
 #include "script/runtime/HUDText.h"
@@ -55,6 +61,10 @@ public:
     void Raised() { ++raised; }
     sCallbackHandle RaisedHandle() { return MakeCallback(MVK_SCRIPT_FN(cHost::Raised)); }
     int32_t raised = 0;
+    void SceneDone() { ++sceneDone; }
+    sCallbackHandle SceneDoneHandle() { return MakeCallback(MVK_SCRIPT_FN(cHost::SceneDone)); }
+    int32_t sceneDone = 0;
+    cRaiseCargoCutscene raise;
     cSunkenObject sunken;
     std::array<int32_t, 3> reports{};
     std::array<cPatrolBoat, 2> boats;
@@ -123,6 +133,11 @@ protected:
             }
         }
         if (host) {
+            host->raise.ClearCallbacks();
+            host->raise.anchor.ClearCallbacks();
+            host->raise.sunken.ClearCallbacks();
+            host->raise.sunken.crane.Reset();
+            if (host->raise.sunken.object.IsValid()) host->raise.sunken.object.Delete(0);
             host->sunken.ClearCallbacks();
             host->sunken.crane.Reset();
             if (host->sunken.object.IsValid()) host->sunken.object.Delete(0);
@@ -136,6 +151,8 @@ protected:
         host.reset();
         if (Player().GetVehicle().IsValid()) Player().WarpOutOfVehicleTo(Player().GetPosition(), 1, 1);
         ClearAllObjectives();
+        if (IsFadedOut(GetPlayer(0), true, false)) FadeInNow(GetPlayer(0), 0, true, true);
+        RestorePlayerControl(0, 1);
         if (target.IsValid()) target.Delete(0);
         sRunner->RunFrames(3);
     }
@@ -566,6 +583,75 @@ TEST_F(ZhoB03PartsTest, AnExplosiveGoesOffAfterItsFuseOrWithThePlayerFifteenAway
             sRunner->RunFrames(2);
             EXPECT_FALSE(sunken.object.IsValid()) << "the fuse has burnt down";
         }
+        arm.Delete(0);
+        hook.Delete(0);
+    }
+}
+
+TEST_F(ZhoB03PartsTest, TheFindTextsTakeTheirTurnsPerKind) {
+    const struct {
+        int32_t kind;
+        std::vector<uint16_t> texts;
+        int32_t frames;
+    } cases[] = {
+        {0, {1360, 1345, 1361, 1362, 1360}, 210},
+        {1, {1346, 1355, 1356, 1346}, 150},
+        {2, {1347, 1357, 1358, 1347}, 150},
+        {3, {1348, 1359, 1348, 1348}, 150},
+    };
+    cRaiseCargoCutscene& raise = host->raise;
+    for (const auto& c : cases) {
+        raise.kind = c.kind;
+        for (const uint16_t text : c.texts) {
+            const cRaiseCargoCutscene::sFindText shown = raise.NextFindText();
+            EXPECT_EQ(shown.textId, text) << "kind " << c.kind;
+            EXPECT_EQ(shown.frames, c.frames);
+        }
+    }
+    EXPECT_EQ(raise.foundTextCounters[0], 1) << "each kind keeps its own turn";
+}
+
+TEST_F(ZhoB03PartsTest, TheRaiseSceneEndsOnceTimedOrSkippedWithoutASecondFade) {
+    enum class eEnd { Timed, Skipped, SkippedFaded };
+    for (const eEnd end : {eEnd::Timed, eEnd::Skipped, eEnd::SkippedFaded}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        host = std::make_unique<cHost>();
+        const sFixedVector sea = cPatrolBoat::Route(0)[1];
+        target.SetPosition(sea, 0, 0);
+        Player().WarpIntoVehicle(target, 0, 0);
+        arm.Assign(creation::CreateDynamicProp(207, 0));
+        hook.Assign(creation::CreateDynamicProp(208, 0));
+        arm.AttachTo(target, kArmOnBoat, kCraneAttachMode);
+        hook.AttachTo(arm, kHookOnArm, kCraneAttachMode);
+        cRaiseCargoCutscene& raise = host->raise;
+        raise.Start(1, target, arm, hook, host->SceneDoneHandle(), 0);
+        sRunner->RunFrames(cRaiseCargoCutscene::kCameraFrames + 30);
+        ASSERT_TRUE(raise.sunken.doneHandle.IsLive()) << "the winch is turning";
+        for (int32_t turn = 0; turn < 10 && Visits(raise, "State_PlayIntro") == 0; ++turn) {
+            raise.sunken.crane.Callback_Raise();
+            sRunner->RunFrames(12);
+        }
+        ASSERT_EQ(Visits(raise, "State_PlayIntro"), 1u);
+        EXPECT_TRUE(ObjectiveShown(1346));
+        if (end == eEnd::Timed) {
+            sRunner->RunFrames(140);
+            EXPECT_EQ(host->sceneDone, 0) << "still showing";
+            sRunner->RunFrames(20);
+            EXPECT_FALSE(raise.skipped);
+        } else {
+            if (end == eEnd::SkippedFaded) {
+                FadeOutNow(GetPlayer(0), 0, true, true);
+                sRunner->RunFrames(2);
+                ASSERT_TRUE(IsFadedOut(GetPlayer(0), true, false));
+            }
+            raise.Callback_PlayCutscene_Fade();
+            EXPECT_EQ(host->sceneDone, end == eEnd::SkippedFaded ? 1 : 0) << "at once only when already faded";
+            sRunner->RunFrames(cRaiseCargoCutscene::kFadeFrames + 5);
+            EXPECT_TRUE(raise.skipped);
+        }
+        EXPECT_EQ(host->sceneDone, 1);
+        EXPECT_GE(Visits(raise.sunken, "State_Sink"), 1u) << "the junk goes back down";
+        sRunner->RunFrames(cRaiseCargoCutscene::kFadeFrames + 5);
         arm.Delete(0);
         hook.Delete(0);
     }
