@@ -668,11 +668,11 @@ void cCamManager::Stop() {
 
 // --- the attackers' cars ---------------------------------------------------------------
 
-void cEnemyCar::Setup(const ModelRequest& model, const sEnemyCarSpec& spec) {
+void cEnemyCar::Setup(const ModelRequest& model, const sEnemyCarEntry& entry) {
     if (car.IsValid()) return;
-    spawnPoint = spec.spawn;
-    route.points = kRoutePoints.data() + spec.routeStart;
-    route.pointCount = spec.routeCount;
+    spawnPoint = entry.spawn;
+    route.points = kRoutePoints.data() + entry.routeStart;
+    route.pointCount = entry.routeCount;
     route.currentPoint = 0;
     car = creation::CreateVehicle(model, 0, 0, 0);
     if (!car.IsValid()) return;
@@ -762,18 +762,18 @@ void cMyFootPed::Setup(cFootManager& owner, const SimpleMover& target, int32_t p
     route.currentPoint = 0;
 }
 
-void cMyFootPed::Apply(const sAttackerSpec& spec) {
-    combat.weaponType = spec.weapons->type;
-    combat.weaponAmmo = spec.weapons->ammo;
-    combat.weaponSkill = spec.weapons->spread;
-    combat.burstLength = spec.weapons->burst;
-    combat.accuracy = spec.weapons->accuracy;
-    if (spec.cover) {
-        combat.routeAfterCover = spec.afterCoverRoute;
+void cMyFootPed::Apply(const sAttackerEntry& entry) {
+    combat.weaponType = entry.weapons->type;
+    combat.weaponAmmo = entry.weapons->ammo;
+    combat.weaponSkill = entry.weapons->spread;
+    combat.burstLength = entry.weapons->burst;
+    combat.accuracy = entry.weapons->accuracy;
+    if (entry.cover) {
+        combat.routeAfterCover = entry.afterCoverRoute;
         combat.coverManager = controller != nullptr ? &controller->cover : nullptr;
-        if (spec.hasCoverPoint) combat.coverPos = spec.coverPoint;
+        if (entry.hasCoverPoint) combat.coverPos = entry.coverPoint;
     }
-    combat.flags = (combat.flags & ~spec.clearBits) | spec.setBits;
+    combat.flags = (combat.flags & ~entry.clearBits) | entry.setBits;
 }
 
 void cMyFootPed::TakeRoute() {
@@ -840,7 +840,7 @@ void cFootManager::StartWaveA(const ModelRequest& model, const sCallbackHandle& 
     done = doneHandle;
     CopyRequest(carModel, model);
     stageDeaths = kStageDeaths;
-    for (const sCoverPointSpec& point : kCoverPoints) {
+    for (const sCoverPointEntry& point : kCoverPoints) {
         cover.AddCoverPoint(point.hide, point.stepOut, point.heading, point.kind, kCoverNear, kCoverFar);
     }
     cover.SetState(MVK_SCRIPT_FN(cCoverManager::State_Update));
@@ -857,15 +857,15 @@ void cFootManager::StartWaveA(const ModelRequest& model, const sCallbackHandle& 
 
 void cFootManager::SetUpMen(int32_t wave) {
     for (int32_t i = kWaveFirstMan[static_cast<size_t>(wave)]; i < kWaveFirstMan[static_cast<size_t>(wave) + 1]; ++i) {
-        const sAttackerSpec& spec = kAttackerSpecs[static_cast<size_t>(i)];
+        const sAttackerEntry& entry = kAttackerTable[static_cast<size_t>(i)];
         cMyFootPed& man = men[static_cast<size_t>(i)];
-        const SimpleMover target = spec.attacksVan ? static_cast<const SimpleMover&>(van)
+        const SimpleMover target = entry.attacksVan ? static_cast<const SimpleMover&>(van)
                                                    : static_cast<const SimpleMover&>(Player());
-        man.Setup(*this, target, spec.routeCount, spec.routeStart);
-        man.Apply(spec);
-        const bool made = spec.car >= 0
-                              ? man.PlaceInCar(cars[static_cast<size_t>(spec.car)])
-                              : man.PlaceOnFoot(kRoutePoints[static_cast<size_t>(spec.footPoint)], spec.footHeading);
+        man.Setup(*this, target, entry.routeCount, entry.routeStart);
+        man.Apply(entry);
+        const bool made = entry.car >= 0
+                              ? man.PlaceInCar(cars[static_cast<size_t>(entry.car)])
+                              : man.PlaceOnFoot(kRoutePoints[static_cast<size_t>(entry.footPoint)], entry.footHeading);
         if (!made) man.Dead();
     }
 }
@@ -890,7 +890,7 @@ void cFootManager::SwitchOffCoverPoint(int32_t index) {
 
 void cFootManager::WakeFootMen(int32_t wave) {
     for (int32_t i = kWaveFirstMan[static_cast<size_t>(wave)]; i < kWaveFirstMan[static_cast<size_t>(wave) + 1]; ++i) {
-        if (kAttackerSpecs[static_cast<size_t>(i)].car < 0) men[static_cast<size_t>(i)].StartFighting();
+        if (kAttackerTable[static_cast<size_t>(i)].car < 0) men[static_cast<size_t>(i)].StartFighting();
     }
 }
 
@@ -996,11 +996,11 @@ void cBadGuyCarManager::BeginCarnage() {
     started = 1;
     for (size_t i = 0; i < cars.size(); ++i) {
         cPretendCopCar& car = cars[i];
-        const sChaseCarSpec& spec = kChaseCars[i];
+        const sChaseCarEntry& entry = kChaseCars[i];
         car.StartAutoCreate(carModel.GetIndex(), kOfficerType, kPoliceLevel, 0, kRespawnDelay, 0);
-        car.SetAccuracy(RandomInt(spec.accuracyLow, spec.accuracyEnd));
-        car.SetWeapon(spec.weapon);
-        car.SetBurstLength(RandomInt(spec.burstLow, spec.burstEnd));
+        car.SetAccuracy(RandomInt(entry.accuracyLow, entry.accuracyEnd));
+        car.SetWeapon(entry.weapon);
+        car.SetBurstLength(RandomInt(entry.burstLow, entry.burstEnd));
     }
 }
 

@@ -305,19 +305,19 @@ inline constexpr std::array<sFixedVector, 16> kRoutePoints{
 
 enum eAttackerCar : uint8_t { kCarA, kCarB, kCarC, kCarD, kCarCount };
 
-struct sEnemyCarSpec {
+struct sEnemyCarEntry {
     sFixedVector spawn;
     int32_t routeStart;
     int32_t routeCount;
 };
-inline constexpr std::array<sEnemyCarSpec, kCarCount> kEnemyCars{{
+inline constexpr std::array<sEnemyCarEntry, kCarCount> kEnemyCars{{
     {At(484.86, 1731.62), 0, 1},
     {At(428.68, 1697.14), 14, 2},
     {At(433.79, 1782.78), 3, 2},
     {At(489.09, 1724.69), 7, 3},
 }};
 
-struct sCoverPointSpec {
+struct sCoverPointEntry {
     sFixedVector hide;
     sFixedVector stepOut;
     int32_t heading;
@@ -325,7 +325,7 @@ struct sCoverPointSpec {
 };
 inline constexpr int32_t kCoverNear = Units(5.0);
 inline constexpr int32_t kCoverFar = Units(25.0);
-inline constexpr std::array<sCoverPointSpec, 8> kCoverPoints{{
+inline constexpr std::array<sCoverPointEntry, 8> kCoverPoints{{
     {At(468.19, 1737.29), At(463.59, 1737.65), 0, 1},
     {At(453.09, 1737.99), At(456.31, 1737.67), 0, 1},
     {At(464.23, 1729.58), At(464.14, 1729.51), 0, 3},
@@ -350,7 +350,7 @@ inline constexpr sWeaponSet kShotgunSet{8, -1, 35, 40, 35};
 
 // One man of the waves: where he starts (in his car, or on foot at a route
 // point), his route, what he attacks, his weapons and his options.
-struct sAttackerSpec {
+struct sAttackerEntry {
     int32_t wave;
     int32_t car;  // the car he rides in, -1 on foot
     int32_t footPoint;
@@ -367,7 +367,7 @@ struct sAttackerSpec {
     sFixedVector coverPoint;
 };
 inline constexpr sFixedVector kNoPoint{};
-inline constexpr std::array<sAttackerSpec, kAttackers> kAttackerSpecs{{
+inline constexpr std::array<sAttackerEntry, kAttackers> kAttackerTable{{
     {0, kCarA, 0, 0, 2, 2, false, &kPistolSet, true, 0x330, 0x120, 1, true, At(468.19, 1737.29)},
     {0, kCarA, 0, 0, 1, 2, false, &kPistolSet, true, 0x330, 0x120, 1, true, At(453.09, 1737.99)},
     {1, kCarB, 0, 0, 2, 2, false, &kPistolSet, true, 0x330, 0x120, 1, true, At(453.09, 1737.99)},
@@ -413,7 +413,7 @@ public:
     sFixedVector spawnPoint{};
     cRoute route;
 
-    void Setup(const ModelRequest& model, const sEnemyCarSpec& spec);
+    void Setup(const ModelRequest& model, const sEnemyCarEntry& entry);
     void Drive(bool nearStop, bool reverse);
     // Facing its first route point from its spawn, as it is made.
     int32_t Heading() const;
@@ -439,7 +439,7 @@ public:
 
     void Setup(cFootManager& owner, const SimpleMover& target, int32_t pointCount, int32_t routeStart);
     // The table's settings over the defaults.
-    void Apply(const sAttackerSpec& spec);
+    void Apply(const sAttackerEntry& entry);
     // Seated in the car, or, when it is gone, made fighting on foot at its
     // spawn; false when he could not be made at all.
     bool PlaceInCar(const cEnemyCar& car);
@@ -509,14 +509,14 @@ private:
 
 // --- the chase cars -----------------------------------------------------------------------
 
-struct sChaseCarSpec {
+struct sChaseCarEntry {
     int32_t accuracyLow;
     int32_t accuracyEnd;
     int32_t weapon;
     int32_t burstLow;
     int32_t burstEnd;
 };
-inline constexpr std::array<sChaseCarSpec, 3> kChaseCars{{{25, 35, 8, 30, 50}, {45, 55, 5, 40, 60}, {20, 40, 8, 20, 55}}};
+inline constexpr std::array<sChaseCarEntry, 3> kChaseCars{{{25, 35, 8, 30, 50}, {45, 55, 5, 40, 60}, {20, 40, 8, 20, 55}}};
 
 class cBadGuyCarManager : public cScriptProcess<cBadGuyCarManager, 10u> {
 public:

@@ -877,11 +877,11 @@ bool ChaseCarsSetUp() {
     cKOR_B02* mission = Mission();
     if (mission == nullptr || mission->chaseCars.started != 1) return false;
     for (size_t i = 0; i < korb02::kChaseCars.size(); ++i) {
-        const korb02::sChaseCarSpec& spec = korb02::kChaseCars[i];
+        const korb02::sChaseCarEntry& entry = korb02::kChaseCars[i];
         const cPretendCopCar& car = mission->chaseCars.cars[i];
         for (const cPretendCop* cop : {&car.driverCop, &car.secondCop}) {
-            if (!InRange(cop->accuracy, spec.accuracyLow, spec.accuracyEnd) || cop->weapon != spec.weapon ||
-                !InRange(cop->burstLength, spec.burstLow, spec.burstEnd)) {
+            if (!InRange(cop->accuracy, entry.accuracyLow, entry.accuracyEnd) || cop->weapon != entry.weapon ||
+                !InRange(cop->burstLength, entry.burstLow, entry.burstEnd)) {
                 return false;
             }
         }

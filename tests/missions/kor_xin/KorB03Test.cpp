@@ -248,7 +248,11 @@ bool UnderWay() {
     cKOR_B03* mission = Mission();
     if (mission == nullptr) return false;
     const cKoreanBoat& boat = mission->enemyBoat;
-    return boat.driver.GetVehicle().Equals(boat.boat) && boat.route.currentPoint >= 1;
+    // Both gunners ride with him: the boat has a seat for each.
+    const bool crewed = std::ranges::all_of(boat.gunners, [&boat](const Ped& gunner) {
+        return gunner.IsValid() && gunner.GetVehicle().Equals(boat.boat);
+    });
+    return crewed && boat.driver.GetVehicle().Equals(boat.boat) && boat.route.currentPoint >= 1;
 }
 bool ChaseBegunOnce() {
     cKOR_B03* mission = Mission();
