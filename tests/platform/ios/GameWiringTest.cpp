@@ -68,6 +68,7 @@
 #include "missions/zho/ZhoA01.h"
 #include "missions/zho/ZhoA03.h"
 #include "missions/zho/ZhoB02.h"
+#include "missions/zho/ZhoB03.h"
 #include "missions/zho/ZhoA02.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena02.h"
@@ -208,6 +209,7 @@ bool IsBuiltStoryRow(int32_t row) {
         zhoa01::kDescriptor,
         zhoa03::kDescriptor,
         zhob02::kDescriptor,
+        zhob03::kDescriptor,
         zhoa02::kDescriptor,
         hesa01::kDescriptor,
         hesa02::kDescriptor,
