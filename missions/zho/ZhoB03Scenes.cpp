@@ -161,7 +161,13 @@ void cIntroCutscene::Callback_MoveVivir() {
 
 void cIntroCutscene::SequenceEnd() {
     ClearCallbacks();
-    if (Player().IsValid()) Player().SetCollisionMode(0);
+    if (Player().IsValid()) {
+        Player().SetCollisionMode(0);
+        // A scene cut short leaves his walks of it under way: they end with
+        // it, or he would walk out of the boat he is put in next.
+        Player().AbortTasks();
+        Player().SetForceWalk(false);
+    }
     DeleteIfValid(dada);
     DeleteIfValid(car);
     RestorePlayerControl(0, 0);

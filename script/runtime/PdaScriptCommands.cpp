@@ -111,8 +111,12 @@ void SetHudSonarMode() {
     if (CurrentScreen().GetCurrentAppId() == kHudApp) ScreenLayer().SetHudElementMode(kSonarMode);
 }
 
+// The mode is left also while another app (a mini-game) hides the ring:
+// the HUD would build the ring again when it comes back.
 void ClearHudSonarMode() {
-    if (HudPanels().ShownElementKind() == iHudPanels::kSonarPing) ScreenLayer().SetHudElementMode(kNormalMode);
+    if (HudPanels().ShownElementKind() == iHudPanels::kSonarPing || ScreenLayer().HudElementMode() == kSonarMode) {
+        ScreenLayer().SetHudElementMode(kNormalMode);
+    }
     PdaScriptFields().HudElementCallback().reset();
 }
 
