@@ -267,6 +267,12 @@ void cOutroCutscene::LeaveBoatAtEnd() {
 }
 
 void cOutroCutscene::Callback_EndCutsceneNormal() {
+    // A scene cut short before it set him ashore leaves him aboard: he
+    // steps off where it would have.
+    if (Player().IsValid() && boat.IsValid() && Player().GetVehicle().Equals(boat)) {
+        Player().WarpOutOfVehicleTo(kOutroPlayerLanding, 1, 1);
+        Player().SetHeading(kOutroLandingHeading);
+    }
     LeaveBoatAtEnd();
     RestorePlayerControl(0, 0);
     ClearCallbacks();

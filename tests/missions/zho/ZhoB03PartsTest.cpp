@@ -24,6 +24,10 @@
 #include "engine/core/FrameCounters.h"
 #include "missions/zho/ZhoB03Boats.h"
 #include "missions/zho/ZhoB03Raise.h"
+#include "missions/zho/ZhoB03.h"
+#include "missions/zho/ZhoB03Scenes.h"
+#include "engine/peds/PlayerInput.h"
+#include "script/runtime/ScriptSequences.h"
 #include "missions/zho/ZhoB03Sonar.h"
 #include "gui/minigames/touch/PlayerControl.h"
 #include "script/runtime/CameraCommands.h"
@@ -655,6 +659,155 @@ TEST_F(ZhoB03PartsTest, TheRaiseSceneEndsOnceTimedOrSkippedWithoutASecondFade) {
         arm.Delete(0);
         hook.Delete(0);
     }
+}
+
+// --- the scenes ----------------------------------------------------------------------------
+
+enum class eWay : uint8_t { kPlayed, kTapped, kHeld, kMissing };
+constexpr std::array<eWay, 4> kWays{eWay::kPlayed, eWay::kTapped, eWay::kHeld, eWay::kMissing};
+const char* WayName(eWay way) {
+    switch (way) {
+        case eWay::kPlayed: return "played";
+        case eWay::kTapped: return "tapped";
+        case eWay::kHeld: return "held";
+        default: return "missing";
+    }
+}
+
+// The pad's skip buttons: a tap and a hold.
+constexpr uint16_t kTapButton = 1;
+constexpr uint16_t kHoldButton = 8;
+constexpr int32_t kSceneLimit = 1200;
+constexpr int32_t kDadaCarModel = 87;
+
+class cSceneHost : public cScriptProcess<cSceneHost, 10> {
+public:
+    void Done() { ++done; }
+    sCallbackHandle DoneHandle() { return MakeCallback(MVK_SCRIPT_FN(cSceneHost::Done)); }
+    int32_t done = 0;
+    cIntroCutscene intro;
+    cOutroCutscene outro;
+};
+
+template <class S>
+bool Playing(S& scene) {
+    const sSequence* s = scene.slot >= 0 ? scene.Slot(scene.slot) : nullptr;
+    return s != nullptr && s->playing != 0;
+}
+
+// Runs until done fired (or the limit), skipping as the way asks; then a
+// second's frames more, in which nothing may fire again.
+template <class S>
+void RunScene(cHeadlessScriptRunner& runner, S& scene, eWay way, const int32_t& done) {
+    for (int32_t f = 0; f < kSceneLimit && done == 0; ++f) {
+        if ((way == eWay::kTapped || way == eWay::kHeld) && f % 4 == 0 && Playing(scene)) {
+            PadInput().InjectButtons(0, way == eWay::kHeld ? kHoldButton : kTapButton);
+        }
+        runner.RunFrames(1);
+    }
+    runner.RunFrames(30);
+}
+
+void MissingFile(std::string_view name) {
+    const std::string_view names[] = {name};
+    SetSequenceFilesMissing(names);
+}
+
+bool Near(const sFixedVector& at, const sFixedVector& point, int32_t within = kUnit) {
+    return std::abs(at.x - point.x) <= within && std::abs(at.y - point.y) <= within;
+}
+
+// Brought in to the anchor, the boat is taken away by its driver and the
+// player set ashore; skipped with a hold, he stands at his first walk's
+// end facing west. Every way ends once, with him on foot and the boat let
+// go at its end.
+TEST_F(ZhoB03PartsTest, TheOutroEndsOnceEveryWayWithThePlayerAshoreAndTheBoatAtItsEnd) {
+    for (const eWay way : kWays) {
+        SCOPED_TRACE(WayName(way));
+        auto scenes = std::make_unique<cSceneHost>();
+        target.SetPosition(kAnchorPoint, 0, 1);
+        Player().WarpIntoVehicle(target, 0, 0);
+        sRunner->RunFrames(2);
+        ASSERT_TRUE(Player().GetVehicle().Equals(target));
+        if (way == eWay::kMissing) MissingFile(kOutroScene);
+        scenes->outro.Start(target, scenes->DoneHandle());
+        RunScene(*sRunner, scenes->outro, way, scenes->done);
+        EXPECT_EQ(scenes->done, 1);
+        EXPECT_FALSE(IsPlayerControlTaken());
+        EXPECT_FALSE(Player().GetVehicle().IsValid()) << "on foot";
+        EXPECT_FALSE(scenes->outro.driver.IsValid()) << "the driver goes with the scene";
+        EXPECT_FALSE(scenes->outro.boat.IsValid()) << "the boat is let go";
+        EXPECT_TRUE(Near(target.GetPosition(), kOutroBoatEnd, 8 * kUnit)) << "left at its end";
+        if (way == eWay::kHeld) {
+            EXPECT_TRUE(Near(Player().GetPosition(), kOutroPlayerWalk1));
+            EXPECT_NEAR(Player().GetHeading(), kOutroSkippedHeading, 1);
+        }
+        ClearSequenceFilesMissing();
+        sRunner->RunFrames(20);
+    }
+}
+
+TEST_F(ZhoB03PartsTest, TheOutroSendsTheBoatOutByWhereItPoints) {
+    EXPECT_EQ(cOutroCutscene::DriveTargetFor(0).y, kOutroBoatNorth.y);
+    EXPECT_EQ(cOutroCutscene::DriveTargetFor(90).y, kOutroBoatNorth.y);
+    EXPECT_EQ(cOutroCutscene::DriveTargetFor(91).y, kOutroBoatSouth.y);
+    EXPECT_EQ(cOutroCutscene::DriveTargetFor(269).y, kOutroBoatSouth.y);
+    EXPECT_EQ(cOutroCutscene::DriveTargetFor(270).y, kOutroBoatNorth.y);
+}
+
+// Begun behind a dark screen the intro brings the player to the jetty
+// first; with the screen up it leaves him where he stands. Either way it
+// ends once, its car and Dada gone.
+TEST_F(ZhoB03PartsTest, TheIntroStartedFadedPlacesThePlayerAtTheJettyFirst) {
+    for (const bool faded : {true, false}) {
+        SCOPED_TRACE(faded ? "faded" : "visible");
+        auto scenes = std::make_unique<cSceneHost>();
+        ASSERT_TRUE(scenes->intro.carModel.Request(kDadaCarModel));
+        for (int32_t i = 0; i < 120 && !scenes->intro.carModel.IsLoaded(); ++i) sRunner->RunFrames(1);
+        Player().WarpOutOfVehicleTo({kIntroPlayerStart.x - 30 * kUnit, kIntroPlayerStart.y, 0}, 1, 1);
+        sRunner->RunFrames(2);
+        if (faded) {
+            FadeOutNow(GetPlayer(0), 0, true, true);
+        } else {
+            FadeInNow(GetPlayer(0), 0, true, true);
+        }
+        sRunner->RunFrames(2);
+        scenes->intro.doneHandle = scenes->DoneHandle();
+        scenes->intro.SetState(MVK_SCRIPT_FN(cIntroCutscene::Begin));
+        EXPECT_EQ(Near(Player().GetPosition(), kIntroPlayerStart), faded);
+        RunScene(*sRunner, scenes->intro, eWay::kPlayed, scenes->done);
+        EXPECT_EQ(scenes->done, 1);
+        EXPECT_FALSE(IsPlayerControlTaken());
+        EXPECT_FALSE(scenes->intro.dada.IsValid());
+        EXPECT_FALSE(scenes->intro.car.IsValid());
+        FadeInNow(GetPlayer(0), 0, true, true);
+        sRunner->RunFrames(20);
+    }
+}
+
+// Dada already seated when the scene asks him into the car: the car
+// drives off at once.
+TEST_F(ZhoB03PartsTest, DadaAlreadyInTheCarDrivesOffAtTheCue) {
+    auto scenes = std::make_unique<cSceneHost>();
+    cIntroCutscene& intro = scenes->intro;
+    ASSERT_TRUE(intro.carModel.Request(kDadaCarModel));
+    for (int32_t i = 0; i < 120 && !intro.carModel.IsLoaded(); ++i) sRunner->RunFrames(1);
+    intro.car.Assign(creation::CreateVehicle(intro.carModel, 0, 1, 0));
+    ASSERT_TRUE(intro.car.IsValid());
+    intro.car.SetPosition(kIntroCarPoint2, 0, 1);
+    intro.dada.Assign(creation::CreatePedInVehicle(6, intro.car, 0, 0, 13));
+    ASSERT_TRUE(intro.dada.GetVehicle().IsValid());
+    sRunner->RunFrames(5);
+    const auto gap = [&] {
+        const sFixedVector at = intro.car.GetPosition();
+        return std::hypot(double(at.x - kIntroDriveOff.x), double(at.y - kIntroDriveOff.y)) / kUnit;
+    };
+    const double before = gap();
+    intro.Callback_DadaEnterCar();
+    sRunner->RunFrames(60);
+    EXPECT_LT(gap(), before - 2.0) << "on its way to the drive-off point";
+    intro.dada.Delete(0);
+    intro.car.Delete(0);
 }
 
 }  // namespace
