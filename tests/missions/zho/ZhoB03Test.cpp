@@ -106,6 +106,16 @@ bool BoatIntoSearchArea() {
     return mission->boat.SetPosition(ObjectPoint(4), 0, 1);
 }
 
+// The first patrol boat set down beside the player's boat, or far off.
+bool PatrolBoatAt(int32_t dx) {
+    cZHO_B03* mission = Mission();
+    if (mission == nullptr || !mission->patrolBoats[0].boat.IsValid() || !mission->boat.IsValid()) return false;
+    const sFixedVector at = mission->boat.GetPosition();
+    return mission->patrolBoats[0].boat.SetPosition({at.x + dx, at.y, at.z}, 0, 0);
+}
+bool PatrolBoatAlongside() { return PatrolBoatAt(30 * kUnit); }
+bool PatrolBoatFarOff() { return PatrolBoatAt(200 * kUnit); }
+
 int32_t FoundCount() {
     cZHO_B03* mission = Mission();
     return mission != nullptr ? mission->sonar.foundCount : -1;
@@ -367,6 +377,37 @@ TEST_F(ZhoB03Test, TheSearchIsSetUpOnceAndJunkIsNotCounted) {
     };
     RaiseAt(steps, kJunk, 0, "cZHO_B03::State_FindCargo", 3);
     steps = With(std::move(steps), {Act(NoneFound), Step(eKitStep::kBust), Frames(5)});
+    const std::vector<std::string> failures = WithoutDesignedDifferences(kit.RunPass(Steps(steps, {false, 0, 0})));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// A patrol boat within 40 units sends the player evading; a ping then
+// takes nothing but tells him to lose the boats first. Out of the boat and
+// back, he evades on; once the boat gives up the chase the search goes on.
+TEST_F(ZhoB03Test, APatrolBoatAlongsideIsEvadedAndTheSearchGoesOnOnceItGivesUp) {
+    MissionDirector().SetMissionStatus(zhob03::kMissionId, 0);
+    cMissionKit kit(*sRunner);
+    std::vector<sKitStep> steps = BoardingSteps();
+    steps = With(std::move(steps), {
+        DriveTo(kObjectPoints[kPassCargo[0]]),
+        Await("cZHO_B03::State_FindCargo", 30),
+        Frames(zhob03::cSonarAndCargoHandler::kTapArmFrames + 2),
+        Act(PatrolBoatAlongside),
+        Await("cZHO_B03::State_EvadeEnemy", 10),
+        AwaitObjective(1344),
+        Act(TapTheRing),
+        AwaitObjective(1349),
+        Act(NoneFound),
+        Step(eKitStep::kVehicleOut),
+        Await("cZHO_B03::State_GetInBoat", 30, 2),
+        IntoTheBoat(),
+        Await("cZHO_B03::State_EvadeEnemy", 10, 2),
+        AwaitObjective(1342),
+        Act(PatrolBoatFarOff),
+        Await("cZHO_B03::State_FindCargo", 60, 2),
+        Step(eKitStep::kBust),
+        Frames(5),
+    });
     const std::vector<std::string> failures = WithoutDesignedDifferences(kit.RunPass(Steps(steps, {false, 0, 0})));
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
