@@ -66,28 +66,9 @@ bool Up(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
 
 void Objective(uint16_t text) { PrintObjective(text, kTextFrames, true, true); }
 
-int64_t Isqrt(int64_t value) {
-    if (value <= 0) return 0;
-    int64_t root = 0;
-    int64_t bit = int64_t{1} << 62;
-    while (bit > value) bit >>= 2;
-    while (bit != 0) {
-        if (value >= root + bit) {
-            value -= root + bit;
-            root = (root >> 1) + bit;
-        } else {
-            root >>= 1;
-        }
-        bit >>= 2;
-    }
-    return root;
-}
-
+// The 3D distance in 4.12, rounded down, as the anchor's test takes it.
 int64_t Distance(const sFixedVector& a, const sFixedVector& b) {
-    const int64_t dx = int64_t{a.x} - b.x;
-    const int64_t dy = int64_t{a.y} - b.y;
-    const int64_t dz = int64_t{a.z} - b.z;
-    return Isqrt(dx * dx + dy * dy + dz * dz);
+    return static_cast<int64_t>(IntegerSqrt(static_cast<uint64_t>(DistanceSquared(a, b))));
 }
 
 }  // namespace
@@ -176,7 +157,8 @@ void cZHO_B03::State_GetInBoat() {
     if (!boat.IsDrivable()) return;
     if (boarded) {
         Objective(kTextBackInBoat);
-        Player().OnFarFromEntity(boat, kAbandonDistance, MakeCallback(MVK_SCRIPT_FN(cZHO_B03::Callback_Fail_AbandonBoat)));
+        Player().OnFarFromEntity(boat, kAbandonDistance,
+                                 MakeCallback(MVK_SCRIPT_FN(cZHO_B03::Callback_Fail_AbandonBoat)));
     } else {
         Objective(kTextGetInBoat);
         resumeStage = eResumeStage::GotoSearchArea;
@@ -365,7 +347,8 @@ void cZHO_B03::State_DeliverCargo() {
     SetMapTutorialStep(sonar.savedMapStep);
     ClearHudSonarMode();
     counter.Destroy();
-    Player().OnNearPoint(kAnchorPoint, kDeliveryRadius, MakeCallback(MVK_SCRIPT_FN(cZHO_B03::Callback_DeliverCargo_FadeOut)));
+    Player().OnNearPoint(kAnchorPoint, kDeliveryRadius,
+                         MakeCallback(MVK_SCRIPT_FN(cZHO_B03::Callback_DeliverCargo_FadeOut)));
     Player().OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cZHO_B03::Callback_PlayerExitsVehicle)));
     ArmSonar();
     SetCleanupHandle(MakeCallback(MVK_SCRIPT_FN(cZHO_B03::Cleanup_GetInBoat)));

@@ -88,7 +88,9 @@ public:
     cCraneCable cable;
     int32_t savedMapStep = 0;
 
-    static bool IsCargoObject(int32_t index) { return index >= 0 && index < 32 && ((kCargoObjects >> index) & 1u) != 0; }
+    static bool IsCargoObject(int32_t index) {
+        return index >= 0 && index < 32 && ((kCargoObjects >> index) & 1u) != 0;
+    }
 
     void Init();
     void OnEnterState() override;

@@ -93,7 +93,8 @@ void cIntroCutscene::PlaySequenceNow() {
     Player().SetCollisionMode(1);
     Player().GoToOnFoot(kIntroMeetingPoint, 0);
     Player().SetForceWalk(true);
-    Player().OnNearPoint(kIntroMeetingPoint, kNearPoint, MakeCallback(MVK_SCRIPT_FN(cIntroCutscene::Callback_PlayerTurn)));
+    Player().OnNearPoint(kIntroMeetingPoint, kNearPoint,
+                         MakeCallback(MVK_SCRIPT_FN(cIntroCutscene::Callback_PlayerTurn)));
 }
 
 void cIntroCutscene::Callback_PlayerTurn() {

@@ -54,7 +54,9 @@ constexpr int32_t kJunk = 1;
 cZHO_B03* Mission() {
     const OverlayDescriptor* row = GetOverlayDescriptor(zhob03::kDescriptor);
     const auto* script = row != nullptr ? dynamic_cast<const Script*>(row->module) : nullptr;
-    if (script == nullptr || GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) != row->module) return nullptr;
+    if (script == nullptr || GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) != row->module) {
+        return nullptr;
+    }
     return static_cast<cZHO_B03*>(script->MainProcess());
 }
 
@@ -199,7 +201,9 @@ std::vector<sKitStep> PassSteps() {
     std::vector<sKitStep> steps = BoardingSteps();
     steps.push_back(DriveTo(kObjectPoints[kPassCargo[0]]));
     steps.push_back(Await("cZHO_B03::State_FindCargo", 30));
-    for (int32_t i = 0; i + 1 < zhob03::kCargoNeeded; ++i) RaiseAt(steps, kPassCargo[i], i, "cZHO_B03::State_FindCargo", i + 2);
+    for (int32_t i = 0; i + 1 < zhob03::kCargoNeeded; ++i) {
+        RaiseAt(steps, kPassCargo[i], i, "cZHO_B03::State_FindCargo", i + 2);
+    }
     RaiseAt(steps, kPassCargo[zhob03::kCargoNeeded - 1], zhob03::kCargoNeeded - 1, "cZHO_B03::State_DeliverCargo", 1);
     steps.push_back(AwaitObjective(1339));
     steps.push_back(DriveTo(Anchor));
