@@ -87,6 +87,7 @@
 #include "missions/zho/ZhoA03.h"
 #include "missions/zho/ZhoB02.h"
 #include "missions/zho/ZhoB01.h"
+#include "missions/zho/ZhoB03.h"
 #include "missions/zho/ZhoA02.h"
 #include "missions/zho/ZhoB04.h"
 #include "missions/zho/ZhoA04.h"
@@ -355,6 +356,7 @@ void WireGameLayers() {
     zhoa03::RegisterZhoA03Module();
     zhob02::RegisterZhoB02Module();
     zhob01::RegisterZhoB01Module();
+    zhob03::RegisterZhoB03Module();
     zhoa02::RegisterZhoA02Module();
     zhob04::RegisterZhoB04Module();
     zhoa04::RegisterZhoA04Module();

@@ -111,8 +111,13 @@ void SetHudSonarMode() {
     if (CurrentScreen().GetCurrentAppId() == kHudApp) ScreenLayer().SetHudElementMode(kSonarMode);
 }
 
+// The mode is left also while the ring is not built: behind another app
+// (a mini-game over the HUD) or before the HUD's next update builds it,
+// the HUD would build the ring after the mission that asked for it ended.
+// Another element's mode stays.
 void ClearHudSonarMode() {
-    if (HudPanels().ShownElementKind() == iHudPanels::kSonarPing) ScreenLayer().SetHudElementMode(kNormalMode);
+    const bool ringShown = HudPanels().ShownElementKind() == iHudPanels::kSonarPing;
+    if (ringShown || ScreenLayer().HudElementMode() == kSonarMode) ScreenLayer().SetHudElementMode(kNormalMode);
     PdaScriptFields().HudElementCallback().reset();
 }
 

@@ -69,6 +69,7 @@
 #include "missions/zho/ZhoA03.h"
 #include "missions/zho/ZhoB02.h"
 #include "missions/zho/ZhoB01.h"
+#include "missions/zho/ZhoB03.h"
 #include "missions/zho/ZhoA02.h"
 #include "missions/zho/ZhoB04.h"
 #include "missions/zho/ZhoA04.h"
@@ -212,6 +213,7 @@ bool IsBuiltStoryRow(int32_t row) {
         zhoa03::kDescriptor,
         zhob02::kDescriptor,
         zhob01::kDescriptor,
+        zhob03::kDescriptor,
         zhoa02::kDescriptor,
         zhob04::kDescriptor,
         zhoa04::kDescriptor,

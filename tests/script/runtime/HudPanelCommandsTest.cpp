@@ -110,17 +110,34 @@ TEST_F(HudPanelCommandsTest, TheDancePanelIsAskedOnlyWhileTheHudIsInDanceMode) {
     EXPECT_EQ(mPanels.log, (tLog{"move finished", "score cleared"}));
 }
 
-TEST_F(HudPanelCommandsTest, TheSonarModeGoesOnlyWithAnElementOfTheSonarKind) {
-    for (const int32_t kind : {iHudPanels::kNoElement, iHudPanels::kWeaponSelect, iHudPanels::kDragonDance}) {
-        SCOPED_TRACE(kind);
-        mPanels.kind = kind;
-        mLayer.mode = iHudPanels::kSonarPing;
+// The sonar mode goes with the ring shown, and also while the ring is not
+// built (a mini-game over the HUD, the HUD's update still to come);
+// another element's mode stays.
+TEST_F(HudPanelCommandsTest, TheSonarModeGoesWhetherOrNotTheRingIsBuiltAndNoOtherMode) {
+    constexpr int32_t kWinchApp = 77;
+    struct sCase {
+        int32_t app;
+        int32_t kind;
+        int32_t mode;
+        int32_t after;
+    } const cases[] = {
+        {iCurrentScreen::kHudAppId, iHudPanels::kSonarPing, iHudPanels::kSonarPing, iHudPanels::kWeaponSelect},
+        {iCurrentScreen::kHudAppId, iHudPanels::kNoElement, iHudPanels::kSonarPing, iHudPanels::kWeaponSelect},
+        {kWinchApp, iHudPanels::kNoElement, iHudPanels::kSonarPing, iHudPanels::kWeaponSelect},
+        {iCurrentScreen::kHudAppId, iHudPanels::kDragonDance, iHudPanels::kDragonDance, iHudPanels::kDragonDance},
+        {kWinchApp, iHudPanels::kNoElement, iHudPanels::kDragonDance, iHudPanels::kDragonDance},
+        {iCurrentScreen::kHudAppId, iHudPanels::kNoElement, iHudPanels::kWeaponSelect, iHudPanels::kWeaponSelect},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "app " << c.app << ", kind " << c.kind << ", mode " << c.mode);
+        mScreen.appId = c.app;
+        mPanels.kind = c.kind;
+        mLayer.mode = c.mode;
+        mFields.hudElement = sCallbackHandle();
         ClearHudSonarMode();
-        EXPECT_EQ(mLayer.mode, iHudPanels::kSonarPing);
+        EXPECT_EQ(mLayer.mode, c.after);
+        EXPECT_FALSE(mFields.hudElement.has_value()) << "the tap handle goes every time";
     }
-    mPanels.kind = iHudPanels::kSonarPing;
-    ClearHudSonarMode();
-    EXPECT_EQ(mLayer.mode, iHudPanels::kWeaponSelect);
 }
 
 TEST_F(HudPanelCommandsTest, TheSonarPingsEventAndEndByteNeedItsRingUp) {
