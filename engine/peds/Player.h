@@ -108,10 +108,6 @@ public:
 
     // ===== Overrides of the entity's, the mover's and the ped's operations =====
     int32_t GetTypeId() const override { return kTypeId; }
-    // The player moves as his controls and the scripts have him: no daily
-    // routine of the peds takes him over (an idle one would walk him out of
-    // a vehicle he sits in, stopped, while a script holds his controls).
-    bool CanStartRoutine() const override { return false; }
     void Process() override;
     // Unless the respawn sequence runs: the pad and gesture events, and Kill
     // at health 0; then the frame counter and the ped's version.

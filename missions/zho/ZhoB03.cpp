@@ -287,11 +287,15 @@ void cZHO_B03::State_RaiseCargo() {
     ClearCentredText();
     if (counter.Exists()) counter.SetVisible(false);
     const int32_t found = std::clamp(sonar.foundIndex, 0, kSunkenObjectCount - 1);
+    // The boat stands still while the crane works: an idle routine would
+    // take the player out of it.
+    Player().SetStaysSeated(true);
     raise.Start(static_cast<int32_t>(kSunkenObjects[static_cast<size_t>(found)].kind), boat, craneArm, craneHook,
                 MakeCallback(MVK_SCRIPT_FN(cZHO_B03::Callback_RaiseCargo_Done)), sonar.foundCount);
 }
 
 void cZHO_B03::Callback_RaiseCargo_Done() {
+    Player().SetStaysSeated(false);
     counter.SetVisible(true);
     ResumeSonar(false);
     if (IsCargoObject(sonar.foundIndex) && sonar.foundCount < kDeckSlots) {
@@ -446,7 +450,10 @@ bool cZHO_B03::PlayerInSearchArea() const {
 
 void cZHO_B03::Cleanup() {
     ClearAllObjectives();
-    if (Player().IsValid()) Player().SetDriveBy(true, false);
+    if (Player().IsValid()) {
+        Player().SetDriveBy(true, false);
+        Player().SetStaysSeated(false);
+    }
     for (DynamicProp& piece : deckCargo) {
         if (!piece.IsValid()) continue;
         piece.SetProofs(false, false, false, false, false, false, false, false, false);

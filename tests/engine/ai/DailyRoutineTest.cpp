@@ -13,7 +13,6 @@
 #include "engine/ai/DailyRoutine.h"
 #include "engine/ai/DriveAsCloseAsPossible.h"
 #include "engine/ai/ExitCar.h"
-#include "engine/ai/Idle.h"
 #include "engine/ai/NewGetInVehicle.h"
 #include "engine/ai/UseAttractor.h"
 #include "engine/ai/WanderPath.h"
@@ -534,18 +533,3 @@ TEST_F(DailyRoutineTest, TheRoutineEndsSucceededWithItsPedAndResetDecidesAfresh)
 }
 
 }  // namespace
-
-// An idle ped is wrapped in a routine; the player, idle as a script that
-// holds his controls leaves him (seated in a stopped boat, say), is not.
-TEST_F(DailyRoutineTest, AnIdlePedTakesUpARoutineAndThePlayerNone) {
-    cExitPed& ped = StandingPed({0, Units(20), 0});
-    for (cPed* who : {static_cast<cPed*>(&ped), static_cast<cPed*>(mPlayer)}) {
-        cTaskManager* tasks = who->GetTaskList();
-        ASSERT_NE(tasks, nullptr);
-        ASSERT_TRUE(tasks->SetTask(new cIdle(0u), cTaskManager::kPrimarySlot, true));
-        tasks->StartRoutine();
-        EXPECT_EQ(tasks->FindTask(cTaskManager::kPrimarySlot, &cDailyRoutine::kTypeTag, true), who == &ped)
-            << (who == &ped ? "the ped" : "the player");
-        tasks->AbortAll();
-    }
-}
