@@ -501,9 +501,13 @@ void cZHO_A01::State_ParkVan() {
 
 void cZHO_A01::Callback_LeftGarage() { Go(MVK_SCRIPT_FN(cZHO_A01::State_ReturnToBase)); }
 
+// The watch takes its entering handle first and its parked handle last.
+// The van is let go only once the garage has parked it: taken while the
+// garage still drives it in, the garage finds no car, backs off and gives
+// the player his controls back in the middle of the closing scene.
 void cZHO_A01::Callback_SetupGarage() {
-    WatchGarage(kGarage, MakeCallback(MVK_SCRIPT_FN(cZHO_A01::Callback_ParkedVan)), van.van,
-                MakeCallback(MVK_SCRIPT_FN(cZHO_A01::Callback_InGarage)));
+    WatchGarage(kGarage, MakeCallback(MVK_SCRIPT_FN(cZHO_A01::Callback_InGarage)), van.van,
+                MakeCallback(MVK_SCRIPT_FN(cZHO_A01::Callback_ParkedVan)));
 }
 
 void cZHO_A01::Callback_InGarage() { ClearDestination(); }

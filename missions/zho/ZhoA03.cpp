@@ -316,9 +316,11 @@ void cZHO_A03::PlayerEnterGarage() {
     Player().OnEnterArea(garageFar, MakeCallback(MVK_SCRIPT_FN(cZHO_A03::TurnOffAllThreats)));
 }
 
+// The watch takes its entering handle first and its parked handle last:
+// the truck is given up only once the garage has parked it.
 void cZHO_A03::SetupGarageCallbacks() {
-    if (WatchGarage(kGarage, MakeCallback(MVK_SCRIPT_FN(cZHO_A03::TruckInGarage)), truck,
-                    MakeCallback(MVK_SCRIPT_FN(cZHO_A03::CleanUpBlips)))) {
+    if (WatchGarage(kGarage, MakeCallback(MVK_SCRIPT_FN(cZHO_A03::CleanUpBlips)), truck,
+                    MakeCallback(MVK_SCRIPT_FN(cZHO_A03::TruckInGarage)))) {
         return;
     }
     WaitFrames(kGarageRetryFrames, MakeCallback(MVK_SCRIPT_FN(cZHO_A03::SetupGarageCallbacks)));

@@ -1,9 +1,9 @@
 // ZHO_A01 through the mission director and the mission kit on the sample
 // city: the pass from the intro through the truck stop, the ride with its
-// fifteen crates, the jump off and the drive back into Dada's garage; the
-// refusal when the buy-in is short; the fails by the van, the cargo truck
-// and the depot, and the one armed fail that a landing crate does not
-// drop.
+// fifteen crates, the jump off and the drive back into Dada's garage, and
+// the same pass in replay; the refusal when the buy-in is short; the fails
+// by the van, the cargo truck and the depot, and the one armed fail that a
+// landing crate does not drop.
 
 #include "missions/zho/ZhoA01.h"
 
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/WorldReports.h"
+#include "missions/main/GarageManager.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionTables.h"
 #include "script/runtime/HUDText.h"
@@ -237,6 +238,7 @@ std::vector<sKitStep> FlowSteps() {
     return steps;
 }
 
+constexpr sKitReport kPassed{true, 0, 0};
 constexpr sKitReport kArrested{false, 0, 0};
 constexpr sKitReport kRefused{false, 5, 0};
 
@@ -320,9 +322,9 @@ protected:
         Neutral();
         // The first launch completes the missions before this one; a first
         // pass, not judged, brings the world to where a player who has
-        // reached it has it.
+        // reached it has it, and its trace gives the derived runs.
         cMissionKit warmUp(*sRunner);
-        warmUp.RunPass(Steps(), &sTrace);
+        warmUp.RunPass(Steps(PassSteps(), kPassed), &sTrace);
     }
     static void TearDownTestSuite() { sRunner.reset(); }
     void SetUp() override { Neutral(); }
@@ -337,7 +339,7 @@ protected:
     }
     static std::vector<std::string> RunPass(std::vector<sKitStep> steps, sKitReport report) {
         cMissionKit kit(*sRunner);
-        return kit.RunPass(Steps(std::move(steps), report));
+        return WithoutDesignedDifferences(kit.RunPass(Steps(std::move(steps), report)));
     }
 
     static std::unique_ptr<cHeadlessScriptRunner> sRunner;
@@ -352,10 +354,9 @@ cMissionKit::sPassTrace ZhoA01Test::sTrace;
 TEST_F(ZhoA01Test, TheRideEndsWithTheFifteenthCrateAndTheJumpTurnsTheVanForHome) {
     ASSERT_TRUE(MissionDirector().IsComplete(960));
     ASSERT_TRUE(MissionDirector().IsComplete(948));
-    MissionDirector().SetMissionStatus(zhoa01::kMissionId, 0);
     cMissionKit kit(*sRunner);
     cMissionKit::sPassTrace trace;
-    const std::vector<std::string> failures = kit.RunPass(Steps(), &trace);
+    const std::vector<std::string> failures = WithoutDesignedDifferences(kit.RunPass(Steps(), &trace));
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     const auto at = [&](std::string_view state) {
         return std::ranges::find(trace.states, state) - trace.states.begin();
@@ -400,7 +401,7 @@ TEST_F(ZhoA01Test, ShortOfTheBuyInTheRefusalPlaysAndEnds) {
     const sKitMission mission = RefusalMission();
     cMissionKit kit(*sRunner);
     cMissionKit::sPassTrace trace;
-    const std::vector<std::string> failures = kit.RunPass(mission, &trace);
+    const std::vector<std::string> failures = WithoutDesignedDifferences(kit.RunPass(mission, &trace));
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_EQ(trace.scenes, std::vector<std::string>{zhoa01::kRefusalScene});
     for (const std::string& state : trace.states) {
@@ -428,7 +429,8 @@ TEST_F(ZhoA01Test, AtTheTruckStopTheSceneStartsAtOnceAndTheCratesFillTheVan) {
     };
     cMissionKit kit(*sRunner);
     cMissionKit::sPassTrace trace;
-    const std::vector<std::string> failures = kit.RunPass(Steps(std::move(steps), kArrested), &trace);
+    const std::vector<std::string> failures =
+        WithoutDesignedDifferences(kit.RunPass(Steps(std::move(steps), kArrested), &trace));
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_EQ(std::ranges::count(trace.states, "cZHO_A01::State_DriveToStation"), 0);
     EXPECT_NE(std::ranges::find(trace.scenes, zhoa01::kMidtroScene), trace.scenes.end());
@@ -466,7 +468,8 @@ TEST_F(ZhoA01Test, NearTheGarageTheParkingStartsAtOnceAndLeavingItTurnsBack) {
     steps.insert(steps.end(), rest.begin(), rest.end());
     cMissionKit kit(*sRunner);
     cMissionKit::sPassTrace trace;
-    const std::vector<std::string> failures = kit.RunPass(Steps(std::move(steps), kArrested), &trace);
+    const std::vector<std::string> failures =
+        WithoutDesignedDifferences(kit.RunPass(Steps(std::move(steps), kArrested), &trace));
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     const auto at = [&](std::string_view state) {
         return std::ranges::find(trace.states, state) - trace.states.begin();
@@ -510,21 +513,34 @@ TEST_F(ZhoA01Test, AtTheDepotWithFifteenCaughtThePassGoesOn) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
-// The pass, the first after the warm-up in a program of its own: the van
-// parked in the garage, the outro, (1, 0, 0) once, 972 done and its
-// reward paid.
+// The times the garage handlers entered the state, over both.
+uint32_t GarageHandlerEntries(std::string_view state) {
+    const GarageManager& garages = GetGarageManager();
+    uint32_t entries = 0;
+    for (int32_t i = 0; i < GarageManager::kHandlerCount; ++i) entries += StateEntries(garages.Handler(i), state);
+    return entries;
+}
+
+// The pass again after the warm-up's, in a program of its own: the van
+// parked by the garage (which neither refuses it nor hands the player his
+// controls back during the outro), the outro, (1, 0, 0) once, 972 done and
+// its reward paid.
 class ZhoA01PassTest : public ZhoA01Test {};
 
 TEST_F(ZhoA01PassTest, ThePassParksTheVanInTheGarageAndPays) {
     ASSERT_EQ(MissionRewardCash(zhoa01::kMissionId), 150u);
     const int32_t cashBefore = GetScriptPlayer(0).GetMoney();
+    const uint32_t parkedBefore = GarageHandlerEntries("GarageHandler::MissionCarParked");
+    const uint32_t refusedBefore = GarageHandlerEntries("GarageHandler::Refuse");
     cMissionKit kit(*sRunner);
     cMissionKit::sPassTrace trace;
-    const sKitMission mission = Steps(PassSteps(), {true, 0, 0});
+    const sKitMission mission = Steps(PassSteps(), kPassed);
     const std::vector<std::string> failures = WithoutDesignedDifferences(kit.RunPass(mission, &trace));
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_TRUE(MissionDirector().IsComplete(zhoa01::kMissionId));
     EXPECT_EQ(GetScriptPlayer(0).GetMoney() - cashBefore, 150);
+    EXPECT_EQ(GarageHandlerEntries("GarageHandler::MissionCarParked") - parkedBefore, 1u);
+    EXPECT_EQ(GarageHandlerEntries("GarageHandler::Refuse") - refusedBefore, 0u);
     EXPECT_EQ(std::ranges::count(trace.states, "cZHO_A01::State_Passed"), 1);
     EXPECT_EQ(std::ranges::count(trace.states, "cZHO_A01::State_Failed"), 0);
     for (const char* scene : {zhoa01::kIntroScene, zhoa01::kMidtroScene, zhoa01::kOutroScene}) {
@@ -532,23 +548,66 @@ TEST_F(ZhoA01PassTest, ThePassParksTheVanInTheGarageAndPays) {
     }
 }
 
-// The runs derived from the ride's trace (death and arrest after each
-// state, the intro and the truck-stop scene tapped, held and missing, the
-// waits fired at random) and from the refusal's, whose scene is the only
-// one it plays: the ride's in the first chunks, the refusal's in the last.
+// The pass in replay, in a program of its own (a replay's end starts the
+// world again from the game it kept, which the other tests' launches do not
+// expect): the van parked and the outro played as in the pass, one report,
+// and nothing paid.
+class ZhoA01ReplayTest : public ZhoA01Test {};
+
+TEST_F(ZhoA01ReplayTest, InReplayThePassPaysNothing) {
+    sKitMission mission = Steps(PassSteps(), kPassed);
+    mission.replay = true;
+    cMissionKit kit(*sRunner);
+    cMissionKit::sPassTrace trace;
+    const std::vector<std::string> failures = WithoutDesignedDifferences(kit.RunPass(mission, &trace));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(std::ranges::count(trace.states, "cZHO_A01::State_Passed"), 1);
+    EXPECT_NE(std::ranges::find(trace.scenes, zhoa01::kOutroScene), trace.scenes.end());
+}
+
+// The runs derived from the pass's trace (death and arrest after each
+// state, the intro, the truck-stop scene and the outro tapped, held and
+// missing, the waits fired at random) in the first chunks; then the death
+// and arrest after each state the ride home that ends in an arrest enters
+// and the pass does not; then the runs of the refusal, whose scene is the
+// only one it plays.
 class ZhoA01RunsTest : public ZhoA01Test, public ::testing::WithParamInterface<int32_t> {};
 
-constexpr int32_t kRideChunks = 24;
+constexpr int32_t kPassChunks = 24;
+constexpr int32_t kRideChunks = 4;
 constexpr int32_t kRefusalChunks = 4;
+
+// The ride's deaths and arrests after the states the pass never entered.
+std::vector<cMissionKit::sRun> BeyondThePass(const sKitMission& ride, const cMissionKit::sPassTrace& rideTrace,
+                                             const cMissionKit::sPassTrace& passTrace) {
+    std::vector<cMissionKit::sRun> runs;
+    for (const cMissionKit::sRun& run : cMissionKit::Derive(ride, rideTrace)) {
+        if (run.kind != cMissionKit::eRun::kDeath && run.kind != cMissionKit::eRun::kArrest) continue;
+        if (run.frame >= 0 || std::ranges::find(passTrace.states, run.subject) != passTrace.states.end()) continue;
+        runs.push_back(run);
+    }
+    return runs;
+}
 
 TEST_P(ZhoA01RunsTest, TheDerivedRunsEndCleanly) {
     cMissionKit kit(*sRunner);
     std::vector<std::string> failures;
-    if (GetParam() < kRideChunks) {
-        const sKitMission mission = Steps();
+    if (GetParam() < kPassChunks) {
+        const sKitMission mission = Steps(PassSteps(), kPassed);
         const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(mission, sTrace);
-        ASSERT_GE(all.size(), static_cast<size_t>(kRideChunks));
-        failures = kit.RunEach(mission, cMissionKit::ShardOf(all, kRideChunks, GetParam()));
+        ASSERT_GE(all.size(), static_cast<size_t>(kPassChunks));
+        failures = kit.RunEach(mission, cMissionKit::ShardOf(all, kPassChunks, GetParam()));
+    } else if (GetParam() < kPassChunks + kRideChunks) {
+        const sKitMission ride = Steps();
+        cMissionKit::sPassTrace trace;
+        failures = WithoutDesignedDifferences(kit.RunPass(ride, &trace));
+        ASSERT_TRUE(failures.empty()) << JoinedFailures(failures);
+        const std::vector<cMissionKit::sRun> runs = BeyondThePass(ride, trace, sTrace);
+        const auto after = [&](std::string_view state) {
+            return std::ranges::count_if(runs, [&](const cMissionKit::sRun& run) { return run.subject == state; });
+        };
+        EXPECT_EQ(after("cZHO_A01::State_ReturnToBase"), 2);
+        failures = kit.RunEach(ride, cMissionKit::ShardOf(runs, kRideChunks, GetParam() - kPassChunks));
     } else {
         const sKitMission mission = RefusalMission();
         cMissionKit::sPassTrace trace;
@@ -556,12 +615,12 @@ TEST_P(ZhoA01RunsTest, TheDerivedRunsEndCleanly) {
         ASSERT_TRUE(failures.empty()) << JoinedFailures(failures);
         ASSERT_EQ(trace.scenes, std::vector<std::string>{zhoa01::kRefusalScene});
         const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(mission, trace);
-        failures = kit.RunEach(mission, cMissionKit::ShardOf(all, kRefusalChunks, GetParam() - kRideChunks));
+        failures = kit.RunEach(mission, cMissionKit::ShardOf(all, kRefusalChunks, GetParam() - kPassChunks - kRideChunks));
     }
     failures = WithoutDesignedDifferences(std::move(failures));
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
-INSTANTIATE_TEST_SUITE_P(Chunks, ZhoA01RunsTest, ::testing::Range(0, kRideChunks + kRefusalChunks));
+INSTANTIATE_TEST_SUITE_P(Chunks, ZhoA01RunsTest, ::testing::Range(0, kPassChunks + kRideChunks + kRefusalChunks));
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/Seam.h"
+#include "missions/main/GarageManager.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionTables.h"
 #include "script/runtime/HUDText.h"
@@ -485,7 +486,8 @@ TEST_F(ZhoA03Test, AnArrestAtTheEndReportsTheArrestNotThePass) {
         std::vector<sKitStep> at;
     };
     const sCase cases[] = {
-        {"in the closing scene", {Await("cOutro::Begin", 60), Frames(20)}},
+        // The garage drives the truck in and parks it first.
+        {"in the closing scene", {Await("cOutro::Begin", 300), Frames(20)}},
         {"in the wait for the pass", {Await("cZHO_A03::WaitBeforeMissionPassed", 2400), Frames(10)}},
     };
     for (const sCase& c : cases) {
@@ -505,14 +507,28 @@ TEST_F(ZhoA03Test, AnArrestAtTheEndReportsTheArrestNotThePass) {
 // paid.
 class ZhoA03PassTest : public ZhoA03Test {};
 
+// The times the garage handlers entered the state, over both.
+uint32_t GarageHandlerEntries(std::string_view state) {
+    const GarageManager& garages = GetGarageManager();
+    uint32_t entries = 0;
+    for (int32_t i = 0; i < GarageManager::kHandlerCount; ++i) entries += StateEntries(garages.Handler(i), state);
+    return entries;
+}
+
 TEST_F(ZhoA03PassTest, ThePassParksTheTruckInTheGarageAndPays) {
     ASSERT_EQ(MissionRewardCash(zhoa03::kMissionId), 300u);
     const int32_t cashBefore = GetScriptPlayer(0).GetMoney();
+    const uint32_t parkedBefore = GarageHandlerEntries("GarageHandler::MissionCarParked");
+    const uint32_t refusedBefore = GarageHandlerEntries("GarageHandler::Refuse");
     cMissionKit::sPassTrace trace;
     const std::vector<std::string> failures = RunPass(PassSteps(), {true, 0, 0}, &trace);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_TRUE(MissionDirector().IsComplete(zhoa03::kMissionId));
     EXPECT_EQ(GetScriptPlayer(0).GetMoney() - cashBefore, 300);
+    // The garage parked the truck: it neither refused it nor handed the
+    // player his controls back during the outro.
+    EXPECT_EQ(GarageHandlerEntries("GarageHandler::MissionCarParked") - parkedBefore, 1u);
+    EXPECT_EQ(GarageHandlerEntries("GarageHandler::Refuse") - refusedBefore, 0u);
     EXPECT_EQ(std::ranges::count(trace.states, "cZHO_A03::WaitBeforeMissionPassed"), 1);
     EXPECT_EQ(std::ranges::count(trace.states, "cZHO_A03::Failed"), 0);
     for (const char* scene : {zhoa03::kIntroScene, zhoa03::kOutroScene}) {
