@@ -23,7 +23,7 @@
 namespace {
 
 // The car the world parks by the new game's start.
-constexpr int32_t kStartCarModel = 64;
+constexpr int32_t kStartCarModel = 16;
 constexpr sFixedVector kStartCar{365 * kFixedOne, 3 * kFixedOne, 0};
 // The opening drive's credits start a couple of seconds into its movie.
 constexpr int32_t kCreditsFrames = 75;
