@@ -834,6 +834,7 @@ private:
                 });
             case eKitStep::kFrames:
                 for (int32_t i = 0; i < step.value; ++i) {
+                    if (!step.state.empty() && Entered(step.state)) break;
                     if (!Frame()) return false;
                 }
                 return true;
