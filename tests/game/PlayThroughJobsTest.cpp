@@ -71,7 +71,7 @@ constexpr double kStepsAway = 4.5;
 // The hot-wiring screen comes up as he sits in.
 constexpr int32_t kHotWireOpenFrames = 120;
 // The locked saloon the world parks beside the package run's van.
-constexpr int32_t kLockedCarModel = 12;
+constexpr int32_t kLockedCarModel = 70;
 const sFixedVector kLockedCar = Units(37.5, 1585);
 
 class PlayThroughJobsTest : public ::testing::Test {

@@ -799,7 +799,8 @@ private:
             case eKitStep::kMiniGameResult: return "mini-game result " + value;
             case eKitStep::kMail: return "mail";
             case eKitStep::kCollect: return "collect";
-            case eKitStep::kFrames: return value + " frames";
+            case eKitStep::kFrames:
+                return value + " frames" + (step.state.empty() ? "" : ", none past " + std::string(step.state));
             case eKitStep::kEnterVehicleAt: return "enter the vehicle at the point";
             case eKitStep::kFireWait: return "fire the wait on " + std::string(step.state);
             case eKitStep::kVigilanteChoice: return "vigilante computer closed with choice " + value;
@@ -834,6 +835,7 @@ private:
                 });
             case eKitStep::kFrames:
                 for (int32_t i = 0; i < step.value; ++i) {
+                    if (!step.state.empty() && Entered(step.state)) break;
                     if (!Frame()) return false;
                 }
                 return true;

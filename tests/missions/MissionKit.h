@@ -77,7 +77,8 @@ enum class eKitStep : uint8_t {
     kMiniGameResult,  // the mini-game on screen ends with the result
     kMail,            // the mail screen reports the mail read
     kCollect,         // the player onto the first pickup the mission waits on
-    kFrames,          // that many frames
+    kFrames,          // that many frames; with a state named, none once a
+                      // process of the mission has entered it
     kEnterVehicleAt,  // the player warped into the vehicle nearest the
                       // point (within 10 units of it), his entry heard
     kFireWait,        // the mission's armed wait that calls the member

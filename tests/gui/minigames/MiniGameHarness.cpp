@@ -25,7 +25,7 @@ namespace {
 
 constexpr int32_t kWorldStartFrames = 60;
 // The sample city's car.
-constexpr int32_t kCarModel = 12;
+constexpr int32_t kCarModel = 0;
 constexpr int32_t kDriverSeat = 0;
 constexpr float kFrameSeconds = 1.0f / 30.0f;
 

@@ -1184,7 +1184,10 @@ TEST_F(BikB04Test, TheBarrelAndAPushWeakenTheVehiclesTo30) {
     sRunner->RunFrames(3);
     EXPECT_EQ(pushed.GetHealth(), 30);
     pushed.SetHealth(25);
-    pushed.SetPosition(bikb04::kRoadBlockVehicles[0].block);
+    // Back at its height on its wheels: a van put down at z 0 sinks into
+    // the road and takes a knock as it springs out.
+    const sFixedVector block = bikb04::kRoadBlockVehicles[0].block;
+    pushed.SetPosition({block.x, block.y, pushed.GetPosition().z});
     sRunner->RunFrames(2);
     pushed.SetPosition(Add(pushed.GetPosition(), {Units(5.0), 0, 0}));
     sRunner->RunFrames(3);

@@ -46,7 +46,7 @@ struct sScreen {
 };
 
 // The land model the city's traffic is made of here.
-constexpr int32_t kTrafficModel = 12;
+constexpr int32_t kTrafficModel = 0;
 
 // "popinfo.bin" as its layout stands: the u32 offsets of the group table,
 // the 2 civilian rows and the 8 vehicle rows and the u16 group count at 12;

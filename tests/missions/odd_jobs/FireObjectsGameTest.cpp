@@ -55,7 +55,7 @@ namespace {
 using namespace firefigher;
 
 constexpr uint32_t kSeed = 29;
-constexpr int32_t kSaloonModel = 12;
+constexpr int32_t kSaloonModel = 0;
 constexpr int32_t kBikeModel = 22;
 constexpr int32_t kTruckModel = 6;
 constexpr int32_t kTankerModel = 15;

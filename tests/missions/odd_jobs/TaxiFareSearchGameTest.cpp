@@ -36,7 +36,7 @@ namespace {
 
 constexpr int32_t U(double units) { return static_cast<int32_t>(units * 4096.0); }
 
-constexpr int32_t kCarModel = 12;
+constexpr int32_t kCarModel = 0;
 constexpr int32_t kCivilian = 1;
 constexpr int32_t kWanderTask = 6;
 constexpr int32_t kIdleTask = 1;

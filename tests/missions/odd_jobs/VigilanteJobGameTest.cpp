@@ -275,8 +275,10 @@ TEST_F(VigilanteJobGameTest, AConvoyOfOneToACarDrivesAsAChainFleesWhenHitAndIsLe
 
 TEST_F(VigilanteJobGameTest, AnEscapingCarGoesOnlyOnce120UnitsOffAndItsCrewRunsForIt) {
     ASSERT_TRUE(Launch());
-    // Kind 4's first model seats four: one car for three.
-    ChooseOwnOffer(4, 3, NorthScene());
+    // Kind 4's own models (the bike 12, the sports car 14) seat two; a
+    // saloon of four seats makes one car for three.
+    constexpr uint32_t kSaloon = 16;
+    ChooseOwnOffer(4, 3, NorthScene(), kSaloon, true);
     ASSERT_TRUE(RunUntil([] { return Encounter().begun == 1; }, 120));
     ASSERT_EQ(Encounter().vehicleCount, 1);
     MovePlayer(Plus(NorthScene(), sFixedVector{40 * kUnit, 0, 0}));

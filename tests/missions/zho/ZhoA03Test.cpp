@@ -165,6 +165,11 @@ bool TruckHaltedAt(const sFixedVector& point) {
     truck.BringToStop(false);
     return true;
 }
+bool TruckTowardsHome() {
+    cZHO_A03* mission = Mission();
+    return mission != nullptr && mission->truck.IsValid() && mission->truck.TurnToFacePoint(zhoa03::kGarage);
+}
+
 bool TruckIntoTheDoorway() { return TruckHaltedAt(kGarageDoorway); }
 bool TruckIntoTheGarage() { return TruckHaltedAt(kGarageInside); }
 
@@ -181,6 +186,17 @@ sKitStep DriveToStage() { return sKitStep{.kind = eKitStep::kDriveTo, .pointOf =
 sKitStep Teleport(const sFixedVector& point) { return sKitStep{.kind = eKitStep::kTeleport, .point = point}; }
 sKitStep IntoTheTruck() { return sKitStep{.kind = eKitStep::kEnterVehicleAt, .pointOf = TruckPoint}; }
 
+// The truck halfway home, turned and set rolling towards the garage as the
+// player drives it: his camera swings in behind him, where the last car
+// comes into being out of his view.
+std::vector<sKitStep> HalfwayHomeSteps() {
+    return {
+        DriveTo(kHalfwayHome),
+        Act(TruckTowardsHome),
+        {.kind = eKitStep::kVehicleSpeed, .value = 12},
+    };
+}
+
 // From the launch to the first stage's fight, the player in the truck.
 std::vector<sKitStep> ToTheFightSteps() {
     return {
@@ -196,13 +212,15 @@ std::vector<sKitStep> ToTheFightSteps() {
     };
 }
 
-// The fight shot through round by round to the full meter.
+// The fight shot through round by round to the full meter. The rounds end
+// with the fight: a player sent home is not held at its point while the
+// last car hunts him there.
 std::vector<sKitStep> FightSteps() {
     std::vector<sKitStep> steps = ToTheFightSteps();
     for (int32_t round = 0; round < kKillRounds; ++round) {
         steps.push_back(DriveToStage());
         steps.push_back(Act(ShootTheGang));
-        steps.push_back(Frames(75));
+        steps.push_back({.kind = eKitStep::kFrames, .state = "cZHO_A03::SendPlayerHome", .value = 75});
     }
     steps.push_back(Await("cZHO_A03::SendPlayerHome", 600));
     steps.push_back(Act(NoteTheFight));
@@ -213,8 +231,9 @@ std::vector<sKitStep> FightSteps() {
 // The fight, the way home as far as halfway, ended by the player's arrest.
 std::vector<sKitStep> FlowSteps() {
     std::vector<sKitStep> steps = FightSteps();
+    const std::vector<sKitStep> home = HalfwayHomeSteps();
+    steps.insert(steps.end(), home.begin(), home.end());
     const std::vector<sKitStep> rest = {
-        DriveTo(kHalfwayHome),
         Frames(450),
         {.kind = eKitStep::kBust},
         Await("cZHO_A03::Failed", 60),
@@ -445,19 +464,31 @@ TEST_F(ZhoA03Test, LeavingAWreckedTruckShowsNothing) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
+// The last car comes into being behind the player at speed, pointed at him:
+// at a truck standing still for the 900 frames of this test it rams, again
+// and again, till the truck burns. The truck keeps the mission's own proofs
+// and takes no vehicle's ram, so the run reaches the second drive home.
+bool TruckProofAgainstRams() {
+    cZHO_A03* mission = Mission();
+    return mission != nullptr && mission->truck.IsValid() &&
+           mission->truck.SetProofs(false, true, true, true, true, false, false, false, false);
+}
+
 // Back into the truck on the way home: the drive home again, but the last
 // car's text and its request come with the first time only.
 bool OneLastCarRequest() {
     cZHO_A03* mission = Mission();
     return mission != nullptr && mission->lastCarMade == 1 &&
            StateEntries(*mission, "cZHO_A03::PlayerEnterGarage") == 2 &&
-           StateEntries(mission->lastCar, "cLastCar::FindOffScreenSpawn") <= 1;
+           StateEntries(mission->lastCar, "cLastCar::FindOffScreenSpawn") == 1;
 }
 
 TEST_F(ZhoA03Test, TheLastCarComesWithTheFirstDriveHomeOnly) {
     std::vector<sKitStep> steps = FightSteps();
+    const std::vector<sKitStep> home = HalfwayHomeSteps();
+    steps.insert(steps.end(), home.begin(), home.end());
     const std::vector<sKitStep> rest = {
-        DriveTo(kHalfwayHome),
+        Act(TruckProofAgainstRams),
         Frames(450),
         {.kind = eKitStep::kVehicleOut},
         AwaitObjective(1334, 30),

@@ -63,7 +63,7 @@
 namespace {
 
 constexpr int32_t kCivilian = 1;
-constexpr int32_t kCarModel = 12;
+constexpr int32_t kCarModel = 0;
 constexpr uint32_t kRestartedMission = 945;
 
 cEntity& PlayerEntity() { return *PlayerTable().Get(0); }
