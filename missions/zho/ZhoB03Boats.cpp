@@ -33,23 +33,6 @@ constexpr std::array<sFixedVector, 4> kRoute2{{
 
 bool Up(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
 
-int64_t Isqrt(int64_t value) {
-    if (value <= 0) return 0;
-    int64_t root = 0;
-    int64_t bit = int64_t{1} << 62;
-    while (bit > value) bit >>= 2;
-    while (bit != 0) {
-        if (value >= root + bit) {
-            value -= root + bit;
-            root = (root >> 1) + bit;
-        } else {
-            root >>= 1;
-        }
-        bit >>= 2;
-    }
-    return root;
-}
-
 }  // namespace
 
 // --- the reload timer -----------------------------------------------------------------
@@ -89,7 +72,7 @@ bool cPatrolBoat::CanFireTorpedo(const SimpleMover& boat, const SimpleMover& tar
     if (off > 360) off -= 360;
     if (off > 180) off = 360 - off;
     if (off > angle / 2) return false;
-    const int64_t distance = Isqrt(int64_t{dx} * dx + int64_t{dy} * dy);
+    const int64_t distance = static_cast<int64_t>(IntegerSqrt(static_cast<uint64_t>(int64_t{dx} * dx + int64_t{dy} * dy)));
     return distance <= int64_t{range} * 4096;
 }
 

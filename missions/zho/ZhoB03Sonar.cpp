@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/foundation/FixedMath.h"
 #include "script/runtime/AudioCommands.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/HUDText.h"
@@ -34,28 +35,11 @@ constexpr int32_t kBarStyle = 14;
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 bool Up(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
 
-int64_t Isqrt(int64_t value) {
-    if (value <= 0) return 0;
-    int64_t root = 0;
-    int64_t bit = int64_t{1} << 62;
-    while (bit > value) bit >>= 2;
-    while (bit != 0) {
-        if (value >= root + bit) {
-            value -= root + bit;
-            root = (root >> 1) + bit;
-        } else {
-            root >>= 1;
-        }
-        bit >>= 2;
-    }
-    return root;
-}
-
 int64_t Distance(const sFixedVector& a, const sFixedVector& b) {
     const int64_t dx = int64_t{a.x} - b.x;
     const int64_t dy = int64_t{a.y} - b.y;
     const int64_t dz = int64_t{a.z} - b.z;
-    return Isqrt(dx * dx + dy * dy + dz * dz);
+    return static_cast<int64_t>(IntegerSqrt(static_cast<uint64_t>(dx * dx + dy * dy + dz * dz)));
 }
 
 void PlaySonarSound(int32_t sound, int32_t priority) { PlaySound(sound, 127, priority, false, 0, 63); }
