@@ -1492,3 +1492,24 @@ std::string JoinedFailures(std::span<const std::string> failures) {
     for (const std::string& failure : failures) text += failure + "\n----\n";
     return text;
 }
+
+bool EraseWorldLine(std::string& failure, size_t from, std::string_view line) {
+    const size_t at = failure.find(line, from);
+    if (at == std::string::npos) return false;
+    const size_t end = failure.find('\n', at);
+    failure.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+    return true;
+}
+
+std::vector<std::string> WithoutWorldLines(std::vector<std::string> failures, const tWorldLineFilter& filter) {
+    constexpr std::string_view kHeader = "after the world refresh what the launch found is not back:\n";
+    for (std::string& failure : failures) {
+        const size_t head = failure.find(kHeader);
+        if (head == std::string::npos) continue;
+        const size_t lines = head + kHeader.size();
+        filter(failure, lines);
+        if (failure.compare(lines, 14, "probe listing:") == 0) failure.clear();
+    }
+    std::erase_if(failures, [](const std::string& failure) { return failure.empty(); });
+    return failures;
+}

@@ -42,6 +42,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -224,6 +225,17 @@ private:
 
 // The failures of a run one after another, for a test's message.
 std::string JoinedFailures(std::span<const std::string> failures);
+
+// A test's filter of the world differences its mission brings about by
+// design: given a "not back" failure and where its lines start, it takes
+// out the lines it expects (EraseWorldLine).
+using tWorldLineFilter = std::function<void(std::string& failure, size_t lines)>;
+// The failures with each "not back" list filtered; a failure left with no
+// line of its own goes.
+std::vector<std::string> WithoutWorldLines(std::vector<std::string> failures, const tWorldLineFilter& filter);
+// Takes out the first line from `from` on that starts with `line`; false
+// when there is none.
+bool EraseWorldLine(std::string& failure, size_t from, std::string_view line);
 
 // The times the process entered the state, by the probe's record.
 uint32_t StateEntries(const cScriptProcessBase& process, std::string_view state);

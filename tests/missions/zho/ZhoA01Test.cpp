@@ -267,26 +267,13 @@ sKitMission RefusalMission() {
 // - The contact has no other mission to offer once this one is done: the
 //   walk-in chevron at his place goes with the pass, and its reference.
 std::vector<std::string> WithoutDesignedDifferences(std::vector<std::string> failures) {
-    constexpr std::string_view kHeader = "after the world refresh what the launch found is not back:\n";
-    constexpr std::string_view kBookendFade = "  script processes, FadeOutAndFadeIn: 0 at the launch, 1 after\n";
-    constexpr std::string_view kChevron = "  markers, sMarkerChevron at (257, 376): 1 at the launch, 0 after\n";
-    constexpr std::string_view kChevronRef = "  script references, on markers and areas: ";
-    const auto erase = [](std::string& text, size_t from, std::string_view line) {
-        const size_t at = text.find(line, from);
-        if (at == std::string::npos) return false;
-        text.erase(at, text.find('\n', at) + 1 - at);
-        return true;
-    };
-    for (std::string& failure : failures) {
-        const size_t head = failure.find(kHeader);
-        if (head == std::string::npos) continue;
-        const size_t lines = head + kHeader.size();
-        erase(failure, lines, kBookendFade);
-        if (erase(failure, lines, kChevron)) erase(failure, lines, kChevronRef);
-        if (failure.compare(lines, 14, "probe listing:") == 0) failure.clear();
-    }
-    std::erase_if(failures, [](const std::string& f) { return f.empty(); });
-    return failures;
+    static constexpr std::string_view kBookendFade = "  script processes, FadeOutAndFadeIn: 0 at the launch, 1 after\n";
+    static constexpr std::string_view kChevron = "  markers, sMarkerChevron at (257, 376): 1 at the launch, 0 after\n";
+    static constexpr std::string_view kChevronRef = "  script references, on markers and areas: ";
+    return WithoutWorldLines(std::move(failures), [](std::string& failure, size_t lines) {
+        EraseWorldLine(failure, lines, kBookendFade);
+        if (EraseWorldLine(failure, lines, kChevron)) EraseWorldLine(failure, lines, kChevronRef);
+    });
 }
 
 // The ride, the jump off and the way back, the van driven into Dada's

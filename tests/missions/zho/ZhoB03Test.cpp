@@ -216,24 +216,11 @@ std::vector<sKitStep> PassSteps() {
 // marker at the contact's place comes back with a run that fails, as the
 // mission is offered again.
 std::vector<std::string> WithoutDesignedDifferences(std::vector<std::string> failures) {
-    constexpr std::string_view kHeader = "after the world refresh what the launch found is not back:\n";
-    constexpr std::string_view kWalkIn = "  markers, sMarker3D at (-1110, -1594): ";
-    constexpr std::string_view kWalkInRef = "  script references, on markers and areas: ";
-    const auto erase = [](std::string& text, size_t from, std::string_view line) {
-        const size_t at = text.find(line, from);
-        if (at == std::string::npos) return false;
-        text.erase(at, text.find('\n', at) + 1 - at);
-        return true;
-    };
-    for (std::string& failure : failures) {
-        const size_t head = failure.find(kHeader);
-        if (head == std::string::npos) continue;
-        const size_t lines = head + kHeader.size();
-        if (erase(failure, lines, kWalkIn)) erase(failure, lines, kWalkInRef);
-        if (failure.compare(lines, 14, "probe listing:") == 0) failure.clear();
-    }
-    std::erase_if(failures, [](const std::string& f) { return f.empty(); });
-    return failures;
+    static constexpr std::string_view kWalkIn = "  markers, sMarker3D at (-1110, -1594): ";
+    static constexpr std::string_view kWalkInRef = "  script references, on markers and areas: ";
+    return WithoutWorldLines(std::move(failures), [](std::string& failure, size_t lines) {
+        if (EraseWorldLine(failure, lines, kWalkIn)) EraseWorldLine(failure, lines, kWalkInRef);
+    });
 }
 
 class ZhoB03Test : public ::testing::Test {

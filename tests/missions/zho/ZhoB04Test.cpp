@@ -284,19 +284,12 @@ std::vector<sKitStep> PassSteps() {
 // its removal meanwhile: a run that ends (or starts) while they do counts
 // eighteen references more (or fewer) than the other side.
 std::vector<std::string> WithoutDesignedDifferences(std::vector<std::string> failures) {
-    constexpr std::string_view kHeader = "after the world refresh what the launch found is not back:\n";
-    constexpr std::string_view kWalkIn = "  markers, sMarkerChevron at (-1085, -875): ";
-    constexpr std::string_view kWalkInRef = "  script references, on markers and areas: ";
-    constexpr std::string_view kEntityRefs = "  script references, on entities: ";
+    static constexpr std::string_view kWalkIn = "  markers, sMarkerChevron at (-1085, -875): ";
+    static constexpr std::string_view kWalkInRef = "  script references, on markers and areas: ";
+    static constexpr std::string_view kEntityRefs = "  script references, on entities: ";
     const std::string offerCircle = "  markers, sAreaPrimitive at (" + std::to_string(kLaunchSpot.x / kFixedOne) +
                                     ", " + std::to_string(kLaunchSpot.y / kFixedOne) +
                                     "): 1 at the launch, 0 after";
-    const auto erase = [](std::string& text, size_t from, std::string_view line) {
-        const size_t at = text.find(line, from);
-        if (at == std::string::npos) return false;
-        text.erase(at, text.find('\n', at) + 1 - at);
-        return true;
-    };
     const auto firesBurningOut = [&](const std::string& text, size_t from) {
         const size_t at = text.find(kEntityRefs, from);
         if (at == std::string::npos) return false;
@@ -307,17 +300,11 @@ std::vector<std::string> WithoutDesignedDifferences(std::vector<std::string> fai
         }
         return std::abs(after - launch) == zhob04::kStackCount;
     };
-    for (std::string& failure : failures) {
-        const size_t head = failure.find(kHeader);
-        if (head == std::string::npos) continue;
-        const size_t lines = head + kHeader.size();
-        if (erase(failure, lines, kWalkIn)) erase(failure, lines, kWalkInRef);
-        if (erase(failure, lines, offerCircle)) erase(failure, lines, kWalkInRef);
-        if (firesBurningOut(failure, lines)) erase(failure, lines, kEntityRefs);
-        if (failure.compare(lines, 14, "probe listing:") == 0) failure.clear();
-    }
-    std::erase_if(failures, [](const std::string& f) { return f.empty(); });
-    return failures;
+    return WithoutWorldLines(std::move(failures), [&](std::string& failure, size_t lines) {
+        if (EraseWorldLine(failure, lines, kWalkIn)) EraseWorldLine(failure, lines, kWalkInRef);
+        if (EraseWorldLine(failure, lines, offerCircle)) EraseWorldLine(failure, lines, kWalkInRef);
+        if (firesBurningOut(failure, lines)) EraseWorldLine(failure, lines, kEntityRefs);
+    });
 }
 
 class ZhoB04Test : public ::testing::Test {
