@@ -190,7 +190,7 @@ void cNewMidtroCutscene::Begin() {
         helicopter.SetHeading(0);
         helicopter.SetHeliValueA(false);
         pilot.Reset();
-        pilot.Assign(creation::CreatePedInVehicle(kPilotModel, helicopter, kDriverSeat, 0, 0));
+        pilot.Assign(creation::CreatePedInVehicle(kScenePilotModel, helicopter, kDriverSeat, 0, 0));
     }
     dada.Reset();
     dada.Assign(creation::CreatePed(kDadaModel, kDadaVariant, 0));
@@ -314,7 +314,7 @@ void cOutroCutscene::Start(const ModelRequest& model, const sFixedVector& positi
         helicopter.SetHeliValueA(true);
         SetHeliRotorSoundSuppressed(true);
         pilot.Reset();
-        pilot.Assign(creation::CreatePedInVehicle(kPilotModel, helicopter, kDriverSeat, 0, 0));
+        pilot.Assign(creation::CreatePedInVehicle(kScenePilotModel, helicopter, kDriverSeat, 0, 0));
     }
     slot = LoadSequence(kOutroScene, kOutroLoadMode);
     SetSequenceCallback(slot, 0, SeqMakeCallback(MVK_SCRIPT_FN(cOutroCutscene::SpinHeli)));

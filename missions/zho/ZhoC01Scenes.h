@@ -37,7 +37,7 @@ inline constexpr int32_t kGateRemoved = 3;
 // without a gate there.
 void RequestSiteGate(int32_t mode);
 
-inline constexpr int32_t kPilotModel = 14;
+inline constexpr int32_t kScenePilotModel = 14;
 inline constexpr int32_t kGoonModel = 19;
 inline constexpr int32_t kDadaModel = 6;
 inline constexpr int32_t kDadaVariant = 13;

@@ -86,6 +86,7 @@
 #include "missions/zho/ZhoA01.h"
 #include "missions/zho/ZhoA03.h"
 #include "missions/zho/ZhoB02.h"
+#include "missions/zho/ZhoC01.h"
 #include "missions/zho/ZhoA02.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena02.h"
@@ -351,6 +352,7 @@ void WireGameLayers() {
     zhoa01::RegisterZhoA01Module();
     zhoa03::RegisterZhoA03Module();
     zhob02::RegisterZhoB02Module();
+    zhoc01::RegisterZhoC01Module();
     zhoa02::RegisterZhoA02Module();
     rndch01::RegisterRndCh01Module();
     rndch02::RegisterRndCh02Module();

@@ -69,6 +69,7 @@
 #include "missions/zho/ZhoA03.h"
 #include "missions/zho/ZhoB02.h"
 #include "missions/zho/ZhoA02.h"
+#include "missions/zho/ZhoC01.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena02.h"
 #include "missions/ken_a/kena03.h"
@@ -209,6 +210,7 @@ bool IsBuiltStoryRow(int32_t row) {
         zhoa03::kDescriptor,
         zhob02::kDescriptor,
         zhoa02::kDescriptor,
+        zhoc01::kDescriptor,
         hesa01::kDescriptor,
         hesa02::kDescriptor,
         hesa03::kDescriptor,
