@@ -144,6 +144,9 @@ void cLift::End_DoMiniGame() {
     ClearHelp();
     EndPdaMiniGame();
     if (quit) {
+        // The scene taken for the game would keep the player from ever
+        // leaving the halo that re-arms the lift: he gets it back first.
+        RestorePlayerControl(0, 1);
         Player().SetControlLock(1, 1);
         SetState(MVK_SCRIPT_FN(cLift::LeaveAndTryAgain));
         return;
