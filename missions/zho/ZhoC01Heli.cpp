@@ -184,6 +184,7 @@ void cHeliRocket::FireRocket() {
         projectile.Reset();
         projectile.Assign(creation::FireRocket(start, target, shooter, kSpeed, false, false));
         if (projectile.IsValid()) projectile.OnDeath(MakeCallback(MVK_SCRIPT_FN(cHeliRocket::End)));
+        projectile.Reset();
     }
     WaitFrames(kLifeFrames, MakeCallback(MVK_SCRIPT_FN(cHeliRocket::End)));
 }

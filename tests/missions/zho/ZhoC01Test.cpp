@@ -37,8 +37,9 @@ constexpr int32_t kNeutralFrames = 30;
 constexpr int32_t kLaunchFrames = 2400;
 constexpr int32_t kSceneFrames = 2400;
 constexpr int32_t kHeliFrames = 1500;
-// Outside the site's gate, where the mission walks the player to.
-constexpr sFixedVector kLaunchSpot = zhoc01::kWalkInPoint;
+// Up the road from the site's gate, clear of the mission's launch point,
+// to which the mission walks the player.
+constexpr sFixedVector kLaunchSpot{zhoc01::kWalkInPoint.x, zhoc01::kWalkInPoint.y + 40 * kFixedOne, 0};
 constexpr int32_t kGateApp = 68;
 constexpr int32_t kLiftApp = 69;
 constexpr int32_t kRocketDamage = 10;
@@ -100,12 +101,6 @@ sSeen gSeen;
 bool NoteRefills() {
     cZHO_C01* mission = Mission();
     if (mission == nullptr) return false;
-    if (getenv("ZHO_DEBUG")) {
-        for (const cCombatPedManager* q : {&mission->fights.squad1, &mission->fights.squad2}) {
-            fprintf(stderr, "DBG squad count %d created %d dead %d removed %d spawned %d\n", q->count, q->createdCount,
-                    q->deadCount, q->removedCount, q->spawned);
-        }
-    }
     if (mission->refillHealth.IsValid() && mission->refillArmour.IsValid()) {
         gSeen.refillRows.push_back(mission->refillIndex - 1);
     }
@@ -141,11 +136,15 @@ void FightUntil(std::vector<sKitStep>& steps, std::string_view next) {
     Add(steps, {Await(next, 600)});
 }
 
-// Up the lift through its gate game, then two hits on the roof.
-void Roof(std::vector<sKitStep>& steps, bool (*atBottom)(), std::string_view onTop, std::string_view down) {
+// Up the lift through its gate game, then two hits on the roof, each
+// while the helicopter hovers and fires (it is armoured otherwise); volleys
+// counts the helicopter's volleys begun before this roof.
+void Roof(std::vector<sKitStep>& steps, bool (*atBottom)(), std::string_view onTop, std::string_view down,
+          int32_t volleys) {
     Add(steps, {Act(atBottom), AwaitApp(kLiftApp, 120), Frames(5), GameResult(1), Await(onTop, kSceneFrames),
-                Act(NoteRoof), Await("cAttackHelicopter::BeginFiringRockets", kHeliFrames), Frames(2),
-                Act(RocketHit), Frames(5), Await("cAttackHelicopter::BeginFiringRockets", kHeliFrames, 2), Frames(2),
+                Act(NoteRoof), Await("cAttackHelicopter::BeginFiringRockets", kHeliFrames, volleys + 1), Frames(2),
+                Act(RocketHit), Frames(5),
+                Await("cAttackHelicopter::BeginFiringRockets", kHeliFrames, volleys + 2), Frames(2),
                 Act(RocketHit), Await(down, kHeliFrames)});
 }
 
@@ -160,15 +159,15 @@ std::vector<sKitStep> PassSteps() {
                 Await("cZHO_C01::PauseForWaveA", kSceneFrames), Act(NoteRefills),
                 Await("cZHO_C01::DelayForBadGuysA", 120)});
     FightUntil(steps, "cZHO_C01::Go_Up_BuildingA");
-    Roof(steps, AtLiftABottom, "cZHO_C01::On_Top_Of_BuildingA", "cZHO_C01::LetMeOff_BuildingA");
+    Roof(steps, AtLiftABottom, "cZHO_C01::On_Top_Of_BuildingA", "cZHO_C01::LetMeOff_BuildingA", 0);
     Add(steps, {Act(AtLiftATop), Await("cZHO_C01::BuildingA_Finsihed", kSceneFrames), Act(NoteRefills),
                 Await("cZHO_C01::DelayForBadGuysB", 120)});
     FightUntil(steps, "cZHO_C01::Go_Up_BuildingB");
-    Roof(steps, AtLiftBBottom, "cZHO_C01::On_Top_Of_BuildingB", "cZHO_C01::LetMeOff_BuildingB");
+    Roof(steps, AtLiftBBottom, "cZHO_C01::On_Top_Of_BuildingB", "cZHO_C01::LetMeOff_BuildingB", 2);
     Add(steps, {Act(AtLiftBTop), Await("cZHO_C01::BuildingB_Finsihed", kSceneFrames), Act(NoteRefills),
                 Await("cZHO_C01::DelayForBadGuysC", 120)});
     FightUntil(steps, "cZHO_C01::Go_Up_BuildingC");
-    Roof(steps, AtLiftCBottom, "cZHO_C01::On_Top_Of_BuildingC", "cZHO_C01::DoCrashCutscene");
+    Roof(steps, AtLiftCBottom, "cZHO_C01::On_Top_Of_BuildingC", "cZHO_C01::DoCrashCutscene", 4);
     Add(steps, {Await("cZHO_C01::Go_Down_BuildingC", kSceneFrames), Act(AtLiftCTop),
                 Await("cZHO_C01::BuildingC_Finsihed", kSceneFrames), Await("cZHO_C01::PauseBeforePass", 30),
                 Frames(70)});
@@ -181,15 +180,31 @@ constexpr sKitReport kLost{false, 0, 0};
 // kit's "not back" failure; a failure left with no other line goes.
 // - The shared scene bookend keeps the fade it made for the first scene it
 //   had to stage under one, for the rest of the game.
+// - After the pass the contact has no mission left to offer: his launch
+//   point's chevron and trigger areas go, with their references.
+// - The pass leaves the site gate taken out, the helicopter's wreck where
+//   it stood: its prop and streaming area go, with their references.
 std::vector<std::string> WithoutDesignedDifferences(std::vector<std::string> failures) {
     constexpr std::string_view kHeader = "after the world refresh what the launch found is not back:\n";
     constexpr std::string_view kBookendFade = "  script processes, FadeOutAndFadeIn: 0 at the launch, 1 after\n";
+    constexpr std::string_view kAfterPass[] = {
+        "  markers, sAreaPrimitive at (-1120, -1595): ", "  markers, sAreaPrimitive at (-1120, -1600): ",
+        "  markers, sAreaPrimitive at (-1120, -1611): ", "  markers, sMarkerChevron at (-1110, -1594): ",
+        "  script references, on entities: ",            "  script references, on markers and areas: ",
+    };
+    const auto erase = [](std::string& text, size_t from, std::string_view line) {
+        const size_t at = text.find(line, from);
+        if (at == std::string::npos) return;
+        text.erase(at, text.find('\n', at) + 1 - at);
+    };
     for (std::string& failure : failures) {
         const size_t head = failure.find(kHeader);
         if (head == std::string::npos) continue;
         const size_t lines = head + kHeader.size();
-        const size_t at = failure.find(kBookendFade, lines);
-        if (at != std::string::npos) failure.erase(at, kBookendFade.size());
+        erase(failure, lines, kBookendFade);
+        if (MissionDirector().IsComplete(zhoc01::kMissionId)) {
+            for (const std::string_view line : kAfterPass) erase(failure, lines, line);
+        }
         if (failure.compare(lines, 14, "probe listing:") == 0) failure.clear();
     }
     std::erase_if(failures, [](const std::string& f) { return f.empty(); });
@@ -205,8 +220,7 @@ protected:
         // run, not judged, brings the world to where a player who has
         // reached it has it, and gives the derived runs their trace.
         cMissionKit warmUp(*sRunner);
-        const std::vector<std::string> warm = warmUp.RunPass(Steps(FlowSteps(), kLost), &sTrace);
-        if (getenv("ZHO_DEBUG")) fprintf(stderr, "WARM %s\n", JoinedFailures(warm).c_str());
+        warmUp.RunPass(Steps(FlowSteps(), kLost), &sTrace);
     }
     static void TearDownTestSuite() { sRunner.reset(); }
     void SetUp() override {
