@@ -149,8 +149,8 @@ void cZHO_C01::Init_AfterMiniGame() {
 
 void cZHO_C01::Set_StartIntroCut() { SetState(MVK_SCRIPT_FN(cZHO_C01::StartIntroCut)); }
 
-// A clock rate of 1 or 0 is set again at once; any other rate stops the
-// clock.
+// A weather of 1 or 0 is set again at once; any other is left to turn to
+// 0.
 void cZHO_C01::StartIntroCut() {
     ClearCallbacks();
     const int32_t rate = GetClockSpeed();

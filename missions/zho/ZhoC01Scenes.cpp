@@ -153,15 +153,11 @@ void cIntroCutscene::Cleanup() {
     SetState(MVK_SCRIPT_FN(cIntroCutscene::ReturnToGame));
 }
 
-// The scene's own switches go back as it ends: a player left ignored by
-// the world, in scene mode, with his PDA shut, would stay so for the rest
-// of the game.
+// Giving control back also ends the scene mode, the world's ignoring the
+// player and the PDA's lock that the start set.
 void cIntroCutscene::ReturnToGame() {
     mBookend.Give(CutsceneBookend());
     setupHandle.Fire();
-    Player().SetCutsceneMode(false);
-    Player().SetControlState(false, false);
-    SetPdaInputAllowed(true);
     RestorePlayerControl(0, 0);
     endHandle.Fire();
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Entity.h"
+#include "engine/renderer/TimeCycle.h"
 #include "missions/ambient/GateManager.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
@@ -281,6 +282,8 @@ TEST_F(ZhoC01Test, TheFailsEndWithTheirReportAndLeaveTheGateToItself) {
     {
         std::vector<sKitStep> steps = GateSteps();
         Add(steps, {GameResult(2), Await("cZHO_C01::MiniGame_Failed", 60), Await("cZHO_C01::Failed", 30),
+                    // The touch controls come back some frames after the quit.
+                    Frames(30),
                     Act([] { return GetScriptPlayer(0).HasControl(); }), Act(GateLeftToItself)});
         cases.push_back({"gate game quit", std::move(steps)});
     }
@@ -315,34 +318,38 @@ TEST_F(ZhoC01Test, ALostGateGameGoesOn) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
-// The clock rate the intro finds: 1 and 0 are set again, any other stops
-// the clock.
-TEST_F(ZhoC01Test, TheIntroKeepsAClockRateOfOneOrZeroAndStopsAnyOther) {
+// The weather the intro finds: 1 and 0 are set again at once, any other
+// is left to turn to 0.
+TEST_F(ZhoC01Test, TheIntroKeepsWeatherOneOrZeroAndTurnsAnyOtherToZero) {
     struct sCase {
         int32_t before;
-        int32_t after;
+        int32_t current;
+        int32_t next;
     };
-    for (const sCase c : {sCase{1, 1}, sCase{0, 0}, sCase{4, 0}}) {
+    for (const sCase c : {sCase{1, 1, 1}, sCase{0, 0, 0}, sCase{4, 4, 0}}) {
         SCOPED_TRACE(c.before);
         Neutral();
         static int32_t sBefore = 0;
-        static int32_t sAfter = -1;
+        static int32_t sCurrent = -1;
+        static int32_t sNext = -1;
         sBefore = c.before;
-        sAfter = -1;
+        sCurrent = -1;
+        sNext = -1;
         std::vector<sKitStep> steps = GateSteps();
         Add(steps, {Act([] {
                         SetClockSpeed(sBefore, true);
                         return true;
                     }),
                     GameResult(1), Await("cZHO_C01::StartIntroCut", 120), Act([] {
-                        sAfter = GetClockSpeed();
+                        sCurrent = GetClockSpeed();
+                        sNext = TimeCycle().GetWeatherMode();
                         return true;
                     }),
                     {.kind = eKitStep::kBust}, Await("cZHO_C01::Failed", 120)});
         const std::vector<std::string> failures = RunPass(std::move(steps), kLost);
         EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-        EXPECT_EQ(sAfter, c.after);
-        SetClockSpeed(1, true);
+        EXPECT_EQ(sCurrent, c.current);
+        EXPECT_EQ(sNext, c.next);
     }
 }
 
