@@ -96,6 +96,9 @@ struct sSeen {
     std::vector<int32_t> refillRows;
     int32_t refillsOnRoofs = 0;
     int32_t roofAmmoMade = 0;
+    int32_t strafeAfterFirstHitC = 0;
+    sFixedVector wreckAt{};
+    int32_t wreckHeading = -1;
 };
 sSeen gSeen;
 
@@ -112,6 +115,20 @@ bool NoteRoof() {
     if (mission == nullptr) return false;
     if (mission->refillHealth.IsValid() || mission->refillArmour.IsValid()) ++gSeen.refillsOnRoofs;
     if (mission->roofAmmo.IsValid()) ++gSeen.roofAmmoMade;
+    return true;
+}
+
+bool NoteStrafing() {
+    cZHO_C01* mission = Mission();
+    if (mission == nullptr) return false;
+    gSeen.strafeAfterFirstHitC = mission->helicopter.strafing != 0 ? mission->helicopter.strafeHalfLength : 0;
+    return true;
+}
+bool NoteWreck() {
+    cZHO_C01* mission = Mission();
+    if (mission == nullptr || !mission->helicopter.helicopter.IsValid()) return false;
+    gSeen.wreckAt = mission->helicopter.helicopter.GetPosition();
+    gSeen.wreckHeading = mission->helicopter.helicopter.GetHeading();
     return true;
 }
 
@@ -141,10 +158,10 @@ void FightUntil(std::vector<sKitStep>& steps, std::string_view next) {
 // while the helicopter hovers and fires (it is armoured otherwise); volleys
 // counts the helicopter's volleys begun before this roof.
 void Roof(std::vector<sKitStep>& steps, bool (*atBottom)(), std::string_view onTop, std::string_view down,
-          int32_t volleys) {
+          int32_t volleys, bool (*afterFirstHit)() = [] { return true; }) {
     Add(steps, {Act(atBottom), AwaitApp(kLiftApp, 120), Frames(5), GameResult(1), Await(onTop, kSceneFrames),
                 Act(NoteRoof), Await("cAttackHelicopter::BeginFiringRockets", kHeliFrames, volleys + 1), Frames(2),
-                Act(RocketHit), Frames(5),
+                Act(RocketHit), Frames(5), Act(afterFirstHit),
                 Await("cAttackHelicopter::BeginFiringRockets", kHeliFrames, volleys + 2), Frames(2),
                 Act(RocketHit), Await(down, kHeliFrames)});
 }
@@ -168,8 +185,8 @@ std::vector<sKitStep> PassSteps() {
     Add(steps, {Act(AtLiftBTop), Await("cZHO_C01::BuildingB_Finsihed", kSceneFrames), Act(NoteRefills),
                 Await("cZHO_C01::DelayForBadGuysC", 120)});
     FightUntil(steps, "cZHO_C01::Go_Up_BuildingC");
-    Roof(steps, AtLiftCBottom, "cZHO_C01::On_Top_Of_BuildingC", "cZHO_C01::DoCrashCutscene", 4);
-    Add(steps, {Await("cZHO_C01::Go_Down_BuildingC", kSceneFrames), Act(AtLiftCTop),
+    Roof(steps, AtLiftCBottom, "cZHO_C01::On_Top_Of_BuildingC", "cZHO_C01::DoCrashCutscene", 4, NoteStrafing);
+    Add(steps, {Await("cZHO_C01::Go_Down_BuildingC", kSceneFrames), Act(NoteWreck), Act(AtLiftCTop),
                 Await("cZHO_C01::BuildingC_Finsihed", kSceneFrames), Await("cZHO_C01::PauseBeforePass", 30),
                 Frames(70)});
     return steps;
@@ -353,12 +370,38 @@ TEST_F(ZhoC01Test, TheIntroKeepsWeatherOneOrZeroAndTurnsAnyOtherToZero) {
     }
 }
 
+// A player who brings the roof's weapon (type 17 in slot 6) up gets no
+// roof ammunition: the weapon is selected instead.
+bool GiveRoofWeapon() { return GetScriptPlayer(0).GiveWeapon(zhoc01::kRoofAmmoWeapon, 10, false); }
+bool NoRoofAmmoAndTheWeaponSelected() {
+    cZHO_C01* mission = Mission();
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    return mission != nullptr && !mission->roofAmmo.IsValid() &&
+           player.GetWeaponInSlot(zhoc01::kRoofAmmoSlot) == zhoc01::kRoofAmmoWeapon &&
+           player.GetCurrentWeaponType() == zhoc01::kRoofAmmoSlot;
+}
+
+TEST_F(ZhoC01Test, TheRoofWeaponBroughtUpLaysNoRoofAmmunition) {
+    std::vector<sKitStep> steps = PassSteps();
+    const auto up = std::ranges::find_if(
+        steps, [](const sKitStep& step) { return step.state == "cZHO_C01::Go_Up_BuildingA"; });
+    ASSERT_NE(up, steps.end());
+    steps.erase(up + 1, steps.end());
+    Add(steps, {Act(GiveRoofWeapon), Act(AtLiftABottom), AwaitApp(kLiftApp, 120), Frames(5), GameResult(1),
+                Await("cZHO_C01::On_Top_Of_BuildingA", kSceneFrames), Act(NoRoofAmmoAndTheWeaponSelected),
+                {.kind = eKitStep::kBust}, Await("cZHO_C01::Failed", 120)});
+    const std::vector<std::string> failures = RunPass(std::move(steps), kLost);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
 // The pass, in a program of its own: (1, 0, 0) once, 980 done, the refill
 // rows 0, 1, 2 after the midtro and buildings A and B and none on a roof,
 // the roof ammunition laid on each roof, and the wreck by the gate.
 class ZhoC01PassTest : public ZhoC01Test {};
 
 TEST_F(ZhoC01PassTest, ThePassRunsFromTheGateOverTheThreeRoofsToTheCrash) {
+    ASSERT_EQ(MissionRewardCash(zhoc01::kMissionId), 0u);
+    const int32_t cashBefore = GetScriptPlayer(0).GetMoney();
     cMissionKit::sPassTrace trace;
     const std::vector<std::string> failures = RunPass(PassSteps(), {true, 0, 0}, &trace);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
@@ -368,6 +411,12 @@ TEST_F(ZhoC01PassTest, ThePassRunsFromTheGateOverTheThreeRoofsToTheCrash) {
     EXPECT_EQ(gSeen.refillRows, (std::vector<int32_t>{0, 1, 2}));
     EXPECT_EQ(gSeen.refillsOnRoofs, 0);
     EXPECT_EQ(gSeen.roofAmmoMade, 3) << "the player never has the roof's weapon in slot 6 here";
+    EXPECT_EQ(GetScriptPlayer(0).GetMoney(), cashBefore);
+    EXPECT_EQ(gSeen.strafeAfterFirstHitC, 24576);
+    // Made there, the wreck then settles on the ground a little.
+    EXPECT_NEAR(gSeen.wreckAt.x, zhoc01::kWreckPlace.x, kFixedOne);
+    EXPECT_NEAR(gSeen.wreckAt.y, zhoc01::kWreckPlace.y, kFixedOne);
+    EXPECT_NEAR(gSeen.wreckHeading, zhoc01::kWreckHeading, 5);
     for (const char* scene : {zhoc01::kIntroScene, zhoc01::kMidtroScene, zhoc01::kOutroScene}) {
         EXPECT_NE(std::ranges::find(trace.scenes, scene), trace.scenes.end()) << scene;
     }
