@@ -371,17 +371,29 @@ TEST_F(ZhoC01Test, TheIntroKeepsWeatherOneOrZeroAndTurnsAnyOtherToZero) {
 }
 
 // A player who brings the roof's weapon (type 17 in slot 6) up gets no
-// roof ammunition: the weapon is selected instead.
-bool GiveRoofWeapon() { return GetScriptPlayer(0).GiveWeapon(zhoc01::kRoofAmmoWeapon, 10, false); }
+// roof ammunition: the weapon is selected instead; after the roof his
+// pistol, in hand as he went up, is selected again.
+constexpr int32_t kPistol = 5;
+int32_t gPistolSlot = -1;
+bool GiveRoofWeapon() {
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    if (!player.GiveWeapon(kPistol, 50, false) || !player.GiveWeapon(zhoc01::kRoofAmmoWeapon, 10, false)) return false;
+    gPistolSlot = -1;
+    for (int32_t slot = 0; slot < 13 && gPistolSlot < 0; ++slot) {
+        if (player.GetWeaponInSlot(slot) == kPistol) gPistolSlot = slot;
+    }
+    return gPistolSlot >= 0 && gPistolSlot != zhoc01::kRoofAmmoSlot && player.SelectWeaponSlot(gPistolSlot);
+}
 bool NoRoofAmmoAndTheWeaponSelected() {
     cZHO_C01* mission = Mission();
     const ScriptPlayer& player = GetScriptPlayer(0);
-    return mission != nullptr && !mission->roofAmmo.IsValid() &&
+    return mission != nullptr && !mission->roofAmmo.IsValid() && mission->savedWeapon == gPistolSlot &&
            player.GetWeaponInSlot(zhoc01::kRoofAmmoSlot) == zhoc01::kRoofAmmoWeapon &&
            player.GetCurrentWeaponType() == zhoc01::kRoofAmmoSlot;
 }
+bool PistolBackInHand() { return GetScriptPlayer(0).GetCurrentWeaponType() == gPistolSlot; }
 
-TEST_F(ZhoC01Test, TheRoofWeaponBroughtUpLaysNoRoofAmmunition) {
+TEST_F(ZhoC01Test, TheRoofWeaponBroughtUpLaysNoRoofAmmunitionAndThePistolComesBack) {
     std::vector<sKitStep> steps = PassSteps();
     const auto up = std::ranges::find_if(
         steps, [](const sKitStep& step) { return step.state == "cZHO_C01::Go_Up_BuildingA"; });
@@ -389,6 +401,10 @@ TEST_F(ZhoC01Test, TheRoofWeaponBroughtUpLaysNoRoofAmmunition) {
     steps.erase(up + 1, steps.end());
     Add(steps, {Act(GiveRoofWeapon), Act(AtLiftABottom), AwaitApp(kLiftApp, 120), Frames(5), GameResult(1),
                 Await("cZHO_C01::On_Top_Of_BuildingA", kSceneFrames), Act(NoRoofAmmoAndTheWeaponSelected),
+                Await("cAttackHelicopter::BeginFiringRockets", kHeliFrames), Frames(2), Act(RocketHit), Frames(5),
+                Await("cAttackHelicopter::BeginFiringRockets", kHeliFrames, 2), Frames(2), Act(RocketHit),
+                Await("cZHO_C01::LetMeOff_BuildingA", kHeliFrames), Act(AtLiftATop),
+                Await("cZHO_C01::BuildingA_Finsihed", kSceneFrames), Act(PistolBackInHand),
                 {.kind = eKitStep::kBust}, Await("cZHO_C01::Failed", 120)});
     const std::vector<std::string> failures = RunPass(std::move(steps), kLost);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
