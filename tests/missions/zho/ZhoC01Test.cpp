@@ -25,6 +25,7 @@
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
 #include "script/runtime/TimeOfDay.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
@@ -317,6 +318,20 @@ TEST_F(ZhoC01Test, TheFailsEndWithTheirReportAndLeaveTheGateToItself) {
                     {.kind = eKitStep::kBust}, Await("cZHO_C01::Failed", 120), Act(GateLeftToItself)});
         cases.push_back({"arrested in the first fight", std::move(steps)});
     }
+    {
+        // Dead and busted in one frame: the second failure sends nothing.
+        std::vector<sKitStep> steps = GateSteps();
+        Add(steps, {GameResult(1), Await("cZHO_C01::GoToConstructionSite", kSceneFrames), Act([] {
+                        cZHO_C01* mission = Mission();
+                        if (mission == nullptr) return false;
+                        const size_t dropped = ScriptProbe().DroppedMissionEnds().size();
+                        mission->PlayerDead();
+                        mission->PlayerBusted();
+                        return mission->ended == 1 && ScriptProbe().DroppedMissionEnds().size() == dropped;
+                    }),
+                    Frames(5), Act(GateLeftToItself)});
+        cases.push_back({"two failures at once", std::move(steps)});
+    }
     for (sCase& c : cases) {
         SCOPED_TRACE(c.name);
         Neutral();
@@ -406,6 +421,43 @@ TEST_F(ZhoC01Test, TheRoofWeaponBroughtUpLaysNoRoofAmmunitionAndThePistolComesBa
                 Await("cZHO_C01::LetMeOff_BuildingA", kHeliFrames), Act(AtLiftATop),
                 Await("cZHO_C01::BuildingA_Finsihed", kSceneFrames), Act(PistolBackInHand),
                 {.kind = eKitStep::kBust}, Await("cZHO_C01::Failed", 120)});
+    const std::vector<std::string> failures = RunPass(std::move(steps), kLost);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// The roof ammunition is laid once; asked for again it stays the one laid
+// until the player has picked it up, and only then (his rockets spent) is
+// another laid.
+const cEntity* gRoofAmmo = nullptr;
+bool NoteRoofAmmo() {
+    cZHO_C01* mission = Mission();
+    if (mission == nullptr || !mission->roofAmmo.IsValid()) return false;
+    gRoofAmmo = mission->roofAmmo.GetEntity();
+    return true;
+}
+bool AskedAgainTheSameAmmo() {
+    cZHO_C01* mission = Mission();
+    if (mission == nullptr) return false;
+    mission->AmmoCheck();
+    return mission->roofAmmo.IsValid() && mission->roofAmmo.GetEntity() == gRoofAmmo;
+}
+bool SpentAndAskedAgainNewAmmo() {
+    cZHO_C01* mission = Mission();
+    if (mission == nullptr) return false;
+    GetScriptPlayer(0).RemoveAllWeapons();
+    mission->AmmoCheck();
+    return mission->roofAmmo.IsValid() && mission->roofAmmo.GetEntity() != gRoofAmmo &&
+           !mission->roofAmmo.IsCollected();
+}
+
+TEST_F(ZhoC01Test, TheRoofAmmunitionComesAgainOnlyOnceCollected) {
+    std::vector<sKitStep> steps = PassSteps();
+    const auto up = std::ranges::find_if(
+        steps, [](const sKitStep& step) { return step.state == "cZHO_C01::On_Top_Of_BuildingA"; });
+    ASSERT_NE(up, steps.end());
+    steps.erase(up + 1, steps.end());
+    Add(steps, {Act(NoteRoofAmmo), Act(AskedAgainTheSameAmmo), {.kind = eKitStep::kCollect}, Frames(5),
+                Act(SpentAndAskedAgainNewAmmo), {.kind = eKitStep::kBust}, Await("cZHO_C01::Failed", 120)});
     const std::vector<std::string> failures = RunPass(std::move(steps), kLost);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
