@@ -16,7 +16,7 @@ namespace zhoc01 {
 namespace {
 
 constexpr int32_t kStartZ = 86016;
-constexpr int32_t kRoofZ = 40960;
+constexpr int32_t kTargetZ = 40960;
 constexpr int32_t kTextFrames = 210;
 constexpr int32_t kBlipType = 5;
 constexpr int32_t kArmouredVariant = 2;
@@ -50,48 +50,48 @@ constexpr std::array<sFixedVector, 3> kAttackC{
     {{-4631879, -6639616, kStartZ}, {-4549959, -6639616, kStartZ}, {-4590919, -6639616, kStartZ}}};
 
 constexpr std::array<sFixedVector, 12> kTargetsA0{{
-    {-4767866, -7105536, kRoofZ}, {-4799119, -7082885, kRoofZ}, {-4741816, -7067074, kRoofZ},
-    {-4789043, -7048110, kRoofZ}, {-4760657, -7038033, kRoofZ}, {-4805632, -7016407, kRoofZ},
-    {-4777246, -6976266, kRoofZ}, {-4750049, -6954229, kRoofZ}, {-4799897, -6953492, kRoofZ},
-    {-4774830, -6934364, kRoofZ}, {-4749926, -6907985, kRoofZ}, {-4797685, -6908477, kRoofZ},
+    {-4767866, -7105536, kTargetZ}, {-4799119, -7082885, kTargetZ}, {-4741816, -7067074, kTargetZ},
+    {-4789043, -7048110, kTargetZ}, {-4760657, -7038033, kTargetZ}, {-4805632, -7016407, kTargetZ},
+    {-4777246, -6976266, kTargetZ}, {-4750049, -6954229, kTargetZ}, {-4799897, -6953492, kTargetZ},
+    {-4774830, -6934364, kTargetZ}, {-4749926, -6907985, kTargetZ}, {-4797685, -6908477, kTargetZ},
 }};
 constexpr std::array<sFixedVector, 12> kTargetsA1{{
-    {-4770283, -6900858, kRoofZ}, {-4803297, -6929694, kRoofZ}, {-4738539, -6933872, kRoofZ},
-    {-4777697, -6961438, kRoofZ}, {-4727644, -6974382, kRoofZ}, {-4803051, -6994329, kRoofZ},
-    {-4804526, -7040286, kRoofZ}, {-4741324, -7051059, kRoofZ}, {-4798873, -7067279, kRoofZ},
-    {-4758650, -7077969, kRoofZ}, {-4800348, -7104798, kRoofZ}, {-4735098, -7097016, kRoofZ},
+    {-4770283, -6900858, kTargetZ}, {-4803297, -6929694, kTargetZ}, {-4738539, -6933872, kTargetZ},
+    {-4777697, -6961438, kTargetZ}, {-4727644, -6974382, kTargetZ}, {-4803051, -6994329, kTargetZ},
+    {-4804526, -7040286, kTargetZ}, {-4741324, -7051059, kTargetZ}, {-4798873, -7067279, kTargetZ},
+    {-4758650, -7077969, kTargetZ}, {-4800348, -7104798, kTargetZ}, {-4735098, -7097016, kTargetZ},
 }};
 constexpr std::array<sFixedVector, 14> kTargetsB0{{
-    {-4371456, -7102300, kRoofZ}, {-4385546, -7066542, kRoofZ}, {-4399882, -7041966, kRoofZ},
-    {-4428595, -7055646, kRoofZ}, {-4438999, -7076945, kRoofZ}, {-4440883, -7096115, kRoofZ},
-    {-4392468, -7082311, kRoofZ}, {-4363755, -7049420, kRoofZ}, {-4362362, -7025541, kRoofZ},
-    {-4364410, -6996828, kRoofZ}, {-4365107, -6974177, kRoofZ}, {-4383170, -6947717, kRoofZ},
-    {-4399882, -6925066, kRoofZ}, {-4423966, -6899097, kRoofZ},
+    {-4371456, -7102300, kTargetZ}, {-4385546, -7066542, kTargetZ}, {-4399882, -7041966, kTargetZ},
+    {-4428595, -7055646, kTargetZ}, {-4438999, -7076945, kTargetZ}, {-4440883, -7096115, kTargetZ},
+    {-4392468, -7082311, kTargetZ}, {-4363755, -7049420, kTargetZ}, {-4362362, -7025541, kTargetZ},
+    {-4364410, -6996828, kTargetZ}, {-4365107, -6974177, kTargetZ}, {-4383170, -6947717, kTargetZ},
+    {-4399882, -6925066, kTargetZ}, {-4423966, -6899097, kTargetZ},
 }};
 constexpr std::array<sFixedVector, 15> kTargetsB1{{
-    {-4362280, -6906920, kRoofZ}, {-4399104, -6919741, kRoofZ}, {-4442931, -6933831, kRoofZ},
-    {-4443996, -6953123, kRoofZ}, {-4422082, -6968811, kRoofZ}, {-4394352, -6974095, kRoofZ},
-    {-4371374, -6979788, kRoofZ}, {-4358307, -7003791, kRoofZ}, {-4358307, -7025213, kRoofZ},
-    {-4359905, -7044587, kRoofZ}, {-4369244, -7055032, kRoofZ}, {-4389191, -7065968, kRoofZ},
-    {-4407951, -7080099, kRoofZ}, {-4427202, -7097384, kRoofZ}, {-4391157, -7115079, kRoofZ},
+    {-4362280, -6906920, kTargetZ}, {-4399104, -6919741, kTargetZ}, {-4442931, -6933831, kTargetZ},
+    {-4443996, -6953123, kTargetZ}, {-4422082, -6968811, kTargetZ}, {-4394352, -6974095, kTargetZ},
+    {-4371374, -6979788, kTargetZ}, {-4358307, -7003791, kTargetZ}, {-4358307, -7025213, kTargetZ},
+    {-4359905, -7044587, kTargetZ}, {-4369244, -7055032, kTargetZ}, {-4389191, -7065968, kTargetZ},
+    {-4407951, -7080099, kTargetZ}, {-4427202, -7097384, kTargetZ}, {-4391157, -7115079, kTargetZ},
 }};
 constexpr std::array<sFixedVector, 11> kTargetsC0{{
-    {-4679393, -6703841, kRoofZ}, {-4617379, -6711173, kRoofZ}, {-4679802, -6723665, kRoofZ},
-    {-4614840, -6733455, kRoofZ}, {-4683079, -6749347, kRoofZ}, {-4610785, -6760939, kRoofZ},
-    {-4676403, -6776586, 0},      {-4632862, -6688481, kRoofZ}, {-4573675, -6687211, kRoofZ},
-    {-4524728, -6704824, kRoofZ}, {-4482007, -6716170, kRoofZ},
+    {-4679393, -6703841, kTargetZ}, {-4617379, -6711173, kTargetZ}, {-4679802, -6723665, kTargetZ},
+    {-4614840, -6733455, kTargetZ}, {-4683079, -6749347, kTargetZ}, {-4610785, -6760939, kTargetZ},
+    {-4676403, -6776586, 0},      {-4632862, -6688481, kTargetZ}, {-4573675, -6687211, kTargetZ},
+    {-4524728, -6704824, kTargetZ}, {-4482007, -6716170, kTargetZ},
 }};
 constexpr std::array<sFixedVector, 11> kTargetsC1{{
-    {-4484505, -6691799, kRoofZ}, {-4553768, -6707200, kRoofZ}, {-4495564, -6721331, kRoofZ},
-    {-4556881, -6738042, kRoofZ}, {-4490936, -6741237, kRoofZ}, {-4559298, -6761758, kRoofZ},
-    {-4497981, -6767370, kRoofZ}, {-4565524, -6686146, kRoofZ}, {-4625203, -6690979, kRoofZ},
-    {-4646748, -6709288, kRoofZ}, {-4693565, -6728376, kRoofZ},
+    {-4484505, -6691799, kTargetZ}, {-4553768, -6707200, kTargetZ}, {-4495564, -6721331, kTargetZ},
+    {-4556881, -6738042, kTargetZ}, {-4490936, -6741237, kTargetZ}, {-4559298, -6761758, kTargetZ},
+    {-4497981, -6767370, kTargetZ}, {-4565524, -6686146, kTargetZ}, {-4625203, -6690979, kTargetZ},
+    {-4646748, -6709288, kTargetZ}, {-4693565, -6728376, kTargetZ},
 }};
 constexpr std::array<sFixedVector, 11> kTargetsC2{{
-    {-4587520, -6702202, kRoofZ}, {-4624343, -6709903, kRoofZ}, {-4554219, -6711951, kRoofZ},
-    {-4608327, -6722764, kRoofZ}, {-4563435, -6725918, kRoofZ}, {-4642365, -6732595, kRoofZ},
-    {-4526940, -6737346, kRoofZ}, {-4621025, -6747095, kRoofZ}, {-4549632, -6747463, kRoofZ},
-    {-4623360, -6768721, kRoofZ}, {-4535459, -6768680, kRoofZ},
+    {-4587520, -6702202, kTargetZ}, {-4624343, -6709903, kTargetZ}, {-4554219, -6711951, kTargetZ},
+    {-4608327, -6722764, kTargetZ}, {-4563435, -6725918, kTargetZ}, {-4642365, -6732595, kTargetZ},
+    {-4526940, -6737346, kTargetZ}, {-4621025, -6747095, kTargetZ}, {-4549632, -6747463, kTargetZ},
+    {-4623360, -6768721, kTargetZ}, {-4535459, -6768680, kTargetZ},
 }};
 
 constexpr sHeliZone kNoZone{{0, 0, 0}, {0, 0, 0}, -1};
@@ -124,8 +124,8 @@ const sHeliConfig kRoofB{
     .cycleCount = 0,
     .startPoints = kStartB,
     .attackPoints = kAttackB,
-    .zones = {sHeliZone{{kZoneXB, -6876282, kRoofZ}, {kZoneXB, -7005061, kRoofZ}, 1},
-              sHeliZone{{kZoneXB, -7005061, kRoofZ}, {kZoneXB, -7133675, kRoofZ}, 0}, kNoZone},
+    .zones = {sHeliZone{{kZoneXB, -6876282, kTargetZ}, {kZoneXB, -7005061, kTargetZ}, 1},
+              sHeliZone{{kZoneXB, -7005061, kTargetZ}, {kZoneXB, -7133675, kTargetZ}, 0}, kNoZone},
     .rocketsPerPoint = {14, 15, 0},
     .targets = {kTargetsB0, kTargetsB1, {}},
     .attacksPerGunRun = 2,
@@ -140,9 +140,9 @@ const sHeliConfig kRoofC{
     .cycleCount = 0,
     .startPoints = kStartC,
     .attackPoints = kAttackC,
-    .zones = {sHeliZone{{-4723138, kZoneYC, kRoofZ}, {-4623441, kZoneYC, kRoofZ}, 0},
-              sHeliZone{{-4623441, kZoneYC, kRoofZ}, {-4537016, kZoneYC, kRoofZ}, 2},
-              sHeliZone{{-4537016, kZoneYC, kRoofZ}, {-4444200, kZoneYC, kRoofZ}, 1}},
+    .zones = {sHeliZone{{-4723138, kZoneYC, kTargetZ}, {-4623441, kZoneYC, kTargetZ}, 0},
+              sHeliZone{{-4623441, kZoneYC, kTargetZ}, {-4537016, kZoneYC, kTargetZ}, 2},
+              sHeliZone{{-4537016, kZoneYC, kTargetZ}, {-4444200, kZoneYC, kTargetZ}, 1}},
     .rocketsPerPoint = {11, 11, 11},
     .targets = {kTargetsC0, kTargetsC1, kTargetsC2},
     .attacksPerGunRun = 1,
@@ -179,7 +179,9 @@ void cHeliRocket::SpinMe() {
 }
 
 void cHeliRocket::FireRocket() {
-    if (helicopter.IsValid()) {
+    // A wreck's rocket slots still step through their volley, but it fires
+    // nothing.
+    if (helicopter.IsValid() && helicopter.IsAlive()) {
         const sFixedVector start = helicopter.GetOffsetPosition(kLaunchOffset);
         projectile.Reset();
         projectile.Assign(creation::FireRocket(start, target, shooter, kSpeed, false, false));
@@ -380,7 +382,8 @@ void cAttackHelicopter::Regroup() {
         helicopter.DriveToPosition(point, false, false, kFlyMode, kDriveSpeed, kDriveValue);
     }
     if (helicopter.IsValid() && helicopter.IsOnScreen()) {
-        const sCallbackHandle pause = MakeCallback(MVK_SCRIPT_FN(cAttackHelicopter::PauseToRegroup));
+        // Whichever comes first starts the pause; its state change stops the other.
+        const sCallbackHandle pause = MakeCallback(MVK_SCRIPT_FN(cAttackHelicopter::Set_PauseToRegroup));
         helicopter.OnOffScreen(pause);
         WaitFrames(kRegroupFrames, pause);
         return;
@@ -396,6 +399,8 @@ void cAttackHelicopter::PauseToRegroup() {
         WaitFrames(kPauseFrames, MakeCallback(MVK_SCRIPT_FN(cAttackHelicopter::Set_GunRun)));
     }
 }
+
+void cAttackHelicopter::Set_PauseToRegroup() { SetState(MVK_SCRIPT_FN(cAttackHelicopter::PauseToRegroup)); }
 
 void cAttackHelicopter::Set_FlyInToAttack() { SetState(MVK_SCRIPT_FN(cAttackHelicopter::FlyInToAttack)); }
 void cAttackHelicopter::Set_GunRun() { SetState(MVK_SCRIPT_FN(cAttackHelicopter::GunRun)); }
@@ -484,13 +489,15 @@ void cAttackHelicopter::StationaryAttack() {
         const sFixedVector& target = list[static_cast<size_t>(fired)];
         if (HeliUp()) {
             if (strafing != 0 && strafeAreaStale != 0) SetStrafeArea();
-            if (strafing != 0 && turning != 0 && FrameCounter() > turnUntil) turning = 0;
-            if (strafing == 0 || turning != 0) {
-                helicopter.SetHeliValueA(false);
+            // A hover at a strafe end holds its drive for the step in which
+            // it runs out.
+            const bool hovering = strafing == 0 || turning != 0;
+            if (turning != 0 && FrameCounter() > turnUntil) turning = 0;
+            helicopter.SetHeliValueA(false);
+            if (hovering) {
                 helicopter.SetDriveSpeed(kCruise);
                 helicopter.DriveToPosition(target, false, false, kFaceMode, kDriveSpeed, kDriveValue);
             } else {
-                helicopter.SetHeliValueA(false);
                 helicopter.SetDriveSpeed(kStrafeCruise);
                 helicopter.DriveToPositionFacing(strafeEnds[static_cast<size_t>(strafeSide & 1)], target, false,
                                                  false, kDirectMode, kDriveSpeed, kDriveValue);
@@ -590,6 +597,8 @@ void cAttackHelicopter::CrashApproach(const sFixedVector& point, const sCallback
     destination = point;
     if (PilotUp()) pilot.AbortTasks();
     if (!HeliUp()) {
+        // Nothing left to fly there: the owner still hears of the end, or
+        // its last roof would wait for ever.
         WaitFrames(kMoveFrames, MakeCallback(MVK_SCRIPT_FN(cAttackHelicopter::HeliSpunToSpot)));
         return;
     }

@@ -200,11 +200,17 @@ public:
     void AddBlip();
     void ShowHealthBar(bool show);
     // A roof's tables, its timing (15, 20) and its gun-run count, with the
-    // attack index and the volley count back at 0.
+    // attack index and the volley count back at 0. The owner then shows the
+    // bar, adds the blip, sets the hit handle and enters the roof's first
+    // state (BeginFiringRockets on A, FlyInToAttack on B and C).
     void Configure(const sHeliConfig& config);
     // What a roof changes after its first hit: the timing (10, 15) and the
     // strafing the roof names.
     void AfterFirstHit(const sHeliConfig& config);
+    // Both end the attacks and call done once through the hit handle: the
+    // retreat off screen or after 120 frames (and then puts the helicopter
+    // at to), the crash approach at the point or after 120 frames, with
+    // the last position and heading kept and the helicopter cleaned up.
     void Retreat(const sFixedVector& to, int32_t heading, const sCallbackHandle& done);
     void CrashApproach(const sFixedVector& point, const sCallbackHandle& done);
     void Cleanup();
@@ -216,6 +222,7 @@ public:
     void DoDamageCheck();
     void Regroup();
     void PauseToRegroup();
+    void Set_PauseToRegroup();
     void Set_FlyInToAttack();
     void Set_GunRun();
     void FlyInToAttack();

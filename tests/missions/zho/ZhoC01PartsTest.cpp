@@ -49,6 +49,7 @@ using namespace zhoc01;
 constexpr uint32_t kSeed = 23;
 constexpr int32_t kCarModel = 87;
 constexpr int32_t kRocketLauncher = 17;
+constexpr int32_t kPistol = 5;
 constexpr int32_t kUnit = 4096;
 constexpr uint16_t kTapButton = 1;
 constexpr int32_t kPressEvery = 4;
@@ -312,6 +313,46 @@ TEST_F(ZhoC01PartsTest, ARocketHitCosts40NeverBelowNothingAndOtherDamageOnlyShow
     }
 }
 
+TEST_F(ZhoC01PartsTest, ARegroupFliesToItsStartPointOrIsPutThereOutOfSightThenPausesNinetyFrames) {
+    ASSERT_NO_FATAL_FAILURE(StartRoof(kRoofA));
+    cAttackHelicopter& heli = host->heli;
+    heli.attackIndex = 1;
+    const sFixedVector& start = kRoofA.startPoints[1];
+    const bool seen = heli.helicopter.IsOnScreen();
+    heli.SetState(MVK_SCRIPT_FN(cAttackHelicopter::Regroup));
+    EXPECT_FALSE(heli.helicopter.IsTargetable());
+    if (!seen) {
+        EXPECT_LT(FlatDistance(heli.helicopter.GetPosition(), start), kUnit) << "put there at once";
+        EXPECT_EQ(Visits(heli, "::PauseToRegroup"), 1u);
+    } else {
+        ASSERT_TRUE(RunUntil(cAttackHelicopter::kRegroupFrames + 1,
+                             [&heli] { return Visits(heli, "::PauseToRegroup") > 0; }));
+    }
+    sRunner->RunFrames(cAttackHelicopter::kPauseFrames - 1);
+    EXPECT_EQ(Visits(heli, "::FlyInToAttack"), 0u);
+    sRunner->RunFrames(2);
+    EXPECT_EQ(Visits(heli, "::FlyInToAttack"), 1u);
+    EXPECT_EQ(Visits(heli, "::PauseToRegroup"), 1u) << "one pause";
+    EXPECT_EQ(heli.attackIndex, 0) << "the next point of the cycle";
+}
+
+TEST_F(ZhoC01PartsTest, TheWreckIsLockedUnhurtableAndStaysInTheWorldWhenReleased) {
+    cAttackHelicopter& heli = host->heli;
+    constexpr sFixedVector kWreckAt{-4586864, -6552453, 0};
+    heli.Create(*sHeliModel, kWreckAt, 25, true);
+    ASSERT_TRUE(heli.helicopter.IsValid());
+    EXPECT_FALSE(heli.pilot.IsValid());
+    EXPECT_FALSE(heli.helicopter.IsTargetable());
+    EXPECT_EQ(heli.helicopter.GetHealth(), 0);
+    EXPECT_LT(FlatDistance(heli.helicopter.GetPosition(), kWreckAt), kUnit);
+    Vehicle kept;
+    kept.Assign(heli.helicopter);
+    heli.Release();
+    EXPECT_FALSE(heli.helicopter.IsValid());
+    EXPECT_TRUE(kept.IsValid()) << "let go, not deleted";
+    kept.Delete(0);
+}
+
 // Frames from the volley's start at which each target was marked and its
 // rocket fired.
 struct sVolley {
@@ -359,6 +400,18 @@ TEST_F(ZhoC01PartsTest, AVolleyMarksATargetEveryTwentyFramesAndFiresEachFifteenF
     }
     EXPECT_EQ(volley.regroupFrame, 12 * kRocketInterval);
     EXPECT_EQ(heli.attacksDone, 1);
+}
+
+TEST_F(ZhoC01PartsTest, ADeadHelicopterGoesThroughItsVolleyFiringNothing) {
+    ASSERT_NO_FATAL_FAILURE(StartRoof(kRoofA));
+    cAttackHelicopter& heli = host->heli;
+    heli.helicopter.Explode();
+    ASSERT_TRUE(RunUntil(60, [&heli] { return !heli.helicopter.IsAlive(); }));
+    heli.SetState(MVK_SCRIPT_FN(cAttackHelicopter::BeginFiringRockets));
+    const sVolley volley = WatchVolley(*sRunner, heli, 400);
+    EXPECT_EQ(volley.marks.size(), 12u);
+    EXPECT_TRUE(volley.fires.empty());
+    EXPECT_GE(volley.regroupFrame, 0);
 }
 
 TEST_F(ZhoC01PartsTest, EachPointFiresItsRoofsVolleyLength) {
@@ -621,6 +674,27 @@ TEST_F(ZhoC01PartsTest, TheCrashApproachSpinsTwentyDegreesAFrameAndKeepsWhereItE
     }
 }
 
+TEST_F(ZhoC01PartsTest, WithTheHelicopterGoneTheRetreatAndTheCrashStillHandOverAfter120Frames) {
+    for (const bool crash : {false, true}) {
+        SCOPED_TRACE(crash ? "crash approach" : "retreat");
+        ASSERT_NO_FATAL_FAILURE(StartRoof(kRoofC));
+        cAttackHelicopter& heli = host->heli;
+        host->moved = 0;
+        heli.helicopter.Delete(0);
+        const sCallbackHandle done = host->MakeCallback(MVK_SCRIPT_FN(cHost::Moved));
+        if (crash) {
+            heli.CrashApproach(kCrashPoint, done);
+        } else {
+            heli.Retreat(kBStart, 270, done);
+        }
+        sRunner->RunFrames(cAttackHelicopter::kMoveFrames - 1);
+        EXPECT_EQ(host->moved, 0);
+        sRunner->RunFrames(2);
+        EXPECT_EQ(host->moved, 1);
+        heli.Cleanup();
+    }
+}
+
 // --- the roof camera, the safe box and the lock-on help ------------------------------
 
 TEST_F(ZhoC01PartsTest, TheCameraPointLiesAFraction4096Over90492FromTheFarEnd) {
@@ -757,9 +831,17 @@ TEST_F(ZhoC01PartsTest, TheFifthRocketFiredBringsTheHelpThirtyFramesLater) {
     Player().RemoveAllWeapons();
     Player().GiveWeapon(kRocketLauncher, 20, false);
     ASSERT_EQ(Player().GetWeaponInSlot(cRocketLockOnHelp::kRocketSlot), kRocketLauncher);
-    Player().SelectWeaponSlot(cRocketLockOnHelp::kRocketSlot);
     Stand(kOnRoofA, 90);
     help.SetState(MVK_SCRIPT_FN(cRocketLockOnHelp::Begin));
+    // Another weapon's shots, the launcher carried, do not count.
+    Player().GiveWeapon(kPistol, -1, false);
+    Player().SelectWeaponSlot(GetWeaponSlot(kPistol));
+    for (int32_t i = 0; i < 3; ++i) {
+        Player().FireWeapon(255);
+        sRunner->RunFrames(10);
+    }
+    EXPECT_EQ(help.shotCount, 0);
+    Player().SelectWeaponSlot(cRocketLockOnHelp::kRocketSlot);
     sRunner->RunFrames(2);
     for (int32_t shot = 1; shot <= cRocketLockOnHelp::kShotsPerHelp; ++shot) {
         SCOPED_TRACE(shot);
