@@ -44,7 +44,6 @@ constexpr int32_t kHealthType = 1;
 constexpr int32_t kArmourType = 2;
 constexpr int32_t kRoofAmmoType = 19;
 constexpr int32_t kRoofAmmoAmount = 5;
-constexpr int32_t kCarModelId = 87;
 
 constexpr uint16_t kTextOnSite = 1330;
 constexpr uint16_t kTextTakeCover = 1331;
@@ -60,7 +59,7 @@ constexpr uint16_t kTextUpC = 1344;
 constexpr uint16_t kTextHeliDown = 1346;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
-void Objective(uint16_t text) { PrintObjective(text, kTextFrames, false, true); }
+void Objective(uint16_t text) { PrintObjective(text, kTextFrames, true, true); }
 void Centred(uint16_t text) { PrintCentredText(text, 0, kTextFrames, 0); }
 
 void RemoveIfThere(Pickup& pickup) {
@@ -141,7 +140,7 @@ void cZHO_C01::Init_AfterMiniGame() {
     SetAmbientCriminalsEnabled(false);
     SetAmbientTaxisEnabled(false, false, false, false);
     Player().SetMaxWantedLevel(0);
-    carModel.Request(kCarModelId);
+    carModel.Request(kCarModel);
     heliModel.Request(kHeliModel);
     fights.carModel = &carModel;
     OnModelsLoaded(MakeCallback(MVK_SCRIPT_FN(cZHO_C01::Set_StartIntroCut)));
