@@ -462,6 +462,24 @@ TEST_F(ZhoC01Test, TheRoofAmmunitionComesAgainOnlyOnceCollected) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
+// Arrested in building A's safe box: the box's proofs do not outlive the
+// mission.
+constexpr sFixedVector kInSafeBoxA{(zhoc01::kRoofs[0].safeBox.corner1.x + zhoc01::kRoofs[0].safeBox.corner2.x) / 2,
+                                   (zhoc01::kRoofs[0].safeBox.corner1.y + zhoc01::kRoofs[0].safeBox.corner2.y) / 2,
+                                   zhoc01::kRoofZ};
+
+TEST_F(ZhoC01Test, AnArrestInTheSafeBoxLeavesNoProofs) {
+    std::vector<sKitStep> steps = PassSteps();
+    const auto up = std::ranges::find_if(
+        steps, [](const sKitStep& step) { return step.state == "cZHO_C01::On_Top_Of_BuildingA"; });
+    ASSERT_NE(up, steps.end());
+    steps.erase(up + 1, steps.end());
+    Add(steps, {Teleport(kInSafeBoxA), Await("cPlayerSafeSpot::PlayerIsSafe", 30), Frames(5),
+                {.kind = eKitStep::kBust}, Await("cZHO_C01::Failed", 120)});
+    const std::vector<std::string> failures = RunPass(std::move(steps), kLost);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
 // The pass, in a program of its own: (1, 0, 0) once, 980 done, the refill
 // rows 0, 1, 2 after the midtro and buildings A and B and none on a roof,
 // the roof ammunition laid on each roof, and the wreck by the gate.
