@@ -185,7 +185,11 @@ void cHeliRocket::FireRocket() {
         const sFixedVector start = helicopter.GetOffsetPosition(kLaunchOffset);
         projectile.Reset();
         projectile.Assign(creation::FireRocket(start, target, shooter, kSpeed, false, false));
+        inFlight = projectile.IsValid() ? 1 : 0;
         if (projectile.IsValid()) projectile.OnDeath(MakeCallback(MVK_SCRIPT_FN(cHeliRocket::End)));
+        // A rocket a script holds is never taken out of the world when it is
+        // spent: let go, it goes by itself, and its death still ends this.
+        projectile.Reset();
     }
     WaitFrames(kLifeFrames, MakeCallback(MVK_SCRIPT_FN(cHeliRocket::End)));
 }
@@ -197,6 +201,7 @@ void cHeliRocket::End() {
     if (marker.IsValid()) marker.Delete(0);
     marker.Reset();
     helicopter.Reset();
+    inFlight = 0;
     busy = 0;
 }
 

@@ -92,6 +92,8 @@ public:
     int32_t spinBase = 20;
     int32_t spin = 15;
     uint8_t busy = 0;
+    // Fired and not yet ended.
+    uint8_t inFlight = 0;
     DynamicProp marker;
     ::Object projectile;
     Ped shooter;

@@ -88,6 +88,7 @@
 #include "missions/zho/ZhoB02.h"
 #include "missions/zho/ZhoB01.h"
 #include "missions/zho/ZhoB03.h"
+#include "missions/zho/ZhoC01.h"
 #include "missions/zho/ZhoA02.h"
 #include "missions/zho/ZhoB04.h"
 #include "missions/zho/ZhoA04.h"
@@ -357,6 +358,7 @@ void WireGameLayers() {
     zhob02::RegisterZhoB02Module();
     zhob01::RegisterZhoB01Module();
     zhob03::RegisterZhoB03Module();
+    zhoc01::RegisterZhoC01Module();
     zhoa02::RegisterZhoA02Module();
     zhob04::RegisterZhoB04Module();
     zhoa04::RegisterZhoA04Module();

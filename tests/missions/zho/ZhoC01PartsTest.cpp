@@ -365,7 +365,7 @@ sVolley WatchVolley(cHeadlessScriptRunner& runner, cAttackHelicopter& heli, int3
     sVolley volley;
     const uint32_t regroups = Visits(heli, "::Regroup");
     std::array<bool, kRocketSlots> flying{};
-    for (size_t i = 0; i < flying.size(); ++i) flying[i] = heli.rockets[i].projectile.IsValid();
+    for (size_t i = 0; i < flying.size(); ++i) flying[i] = heli.rockets[i].inFlight != 0;
     int32_t marked = 0;
     for (int32_t f = 0; f <= limit; ++f) {
         while (marked < heli.fired) {
@@ -373,7 +373,7 @@ sVolley WatchVolley(cHeadlessScriptRunner& runner, cAttackHelicopter& heli, int3
             ++marked;
         }
         for (size_t i = 0; i < flying.size(); ++i) {
-            const bool now = heli.rockets[i].projectile.IsValid();
+            const bool now = heli.rockets[i].inFlight != 0;
             if (now && !flying[i]) volley.fires.push_back(f);
             flying[i] = now;
         }

@@ -73,6 +73,7 @@
 #include "missions/zho/ZhoA02.h"
 #include "missions/zho/ZhoB04.h"
 #include "missions/zho/ZhoA04.h"
+#include "missions/zho/ZhoC01.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena02.h"
 #include "missions/ken_a/kena03.h"
@@ -217,6 +218,7 @@ bool IsBuiltStoryRow(int32_t row) {
         zhoa02::kDescriptor,
         zhob04::kDescriptor,
         zhoa04::kDescriptor,
+        zhoc01::kDescriptor,
         hesa01::kDescriptor,
         hesa02::kDescriptor,
         hesa03::kDescriptor,
