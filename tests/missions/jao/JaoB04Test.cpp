@@ -164,17 +164,9 @@ void AddStashSteps(std::vector<sKitStep>& steps) {
 // for the rest of the game: a run's world may differ by that alone. A
 // failure left with no other difference goes.
 std::vector<std::string> WithoutBookendFade(std::vector<std::string> failures) {
-    constexpr std::string_view kHeader = "after the world refresh what the launch found is not back:";
-    constexpr std::string_view kBookendFade = "  script processes, FadeOutAndFadeIn: 0 at the launch, 1 after\n";
-    for (std::string& failure : failures) {
-        const size_t head = failure.find(kHeader);
-        if (head == std::string::npos) continue;
-        if (const size_t at = failure.find(kBookendFade); at != std::string::npos) failure.erase(at, kBookendFade.size());
-        const size_t after = failure.find('\n', head);
-        if (after != std::string::npos && failure.compare(after + 1, 14, "probe listing:") == 0) failure.clear();
-    }
-    std::erase_if(failures, [](const std::string& f) { return f.empty(); });
-    return failures;
+    static constexpr std::string_view kBookendFade = "  script processes, FadeOutAndFadeIn: 0 at the launch, 1 after\n";
+    return WithoutWorldLines(std::move(failures),
+                             [](std::string& failure, size_t lines) { EraseWorldLine(failure, lines, kBookendFade); });
 }
 
 // --- the sites ------------------------------------------------------------------------

@@ -142,16 +142,8 @@ bool ExplodeStealCar() {
 constexpr std::string_view kBookendFade = "  script processes, FadeOutAndFadeIn: 0 at the launch, 1 after\n";
 
 std::vector<std::string> WithoutBookendFade(std::vector<std::string> failures) {
-    constexpr std::string_view kHeader = "after the world refresh what the launch found is not back:";
-    for (std::string& failure : failures) {
-        const size_t head = failure.find(kHeader);
-        if (head == std::string::npos) continue;
-        if (const size_t at = failure.find(kBookendFade); at != std::string::npos) failure.erase(at, kBookendFade.size());
-        const size_t after = failure.find('\n', head);
-        if (after != std::string::npos && failure.compare(after + 1, 14, "probe listing:") == 0) failure.clear();
-    }
-    std::erase_if(failures, [](const std::string& f) { return f.empty(); });
-    return failures;
+    return WithoutWorldLines(std::move(failures),
+                             [](std::string& failure, size_t lines) { EraseWorldLine(failure, lines, kBookendFade); });
 }
 
 std::vector<sKitStep> ToGotoCompound() { return {Await("cMOB_B02::State_GotoCompound", kLaunchFrames)}; }
