@@ -135,8 +135,9 @@ TEST_F(PlayThroughTest, TheFirstMissionIsPlayedFromTheNewGameToItsPass) {
 }
 
 // Every story mission built, by its place in the director's table; the
-// shards share them out.
-constexpr int32_t kStoryMissionSlots = 48;
+// shards share them out. A slot for each row that can hold one, so a
+// mission built later is never left without its slot.
+constexpr int32_t kStoryMissionSlots = 64;
 
 std::vector<uint32_t> BuiltStoryMissions() {
     std::vector<uint32_t> missions;
@@ -278,6 +279,7 @@ TEST_P(PlayThroughStoryTest, TheDirectorOffersTheMissionAtItsMarkerAndWalkingInS
     std::string error;
     ASSERT_TRUE(mPlay.Start(error, cPlayThrough::eFirstMission::kStandIn)) << error;
     const std::vector<uint32_t> built = BuiltStoryMissions();
+    ASSERT_LE(built.size(), static_cast<size_t>(kStoryMissionSlots)) << "built story missions without a slot";
     const auto slot = static_cast<size_t>(GetParam());
     if (slot >= built.size()) GTEST_SKIP() << "no built story mission in this slot";
     const uint32_t mission = built[slot];
