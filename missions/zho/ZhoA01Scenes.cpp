@@ -170,6 +170,13 @@ void cIntro::State_DadaEnterCar() {
 void cIntro::State_ToMission() {
     if (mEnded != 0) return;
     mEnded = 1;
+    // A walk out of the door still under way does not outlast the scene:
+    // left to give up on its walker, it would take the tasks the player has
+    // by then.
+    if (door.ped.IsValid()) {
+        door.Stop();
+        Player().ClearTasks();
+    }
     RestorePlayerControl(0, skipped);
     SetGarageDoorNear(kGarageDoor, false);
     mBookend.Give(CutsceneBookend());

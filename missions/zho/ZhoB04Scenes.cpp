@@ -70,6 +70,13 @@ void cCutscene_ZHO_B04_Intro::SequenceEnd() { SetState(MVK_SCRIPT_FN(cCutscene_Z
 
 void cCutscene_ZHO_B04_Intro::End() {
     ClearCallbacks();
+    // The walk out of the door does not outlast the scene: left to give up
+    // on a player who never reached its far side, it would take whatever
+    // tasks he has by then, the lock game's among them.
+    if (door.ped.IsValid()) {
+        door.Stop();
+        Player().ClearTasks();
+    }
     RestorePlayerControl(0, 0);
     endHandle.Fire();
 }

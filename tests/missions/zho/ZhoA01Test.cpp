@@ -338,6 +338,51 @@ std::unique_ptr<cHeadlessScriptRunner> ZhoA01Test::sRunner;
 std::vector<sKitStep> ZhoA01Test::sSteps;
 cMissionKit::sPassTrace ZhoA01Test::sTrace;
 
+// Whether the intro's walk out of Dada's door was over, its walker and door
+// let go, when the run looked; a derived run that finds otherwise leaves its
+// steps without a word, so the test reads this.
+bool gDoorWalkOver = false;
+bool DoorWalkOver() {
+    cZHO_A01* mission = Mission();
+    gDoorWalkOver = mission != nullptr && !mission->intro.door.ped.IsValid() && !mission->intro.door.door.IsValid();
+    return gDoorWalkOver;
+}
+
+// However the intro ends (played, tapped, held or with its file missing),
+// no walk out of the door outlasts it to give up on the player later and
+// take the tasks he has by then.
+TEST_F(ZhoA01Test, TheIntrosDoorWalkEndsWithTheIntro) {
+    struct sCase {
+        const char* name;
+        cMissionKit::eRun kind;
+    };
+    const sCase cases[] = {
+        {"played", cMissionKit::eRun::kPass},
+        {"tapped", cMissionKit::eRun::kSceneTapped},
+        {"held", cMissionKit::eRun::kSceneHeld},
+        {"missing", cMissionKit::eRun::kSceneMissing},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Neutral();
+        gDoorWalkOver = false;
+        const sKitMission mission = Steps({
+            Await("cZHO_A01::State_GetInVan", kLaunchFrames),
+            Frames(1),
+            Act(DoorWalkOver),
+            {.kind = eKitStep::kBust},
+            Frames(5),
+        });
+        cMissionKit kit(*sRunner);
+        cMissionKit::sRun run;
+        run.kind = c.kind;
+        if (c.kind != cMissionKit::eRun::kPass) run.subject = zhoa01::kIntroScene;
+        const std::vector<std::string> failures = WithoutDesignedDifferences(kit.Run(mission, run));
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        EXPECT_TRUE(gDoorWalkOver);
+    }
+}
+
 TEST_F(ZhoA01Test, TheRideEndsWithTheFifteenthCrateAndTheJumpTurnsTheVanForHome) {
     ASSERT_TRUE(MissionDirector().IsComplete(960));
     ASSERT_TRUE(MissionDirector().IsComplete(948));

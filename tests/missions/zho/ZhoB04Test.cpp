@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/CurrentScreen.h"
 #include "engine/core/WorldReports.h"
 #include "engine/peds/Player.h"
 #include "missions/ambient/GateManager.h"
@@ -178,6 +179,17 @@ bool AllEighteenDestroyed() {
 
 bool NotReportedYet() { return !MissionFrame().HasReported(); }
 
+// Whether the lock game was still on screen, the mission waiting on it,
+// when the run looked; a derived run that finds otherwise leaves its steps
+// without a word, so the test reads this.
+bool gLockGameLasted = false;
+bool LockGameLasted() {
+    cZHO_B04* mission = Mission();
+    gLockGameLasted = mission != nullptr && CurrentScreen().GetCurrentAppId() == zhob04::kLockGameApp &&
+                      StateEntries(*mission, "cZHO_B04::MiniGameFinished") == 0;
+    return gLockGameLasted;
+}
+
 // The player killed and the mission sent to another state before his
 // death's scene begins: the state's entry fails it, once.
 bool DeadAtAStateEntry() {
@@ -230,10 +242,6 @@ std::vector<sKitStep> ToTheSiteSteps() {
         Await("cZHO_B04::GetInCar", kLaunchFrames),
         Act(GateClosed),
         AwaitObjective(1344),
-        // The intro's walk out of the door is over (its end takes the
-        // walker's tasks, a lock game among them), and a skip held through
-        // the scene's last frames is not the player's hand on the car.
-        Frames(180),
         IntoTheCar(),
         Await("cZHO_B04::GoToConstructionSite", 60),
         AwaitObjective(1343),
@@ -543,6 +551,46 @@ TEST_F(ZhoB04Test, WalkingIntoTheSiteFirstSkipsTheLockAndTheMidtro) {
         Frames(5),
     }));
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// However the intro ends (played, tapped, held or with its file missing),
+// its walk out of the door ends with it: the car taken at once and the lock
+// game started at once, the game is still up long after a walk left to give
+// up on the player would have taken his tasks.
+TEST_F(ZhoB04Test, TheIntrosDoorWalkEndsWithTheIntro) {
+    struct sCase {
+        const char* name;
+        cMissionKit::eRun kind;
+    };
+    const sCase cases[] = {
+        {"played", cMissionKit::eRun::kPass},
+        {"tapped", cMissionKit::eRun::kSceneTapped},
+        {"held", cMissionKit::eRun::kSceneHeld},
+        {"missing", cMissionKit::eRun::kSceneMissing},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Neutral();
+        MissionDirector().SetMissionStatus(zhob04::kMissionId, 0);
+        gLockGameLasted = false;
+        const sKitMission mission = Steps(With(ToTheLockSteps(), {
+                                              Act(AtTheLockFacingTheGate),
+                                              Await("cZHO_B04::SmashLock", 30),
+                                              Step(eKitStep::kAwaitApp, zhob04::kLockGameApp),
+                                              Frames(240),
+                                              Act(LockGameLasted),
+                                              Step(eKitStep::kBust),
+                                              Frames(5),
+                                          }),
+                                          {false, 0, 0});
+        cMissionKit kit(*sRunner);
+        cMissionKit::sRun run;
+        run.kind = c.kind;
+        if (c.kind != cMissionKit::eRun::kPass) run.subject = zhob04::kIntroScene;
+        const std::vector<std::string> failures = WithoutDesignedDifferences(kit.Run(mission, run));
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        EXPECT_TRUE(gLockGameLasted);
+    }
 }
 
 // The runs derived from the pass's trace: death and arrest after each
