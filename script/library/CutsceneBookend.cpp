@@ -201,6 +201,8 @@ bool cCutsceneBookend::AllPlaced() const {
 
 // --- the run ---
 
+cCutsceneBookend::cCutsceneBookend() : mFade(new FadeOutAndFadeIn()) {}
+
 cCutsceneBookend::~cCutsceneBookend() { delete mFade; }
 
 void cCutsceneBookend::Start(const sCallbackHandle& done, int32_t timeLimit, bool before, int32_t delay,

@@ -70,8 +70,12 @@ public:
     static constexpr int32_t kFadeFrames = 15;
     static constexpr int32_t kEndCameraDelay = 20;
 
-    cCutsceneBookend() = default;
-    // The shared fade it holds goes with it.
+    // The fade fall-back's process is made here, idle until a run falls
+    // back: the bookend lives for the game, so its one fade is part of the
+    // world from the start rather than something its first fade leaves
+    // behind.
+    cCutsceneBookend();
+    // The fade it holds goes with it.
     ~cCutsceneBookend() override;
     cCutsceneBookend(const cCutsceneBookend&) = delete;
     cCutsceneBookend& operator=(const cCutsceneBookend&) = delete;
@@ -176,7 +180,8 @@ private:
     cDoorHandler mDoorHandler;
     int32_t mCurrentDoorRecord = 0;
     Vehicle mPlayerVehicle;
-    // The fade fall-back's shared fade, made at its first run and reused.
+    // The fade fall-back's fade, the bookend's own from its making to its
+    // end; never null.
     FadeOutAndFadeIn* mFade = nullptr;
     uint8_t mTimedOut = 0;
     int32_t mCameraStage = 0;

@@ -162,15 +162,10 @@ bool NoteEnemyCarsAtGarage() {
     return true;
 }
 
-// Lines of the kit's world comparison a run may leave different, each for
-// a reason outside what the mission gives back; a failure left with no
-// other difference goes.
-//  - The shared scene bookend keeps the fade it made for the first scene
-//    whose area it had to clear (the enemy car called off in front of the
-//    garage stands in the outro's box) for the rest of the game.
-//  - A first pass takes the mission's own launch marker (and its one
-//    reference) away: the mission is done.
-constexpr std::string_view kBookendFade = "  script processes, FadeOutAndFadeIn: 0 at the launch, 1 after\n";
+// The line of the kit's world comparison a first pass leaves different, for
+// a reason outside what the mission gives back: it takes the mission's own
+// launch marker (and its one reference) away, the mission being done. A
+// failure left with no other difference goes.
 constexpr std::string_view kLaunchMarker = "  markers, sMarker3D at (-1463, 997): 1 at the launch, 0 after\n";
 // The marker's reference: one less than the launch found, whatever the rest
 // of the world holds.
@@ -347,11 +342,11 @@ protected:
         std::vector<std::string> failures = kit.Run(mission, run, trace);
         LeaveCar();
         EmptyTheGarage();
-        const std::vector<std::string_view> expected =
-            firstPass ? std::vector<std::string_view>{kBookendFade, kLaunchMarker}
-                      : std::vector<std::string_view>{kBookendFade};
-        for (std::string& failure : failures) DropExpected(failure, expected, firstPass);
-        std::erase_if(failures, [](const std::string& f) { return f.empty(); });
+        if (firstPass) {
+            constexpr std::string_view kFirstPassLines[] = {kLaunchMarker};
+            for (std::string& failure : failures) DropExpected(failure, kFirstPassLines, true);
+            std::erase_if(failures, [](const std::string& f) { return f.empty(); });
+        }
         return failures;
     }
 

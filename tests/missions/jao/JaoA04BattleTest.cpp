@@ -249,20 +249,6 @@ std::vector<sKitStep> FightWith(std::initializer_list<sKitStep> middle) {
     return steps;
 }
 
-constexpr std::string_view kBookendFade = "  script processes, FadeOutAndFadeIn: 0 at the launch, 1 after\n";
-
-void DropBookendFade(std::string& failure) {
-    constexpr std::string_view kHeader = "after the world refresh what the launch found is not back:";
-    const size_t head = failure.find(kHeader);
-    if (head == std::string::npos) return;
-    if (const size_t at = failure.find(kBookendFade); at != std::string::npos) failure.erase(at, kBookendFade.size());
-    const size_t after = failure.find('\n', head);
-    if (after == std::string::npos || after + 1 >= failure.size() ||
-        failure.compare(after + 1, 14, "probe listing:") == 0) {
-        failure.clear();
-    }
-}
-
 class JaoA04BattleTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -305,8 +291,6 @@ protected:
         cMissionKit kit(*sRunner);
         std::vector<std::string> failures = kit.Run(mission, cMissionKit::sRun{});
         DeleteBao();
-        for (std::string& failure : failures) DropBookendFade(failure);
-        std::erase_if(failures, [](const std::string& f) { return f.empty(); });
         EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     }
 

@@ -112,24 +112,6 @@ bool DeleteBao() {
     return true;
 }
 
-// The intro's bookend keeps the fade it made for the street it cleared for
-// the rest of the game: the one line of the kit's world comparison a run
-// may leave different.
-constexpr std::string_view kBookendFade = "  script processes, FadeOutAndFadeIn: 0 at the launch, 1 after\n";
-
-void DropBookendFade(std::string& failure) {
-    constexpr std::string_view kHeader = "after the world refresh what the launch found is not back:";
-    const size_t head = failure.find(kHeader);
-    if (head == std::string::npos) return;
-    if (const size_t at = failure.find(kBookendFade); at != std::string::npos) failure.erase(at, kBookendFade.size());
-    const size_t after = failure.find('\n', head);
-    if (after == std::string::npos || after + 1 >= failure.size() ||
-        failure.compare(after + 1, 14, "probe listing:") == 0) {
-        failure.clear();
-    }
-}
-
-
 // What the flow's own turns did, read where the run asks.
 struct sSeen {
     bool introGone = false;
@@ -408,8 +390,6 @@ protected:
         cMissionKit kit(*sRunner);
         std::vector<std::string> failures = kit.Run(mission, run, trace);
         DeleteBao();
-        for (std::string& failure : failures) DropBookendFade(failure);
-        std::erase_if(failures, [](const std::string& f) { return f.empty(); });
         return failures;
     }
 
@@ -472,7 +452,10 @@ TEST_F(JaoA04GameTest, ArrestInTheFightReportsOutOfPlay) {
 
 // A death a third and an arrest two thirds into each of the pass's four
 // longest stretches between state entries, where the mission waits on its
-// callbacks: each gives one (0, 0, 0) and the world back.
+// callbacks: each gives one (0, 0, 0) and the world back. The pass has two
+// stretches long enough, the intro's end and the one after the mission
+// manager's stop: the bookend's fade under the intro is the world's process,
+// not the mission's, so its states split no stretch of the mission's.
 TEST_F(JaoA04GameTest, OutOfPlayInsideTheLongestStretchesReportsOnce) {
     sKitMission mission = Mission962(Steps(eStage::kWhole));
     mission.stretchRuns = 4;
@@ -484,7 +467,7 @@ TEST_F(JaoA04GameTest, OutOfPlayInsideTheLongestStretchesReportsOnce) {
         },
         stretches);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-    EXPECT_EQ(stretches, 8u);
+    EXPECT_EQ(stretches, 4u);
 }
 
 

@@ -159,16 +159,6 @@ void AddStashSteps(std::vector<sKitStep>& steps) {
     steps.insert(steps.end(), {Frames(150), Act(TakeTheSword)});
 }
 
-// The shared scene bookend keeps the fade it made for the first scene it
-// had to close under one (a scene the waits fired at random cut short),
-// for the rest of the game: a run's world may differ by that alone. A
-// failure left with no other difference goes.
-std::vector<std::string> WithoutBookendFade(std::vector<std::string> failures) {
-    static constexpr std::string_view kBookendFade = "  script processes, FadeOutAndFadeIn: 0 at the launch, 1 after\n";
-    return WithoutWorldLines(std::move(failures),
-                             [](std::string& failure, size_t lines) { EraseWorldLine(failure, lines, kBookendFade); });
-}
-
 // --- the sites ------------------------------------------------------------------------
 
 bool KillPed(const Ped& ped) {
@@ -568,7 +558,7 @@ TEST_P(JaoB04RunsTest, TheDerivedRunsEndCleanly) {
     ASSERT_GE(all.size(), 20u);
     const std::vector<cMissionKit::sRun> runs = cMissionKit::ShardOf(all, kRunChunks, GetParam());
     const std::vector<std::string> failures =
-        WithoutBookendFade(cMissionKit(*sRunner).RunEach(Mission967(Steps(eStage::kWhole)), runs));
+        cMissionKit(*sRunner).RunEach(Mission967(Steps(eStage::kWhole)), runs);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 

@@ -111,16 +111,6 @@ bool StillRunning() {
     return mission != nullptr && mission->reportSent == 0;
 }
 
-// The shared scene bookend keeps the fade it made for the first intro it
-// had to stage under one, for the rest of the game: a run's world may
-// differ by that alone. A failure left with no other difference goes.
-constexpr std::string_view kBookendFade = "  script processes, FadeOutAndFadeIn: 0 at the launch, 1 after\n";
-
-std::vector<std::string> WithoutBookendFade(std::vector<std::string> failures) {
-    return WithoutWorldLines(std::move(failures),
-                             [](std::string& failure, size_t lines) { EraseWorldLine(failure, lines, kBookendFade); });
-}
-
 std::vector<sKitStep> ToTank() { return {Await("cXIN_01::IntroOver", kLaunchFrames)}; }
 std::vector<sKitStep> InTank() {
     std::vector<sKitStep> steps = ToTank();
@@ -190,7 +180,7 @@ protected:
         return mission;
     }
     static std::vector<std::string> RunSteps(std::vector<sKitStep> steps, const sKitReport& report) {
-        return WithoutBookendFade(cMissionKit(*sRunner).RunPass(MissionOf(std::move(steps), report)));
+        return cMissionKit(*sRunner).RunPass(MissionOf(std::move(steps), report));
     }
 
     static cXIN_01* LaunchTo(std::string_view state) {
@@ -230,7 +220,7 @@ cMissionKit::sPassTrace Xin01Test::sTrace;
 // ditched tank; the intro played; the level's report heard once.
 TEST_F(Xin01Test, ThePassDitchesTheTank) {
     cMissionKit::sPassTrace trace;
-    const std::vector<std::string> failures = WithoutBookendFade(cMissionKit(*sRunner).RunPass(Steps(), &trace));
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(Steps(), &trace);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     const auto count = [&](std::string_view state) { return std::ranges::count(trace.states, state); };
     EXPECT_EQ(count("cXIN_01::KeepWantedLevel"), 1) << ::testing::PrintToString(trace.states);
@@ -452,7 +442,7 @@ TEST_P(Xin01RunsTest, TheDerivedRunsEndCleanly) {
     const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
     ASSERT_GE(all.size(), static_cast<size_t>(kRunChunks));
     const std::vector<cMissionKit::sRun> runs = cMissionKit::ShardOf(all, kRunChunks, GetParam());
-    const std::vector<std::string> failures = WithoutBookendFade(cMissionKit(*sRunner).RunEach(Steps(), runs));
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
@@ -465,7 +455,7 @@ TEST_F(Xin01ReplayTest, ThePassPays200AndNothingInReplay) {
     EXPECT_EQ(MissionRewardCash(xin01::kMissionId), 200u);
     sKitMission mission = Steps();
     mission.replay = true;
-    const std::vector<std::string> failures = WithoutBookendFade(cMissionKit(*sRunner).RunPass(mission));
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(mission);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 

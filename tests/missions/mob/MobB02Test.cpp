@@ -136,16 +136,6 @@ bool ExplodeStealCar() {
     return mission != nullptr && mission->stealCar.car.IsValid() && mission->stealCar.car.Explode();
 }
 
-// The shared scene bookend keeps the fade it made the first time a car
-// was late to its mark, for the rest of the game: a run's world may differ
-// by that alone. A failure left with no other difference goes.
-constexpr std::string_view kBookendFade = "  script processes, FadeOutAndFadeIn: 0 at the launch, 1 after\n";
-
-std::vector<std::string> WithoutBookendFade(std::vector<std::string> failures) {
-    return WithoutWorldLines(std::move(failures),
-                             [](std::string& failure, size_t lines) { EraseWorldLine(failure, lines, kBookendFade); });
-}
-
 std::vector<sKitStep> ToGotoCompound() { return {Await("cMOB_B02::State_GotoCompound", kLaunchFrames)}; }
 
 std::vector<sKitStep> ToCompound() {
@@ -219,7 +209,7 @@ protected:
         return mission;
     }
     static std::vector<std::string> RunSteps(std::vector<sKitStep> steps, const sKitReport& report) {
-        return WithoutBookendFade(cMissionKit(*sRunner).RunPass(MissionOf(std::move(steps), report)));
+        return cMissionKit(*sRunner).RunPass(MissionOf(std::move(steps), report));
     }
 
     static cMOB_B02* LaunchTo(std::string_view state) {
@@ -287,7 +277,7 @@ cMissionKit::sPassTrace MobB02Test::sTrace;
 // the outro's end puts it.
 TEST_F(MobB02Test, ThePassDeliversTheCar) {
     cMissionKit::sPassTrace trace;
-    const std::vector<std::string> failures = WithoutBookendFade(cMissionKit(*sRunner).RunPass(Steps(), &trace));
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(Steps(), &trace);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     const auto count = [&](std::string_view state) { return std::ranges::count(trace.states, state); };
     EXPECT_EQ(count("cMOB_B02::State_ReturnCar"), 1) << ::testing::PrintToString(trace.states);
@@ -855,7 +845,7 @@ TEST_P(MobB02RunsTest, TheDerivedRunsEndCleanly) {
     const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
     ASSERT_GE(all.size(), static_cast<size_t>(kRunChunks));
     const std::vector<cMissionKit::sRun> runs = cMissionKit::ShardOf(all, kRunChunks, GetParam());
-    const std::vector<std::string> failures = WithoutBookendFade(cMissionKit(*sRunner).RunEach(Steps(), runs));
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 

@@ -263,16 +263,12 @@ constexpr sKitReport kTruckLost{false, 3, 1347};
 
 // The world differences a run brings about by design, each a line of the
 // kit's "not back" failure; a failure left with no other line goes.
-// - The shared scene bookend keeps the fade it made for the first scene it
-//   had to stage under one, for the rest of the game.
-// - The contact has no other mission to offer once this one is done: his
-//   marker goes with the pass, and its reference.
+// The contact has no other mission to offer once this one is done: his
+// marker goes with the pass, and its reference.
 std::vector<std::string> WithoutDesignedDifferences(std::vector<std::string> failures) {
-    static constexpr std::string_view kBookendFade = "  script processes, FadeOutAndFadeIn: 0 at the launch, 1 after\n";
     static constexpr std::string_view kContact = "  markers, sMarker3D at (250, 373): 1 at the launch, 0 after\n";
     static constexpr std::string_view kContactRef = "  script references, on markers and areas: ";
     return WithoutWorldLines(std::move(failures), [&](std::string& failure, size_t lines) {
-        EraseWorldLine(failure, lines, kBookendFade);
         if (MissionDirector().IsComplete(zhoa03::kMissionId) && EraseWorldLine(failure, lines, kContact)) {
             EraseWorldLine(failure, lines, kContactRef);
         }

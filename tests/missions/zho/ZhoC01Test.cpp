@@ -197,15 +197,12 @@ constexpr sKitReport kLost{false, 0, 0};
 
 // The world differences a run brings about by design, each a line of the
 // kit's "not back" failure; a failure left with no other line goes.
-// - The shared scene bookend keeps the fade it made for the first scene it
-//   had to stage under one, for the rest of the game.
 // - After the pass the contact has no mission left to offer: his launch
 //   point's chevron and trigger areas go, with their references.
 // - The pass leaves the site gate taken out, the helicopter's wreck where
 //   it stood: its prop and streaming area go, with their references.
 std::vector<std::string> WithoutDesignedDifferences(std::vector<std::string> failures) {
     constexpr std::string_view kHeader = "after the world refresh what the launch found is not back:\n";
-    constexpr std::string_view kBookendFade = "  script processes, FadeOutAndFadeIn: 0 at the launch, 1 after\n";
     constexpr std::string_view kAfterPass[] = {
         "  markers, sAreaPrimitive at (-1120, -1595): ", "  markers, sAreaPrimitive at (-1120, -1600): ",
         "  markers, sAreaPrimitive at (-1120, -1611): ", "  markers, sMarkerChevron at (-1110, -1594): ",
@@ -220,7 +217,6 @@ std::vector<std::string> WithoutDesignedDifferences(std::vector<std::string> fai
         const size_t head = failure.find(kHeader);
         if (head == std::string::npos) continue;
         const size_t lines = head + kHeader.size();
-        erase(failure, lines, kBookendFade);
         if (MissionDirector().IsComplete(zhoc01::kMissionId)) {
             for (const std::string_view line : kAfterPass) erase(failure, lines, line);
         }

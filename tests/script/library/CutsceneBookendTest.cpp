@@ -2,9 +2,9 @@
 // records (plain, with the first-camera move, after a scene), entities near
 // and between one and four units from their marks, the delay, the sweep of
 // areas and paths (the player's car, models 2 and 3, the contact point),
-// the fade fall-back with everybody put in place, a scene that never gets
-// its camera keys, the limits of four, and a scene process destroyed in
-// the middle of a run.
+// the fade fall-back with everybody put in place (through the one fade the
+// bookend holds from its making), a scene that never gets its camera keys,
+// the limits of four, and a scene process destroyed in the middle of a run.
 
 #include "script/library/CutsceneBookend.h"
 
@@ -163,6 +163,21 @@ protected:
             if (state == visit.state) return visit.firstFrame;
         }
         return -1;
+    }
+    // The ids of the fade processes alive, in the order they were made.
+    static std::vector<uint32_t> LiveFades() {
+        std::vector<uint32_t> ids;
+        const cScriptProbe& probe = ScriptProbe();
+        for (const sScriptProcessRecord& record : probe.Records()) {
+            if (record.process != nullptr && probe.ClassName(record) == "FadeOutAndFadeIn") ids.push_back(record.id);
+        }
+        return ids;
+    }
+    static const sScriptProcessRecord* RecordOf(uint32_t id) {
+        for (const sScriptProcessRecord& record : ScriptProbe().Records()) {
+            if (record.id == id) return &record;
+        }
+        return nullptr;
     }
     cLibraryPed& AddPed(const sFixedVector& at) { return *new cLibraryPed(at); }
     cLibraryCar& AddCar(const sFixedVector& at, int32_t model = 12) {
@@ -368,6 +383,43 @@ TEST_F(CutsceneBookendTest, AnOccupiedAreaFallsBackToTheFadeWithEverybodyInPlace
     EXPECT_EQ(ped.GetPosition().x, Units(10.0));
     EXPECT_EQ(ped.GetPosition().y, Units(10.0));
     EXPECT_EQ(SimpleMover(&ped).GetHeading(), 45);
+}
+
+// The fade is part of the bookend from its making: a world that has the
+// bookend has its one fade whether or not a run ever fell back, so the
+// first fall-back leaves no process behind that the world did not hold.
+TEST_F(CutsceneBookendTest, TheBookendHoldsOneIdleFadeFromItsMakingThatEveryFallBackUses) {
+    const std::vector<uint32_t> made = LiveFades();
+    ASSERT_EQ(made.size(), 1u);
+    const sScriptProcessRecord* fade = RecordOf(made[0]);
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->state, nullptr) << "idle until a run falls back";
+
+    Steps(30);
+    EXPECT_EQ(RecordOf(made[0])->state, nullptr) << "an idle fade stays idle";
+
+    cLibraryPed& ped = AddPed(At(60.0, 0.0));
+    ASSERT_TRUE(mBookend->AddRecord(SimpleMover(&ped), At(10.0, 10.0), 45, true));
+    ASSERT_TRUE(mBookend->AddBoxArea(At(-30.0, 0.0), At(4.0, 4.0, 4.0)));
+    for (const uint32_t run : {1u, 2u}) {
+        SCOPED_TRACE(run);
+        // A car in the box each time: the fall-back clears the one before.
+        AddCar(At(-30.0, 0.0));
+        ProcessLists().RunProcesses();
+        mWaiter->calls = 0;
+        Start(true);
+        ASSERT_GT(FramesToDone(), 0);
+        EXPECT_TRUE(mBookend->IsFaded());
+        EXPECT_EQ(LiveFades(), made) << "the fall-back runs the bookend's own fade";
+        uint32_t starts = 0;
+        for (const sScriptStateVisit& visit : RecordOf(made[0])->visits) {
+            if (std::string(visit.state) == "FadeOutAndFadeIn::Start") starts = visit.count;
+        }
+        EXPECT_EQ(starts, run);
+    }
+
+    mBookend.reset();
+    EXPECT_TRUE(LiveFades().empty()) << "the fade goes with the bookend";
 }
 
 TEST_F(CutsceneBookendTest, AnEntityThatNeverArrivesTimesOutIntoTheFade) {
