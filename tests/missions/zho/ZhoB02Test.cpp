@@ -383,6 +383,34 @@ TEST_F(ZhoB02Test, LeavingTheCarRestartsTheLegAndAnotherCarDoesNot) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
+// Back in Dada's car already within 10 units of his garage, the last leg
+// skips both approaches at once and waits for the car to be parked; the
+// run ends with an arrest there.
+TEST_F(ZhoB02Test, ALastLegStartedByTheGarageSkipsStraightToParking) {
+    MissionDirector().SetMissionStatus(zhob02::kMissionId, 0);
+    cMissionKit kit(*sRunner);
+    std::vector<sKitStep> steps = PassSteps();
+    const auto lastLeg = std::find_if(steps.begin(), steps.end(), [](const sKitStep& step) {
+        return step.kind == eKitStep::kAwaitState && step.state == "cZHO_B02::CheckForMeetingPoint" && step.value == 3;
+    });
+    ASSERT_NE(lastLeg, steps.end());
+    steps.erase(lastLeg + 1, steps.end());
+    steps = With(std::move(steps), {
+                                       Step(eKitStep::kVehicleOut),
+                                       Await("cZHO_B02::WaitToGetInVehicle", 30, 2),
+                                       Act(CarIntoTheDoorway),
+                                       IntoTheCar(),
+                                       Await("cZHO_B02::CheckForMeetingPoint", 60, 4),
+                                       Await("cZHO_B02::WaitForPlayerToEnterGarage", 1),
+                                       AwaitObjective(1345),
+                                       Step(eKitStep::kBust),
+                                       Frames(5),
+                                   });
+    const std::vector<std::string> failures =
+        WithoutDesignedDifferences(kit.RunPass(Steps(steps, {false, 0, 0})));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
 // The runs derived from the pass's trace: death and arrest after each
 // state, each scene tapped, held and missing, the waits (the photographers
 // among them) fired at random.
