@@ -91,6 +91,11 @@ bool PhotoDestroyedBy(int32_t i) {
 }
 bool FirstPhotoDestroyed() { return PhotoDestroyedBy(0); }
 bool SecondPhotoDestroyed() { return PhotoDestroyedBy(1); }
+bool PhotoByFourth() { return PhotoBy(3); }
+bool PhotoByFifth() { return PhotoBy(4); }
+bool ThirdPhotoDestroyed() { return PhotoDestroyedBy(2); }
+bool FourthPhotoDestroyed() { return PhotoDestroyedBy(3); }
+bool FifthPhotoDestroyed() { return PhotoDestroyedBy(4); }
 
 // The first photographer got 250 units away with his photo, Dada's car out
 // of view or in it.
@@ -342,6 +347,41 @@ TEST_F(ZhoB02Test, TheSecondPhotoOfALegKeepsTheBikesAway) {
         Act(PhotoBySecond),
         Act(NoteBikeReturns),
         Act(SecondPhotoDestroyed),
+        Act(NoNewBikeReturns),
+        Step(eKitStep::kBust),
+        Frames(5),
+    });
+    const std::vector<std::string> failures = WithoutDesignedDifferences(kit.RunPass(Steps(steps, {false, 0, 0})));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// Two photos in each of the first two legs: the fifth of the mission keeps
+// the bikes away though it is the first of its leg.
+TEST_F(ZhoB02Test, TheFifthPhotoOfTheMissionKeepsTheBikesAway) {
+    MissionDirector().SetMissionStatus(zhob02::kMissionId, 0);
+    cMissionKit kit(*sRunner);
+    const std::vector<sKitStep> steps = With(FirstLegSteps(), {
+        Act(PhotoByFirst),
+        Act(FirstPhotoDestroyed),
+        Await("cZHO_B02::CheckForMeetingPoint", 5, 2),
+        Act(PhotoBySecond),
+        Act(SecondPhotoDestroyed),
+        Await("cZHO_B02::CheckForMeetingPoint", 5, 3),
+        DriveTo(zhob02::kMeetingPoint[0]),
+        Await("cZHO_B02::AtDestination", 60),
+        Await("cZHO_B02::CheckForMeetingPoint", kSceneFrames, 4),
+        Act(PhotoByThird),
+        Act(ThirdPhotoDestroyed),
+        Await("cZHO_B02::CheckForMeetingPoint", 5, 5),
+        Act(PhotoByFourth),
+        Act(FourthPhotoDestroyed),
+        Await("cZHO_B02::CheckForMeetingPoint", 5, 6),
+        DriveTo(zhob02::kMeetingPoint[1]),
+        Await("cZHO_B02::AtDestination", 60, 2),
+        Await("cZHO_B02::CheckForMeetingPoint", kSceneFrames, 7),
+        Act(PhotoByFifth),
+        Act(NoteBikeReturns),
+        Act(FifthPhotoDestroyed),
         Act(NoNewBikeReturns),
         Step(eKitStep::kBust),
         Frames(5),
