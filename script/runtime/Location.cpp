@@ -1,6 +1,7 @@
 #include "script/runtime/Location.h"
 
 #include <cstdlib>
+#include <limits>
 #include <span>
 
 #include "engine/core/AreaPrimitive.h"
@@ -166,7 +167,11 @@ bool Location::IsOccupied(const sOccupiedKinds& kinds) const {
         return !SectorGrid().IsSphereClear(area->centre, radius, test);
     }
     if ((shape & 1) != 0) {
-        return !SectorGrid().IsBoxClear(area->centre, {area->size1, area->size2, area->size3}, test);
+        // The scripts build their ground boxes with a half height of 0 and
+        // mean the box in plan, as its containment test reads it; taken
+        // literally it would hold only what stands exactly at its height.
+        const int32_t halfHeight = area->size3 != 0 ? area->size3 : std::numeric_limits<int32_t>::max();
+        return !SectorGrid().IsBoxClear(area->centre, {area->size1, area->size2, halfHeight}, test);
     }
     // Left open by the shape selection: a flat circle is tested in plan, so
     // that it does not pass for free whatever stands in it.

@@ -94,7 +94,8 @@ public:
     // detaches.
     void AttachTo(const Location& other);
     // By the area's shape: spheres (and boxes with height) by the sphere
-    // test, boxes by the box test, flat circles in plan at every height.
+    // test, boxes by the box test (a half height of 0 in plan at every
+    // height), flat circles in plan at every height.
     // False for a primitive that is no area.
     bool IsOccupied(const sOccupiedKinds& kinds) const;
 

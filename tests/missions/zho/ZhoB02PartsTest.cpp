@@ -574,14 +574,19 @@ TEST_F(ZhoB02PartsTest, TheYardWatcherArmsFirstThenTellsOfEachCrossing) {
 
 // --- a pick-up's start -----------------------------------------------------------------------
 
-// At a quiet spot (the car off the road, nobody in the box) the first
-// pick-up plays at once, without a fade, and leaves the wanted level be.
+// The first pick-up's scene box: 9.6 by 12.1 units either way of its
+// centre.
+constexpr sFixedVector kMidtro1Box{-5455216, -6844293, 0};
+
+// At a quiet spot (the car off the road and beside the box, nothing in it)
+// the first pick-up plays at once, without a fade, and leaves the wanted
+// level be.
 TEST_F(ZhoB02PartsTest, APickUpAtAQuietSpotPlaysAtOnceWithoutAFade) {
-    const sFixedVector box{-5455216, -6844293, 0};
+    const sFixedVector box = kMidtro1Box;
     host = std::make_unique<cHost>();
     host->car.Assign(car);
-    car.SetPosition(Offset(box, 0, 4 * kUnit), 0, 0);
-    Player().SetPosition(Offset(box, 3 * kUnit, 4 * kUnit), 1);
+    car.SetPosition(Offset(box, 0, 16 * kUnit), 0, 0);
+    Player().SetPosition(Offset(box, 3 * kUnit, 16 * kUnit), 1);
     sRunner->RunFrames(2);
     Player().SetWantedLevel(1, false, true, true);
     host->midtro1.finishedHandle = host->FinishedHandle();
@@ -593,6 +598,34 @@ TEST_F(ZhoB02PartsTest, APickUpAtAQuietSpotPlaysAtOnceWithoutAFade) {
     EXPECT_EQ(host->finished, 1);
     EXPECT_EQ(Player().GetWantedLevel(), 1);
     Player().SetWantedLevel(0, false, true, true);
+}
+
+// At a busy spot (the car standing in the box) the first pick-up starts
+// behind its fade, which forgets a wanted level of 2 or less and keeps a
+// higher one; the scene still ends once.
+TEST_F(ZhoB02PartsTest, APickUpAtABusySpotStartsBehindAFade) {
+    const struct {
+        int32_t wanted;
+        int32_t after;
+    } cases[] = {{1, 0}, {2, 0}, {3, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wanted);
+        host = std::make_unique<cHost>();
+        host->car.Assign(car);
+        car.SetPosition(Offset(kMidtro1Box, 0, 4 * kUnit), 0, 0);
+        Player().SetPosition(Offset(kMidtro1Box, 3 * kUnit, 4 * kUnit), 1);
+        sRunner->RunFrames(2);
+        Player().SetWantedLevel(c.wanted, false, true, true);
+        host->midtro1.finishedHandle = host->FinishedHandle();
+        host->midtro1.car.Assign(car);
+        host->midtro1.SetState(MVK_SCRIPT_FN(cMidtro1::Begin));
+        EXPECT_FALSE(Playing(host->midtro1)) << "the scene waits for its fade";
+        RunScene(*sRunner, host->midtro1, eWay::kPlayed, host->finished);
+        EXPECT_EQ(host->finished, 1);
+        EXPECT_EQ(Player().GetWantedLevel(), c.after);
+        Player().SetWantedLevel(0, false, true, true);
+        sRunner->RunFrames(2);
+    }
 }
 
 }  // namespace

@@ -91,6 +91,11 @@ bool PhotoDestroyedBy(int32_t i) {
 }
 bool FirstPhotoDestroyed() { return PhotoDestroyedBy(0); }
 bool SecondPhotoDestroyed() { return PhotoDestroyedBy(1); }
+bool PhotoByFourth() { return PhotoBy(3); }
+bool PhotoByFifth() { return PhotoBy(4); }
+bool ThirdPhotoDestroyed() { return PhotoDestroyedBy(2); }
+bool FourthPhotoDestroyed() { return PhotoDestroyedBy(3); }
+bool FifthPhotoDestroyed() { return PhotoDestroyedBy(4); }
 
 // The first photographer got 250 units away with his photo, Dada's car out
 // of view or in it.
@@ -350,6 +355,41 @@ TEST_F(ZhoB02Test, TheSecondPhotoOfALegKeepsTheBikesAway) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
+// Two photos in each of the first two legs: the fifth of the mission keeps
+// the bikes away though it is the first of its leg.
+TEST_F(ZhoB02Test, TheFifthPhotoOfTheMissionKeepsTheBikesAway) {
+    MissionDirector().SetMissionStatus(zhob02::kMissionId, 0);
+    cMissionKit kit(*sRunner);
+    const std::vector<sKitStep> steps = With(FirstLegSteps(), {
+        Act(PhotoByFirst),
+        Act(FirstPhotoDestroyed),
+        Await("cZHO_B02::CheckForMeetingPoint", 5, 2),
+        Act(PhotoBySecond),
+        Act(SecondPhotoDestroyed),
+        Await("cZHO_B02::CheckForMeetingPoint", 5, 3),
+        DriveTo(zhob02::kMeetingPoint[0]),
+        Await("cZHO_B02::AtDestination", 60),
+        Await("cZHO_B02::CheckForMeetingPoint", kSceneFrames, 4),
+        Act(PhotoByThird),
+        Act(ThirdPhotoDestroyed),
+        Await("cZHO_B02::CheckForMeetingPoint", 5, 5),
+        Act(PhotoByFourth),
+        Act(FourthPhotoDestroyed),
+        Await("cZHO_B02::CheckForMeetingPoint", 5, 6),
+        DriveTo(zhob02::kMeetingPoint[1]),
+        Await("cZHO_B02::AtDestination", 60, 2),
+        Await("cZHO_B02::CheckForMeetingPoint", kSceneFrames, 7),
+        Act(PhotoByFifth),
+        Act(NoteBikeReturns),
+        Act(FifthPhotoDestroyed),
+        Act(NoNewBikeReturns),
+        Step(eKitStep::kBust),
+        Frames(5),
+    });
+    const std::vector<std::string> failures = WithoutDesignedDifferences(kit.RunPass(Steps(steps, {false, 0, 0})));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
 // Out of Dada's car the leg starts over from the get-in, the pick-up it
 // was heading for kept; another car keeps the get-in's objective.
 TEST_F(ZhoB02Test, LeavingTheCarRestartsTheLegAndAnotherCarDoesNot) {
@@ -380,6 +420,34 @@ TEST_F(ZhoB02Test, LeavingTheCarRestartsTheLegAndAnotherCarDoesNot) {
         Frames(5),
     };
     const std::vector<std::string> failures = WithoutDesignedDifferences(kit.RunPass(Steps(steps, {false, 0, 0})));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// Back in Dada's car already within 10 units of his garage, the last leg
+// skips both approaches at once and waits for the car to be parked; the
+// run ends with an arrest there.
+TEST_F(ZhoB02Test, ALastLegStartedByTheGarageSkipsStraightToParking) {
+    MissionDirector().SetMissionStatus(zhob02::kMissionId, 0);
+    cMissionKit kit(*sRunner);
+    std::vector<sKitStep> steps = PassSteps();
+    const auto lastLeg = std::find_if(steps.begin(), steps.end(), [](const sKitStep& step) {
+        return step.kind == eKitStep::kAwaitState && step.state == "cZHO_B02::CheckForMeetingPoint" && step.value == 3;
+    });
+    ASSERT_NE(lastLeg, steps.end());
+    steps.erase(lastLeg + 1, steps.end());
+    steps = With(std::move(steps), {
+                                       Step(eKitStep::kVehicleOut),
+                                       Await("cZHO_B02::WaitToGetInVehicle", 30, 2),
+                                       Act(CarIntoTheDoorway),
+                                       IntoTheCar(),
+                                       Await("cZHO_B02::CheckForMeetingPoint", 60, 4),
+                                       Await("cZHO_B02::WaitForPlayerToEnterGarage", 1),
+                                       AwaitObjective(1345),
+                                       Step(eKitStep::kBust),
+                                       Frames(5),
+                                   });
+    const std::vector<std::string> failures =
+        WithoutDesignedDifferences(kit.RunPass(Steps(steps, {false, 0, 0})));
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 

@@ -368,6 +368,34 @@ TEST_F(LocationTest, IsOccupiedTestsTheShapeForTheChosenKinds) {
     EXPECT_FALSE(point.IsOccupied(peds)) << "a point has no shape to test";
 }
 
+// The scripts' ground boxes come with a half height of 0: they hold what
+// stands in their plan at any height, as their containment test does.
+TEST_F(LocationTest, AFlatBoxIsOccupiedInPlanAtEveryHeight) {
+    const sOccupiedKinds peds{false, false, true, false, false};
+    const sFixedVector centre{U(3), U(4), U(5)};
+    const struct {
+        const char* name;
+        sFixedVector at;
+        bool occupied;
+    } cases[] = {
+        {"at the box's height", {U(5), U(7), U(5)}, true},
+        {"on the ground below", {U(1), U(1), 0}, true},
+        {"high above", {U(3), U(4), U(80)}, true},
+        {"deep below", {U(4), U(2), -U(60)}, true},
+        {"beyond x", {U(5) + 1, U(4), U(5)}, false},
+        {"beyond y", {U(3), U(1) - 1, U(5)}, false},
+    };
+    for (const auto& c : cases) {
+        auto* ped = new cTestEntity(53, 0);
+        ped->SetPosition(c.at);
+        Area box;
+        box.SetCentreSize(centre, {U(2), -U(3), 0});
+        EXPECT_EQ(box.IsOccupied(peds), c.occupied) << c.name;
+        EXPECT_EQ(box.ContainsEntity(ped, kFixedOne), c.occupied) << c.name << ": as its containment says";
+        ProcessLists().ClearProcessLists();
+    }
+}
+
 // Answers every sphere probe with hit and notes its radius and flags.
 class cProbeWorld : public cCollisionWorld {
 public:
