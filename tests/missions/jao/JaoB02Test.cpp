@@ -13,11 +13,13 @@
 #include <cstdlib>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "engine/core/PositionPrimitive.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "missions/main/MissionDirector.h"
@@ -27,6 +29,7 @@
 #include "script/runtime/MissionFrame.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
+#include "script/runtime/PickupCreation.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptText.h"
 #include "script/runtime/VehicleCast.h"
@@ -162,6 +165,7 @@ struct sSeen {
     // The van's doors 0-3 and boot, off after the blast.
     std::array<bool, cVehicle::kPartCount> partsOff{};
     bool reportedEarly = true;
+    bool briefcaseMissing = false;
 };
 sSeen gSeen;
 
@@ -543,6 +547,57 @@ TEST_F(JaoB02Test, TheAccountantRunsHisLoopAndTheGoonsLoseTheirBlipsInTheCar) {
     EXPECT_EQ(gSeen.accountantScale, 4096) << "left behind from the start of his run";
 }
 
+// A goon's blip as the player leaves him and comes back for him: left
+// behind, shown at scale 1.0; with the player on foot again, shown at 0.5;
+// seated in the player's car, gone.
+struct sBlipSeen {
+    bool valid = false;
+    bool shown = false;
+    int32_t scale = -1;
+    bool operator==(const sBlipSeen&) const = default;
+};
+void PrintTo(const sBlipSeen& blip, std::ostream* out) {
+    if (!blip.valid) {
+        *out << "none";
+        return;
+    }
+    *out << (blip.shown ? "shown" : "hidden") << " at " << blip.scale;
+}
+std::vector<std::array<sBlipSeen, 2>> gGoonBlips;
+bool NoteGoonBlips() {
+    cJAO_B02* mission = Mission();
+    if (mission == nullptr) return false;
+    std::array<sBlipSeen, 2> seen{};
+    const cTriad* goons[2] = {&mission->goon1, &mission->goon2};
+    for (size_t n = 0; n < 2; ++n) {
+        const iPosition* blip = goons[n]->buddy.actor.blip.GetPrimitive();
+        if (blip == nullptr) continue;
+        seen[n] = {true, blip->IsBlipShown(), blip->Scale()};
+    }
+    gGoonBlips.push_back(seen);
+    return true;
+}
+
+TEST_F(JaoB02Test, AGoonsBlipGrowsWhenHeIsLeftBehindAndGoesInThePlayersCar) {
+    gGoonBlips.clear();
+    const std::vector<std::string> failures = RunSteps(
+        Then(eStage::kEscape,
+             {{.kind = eKitStep::kAwaitState, .state = "cTriad::GROUP", .value = 2, .limit = 150},
+              // Out of the alley on foot, far from both: they wait where
+              // they are and the gang has to be gathered again.
+              TeleportTo(kOutOfAlley), Await("cJAO_B02::GETGANG", 60), Act(NoteGoonBlips),
+              TeleportTo(kInAlley), {.kind = eKitStep::kAwaitState, .state = "cJAO_B02::ACCOUNTANT", .value = 2, .limit = 60},
+              Act(NoteGoonBlips),
+              {.kind = eKitStep::kVehicleIn, .value = kCarModel}, Act(SeatGoons), Act(HearTheEntry), Frames(5),
+              Act(NoteGoonBlips), Act(KillGoon1), Frames(40)}),
+        {false, 3, jaob02::kGoonDeadText});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    const sBlipSeen behind{true, true, 4096};
+    const sBlipSeen close{true, true, 2048};
+    const std::vector<std::array<sBlipSeen, 2>> expected{{behind, behind}, {close, close}, {sBlipSeen{}, sBlipSeen{}}};
+    EXPECT_EQ(gGoonBlips, expected);
+}
+
 // The accountant's and the briefcase's first texts show at the first entry
 // of their states only; an entry again shows the "again" texts.
 bool ShowsObjective(uint16_t id) {
@@ -588,14 +643,56 @@ TEST_F(JaoB02Test, TheFirstTextsShowAtTheFirstEntryOnly) {
     EXPECT_EQ(gEntryTexts, expected);
 }
 
+// A briefcase the pickup pool has no room for is never made: it counts as
+// collected, and BRIEFCASE goes on to the docks as after a pickup.
+std::vector<Pickup> gPoolFilling;
+bool FillPickupPool() {
+    for (int32_t i = 0; i < 4096; ++i) {
+        Pickup pickup = creation::CreatePickup(1, {-4096000, -2048000, 0}, 1, -1, 0);
+        if (!pickup.IsValid()) return !gPoolFilling.empty();
+        gPoolFilling.push_back(pickup);
+    }
+    return false;
+}
+bool EmptyPickupPool() {
+    for (Pickup& pickup : gPoolFilling) pickup.Remove();
+    gPoolFilling.clear();
+    return true;
+}
+bool NoteNoBriefcase() {
+    cJAO_B02* mission = Mission();
+    if (mission == nullptr) return false;
+    gSeen.briefcaseMissing = !mission->accountant.briefcase.IsValid() && !mission->accountant.briefcaseMarker.IsValid();
+    return true;
+}
+
 TEST_F(JaoB02Test, ADeadAccountantsBriefcaseLeadsToTheDocks) {
-    const std::vector<std::string> failures = RunSteps(
-        Then(eStage::kAccountant,
-             {Act(StepOut), Act(KillAccountant), Await("cJAO_B02::BRIEFCASE", 30),
-              {.kind = eKitStep::kAwaitObjective, .value = jaob02::kBriefcaseFirstText, .limit = 10},
-              {.kind = eKitStep::kCollect}, Frames(5), Await("cTriad::DEAD", 5), Act(KillGoon1), Frames(40)}),
-        {false, 3, jaob02::kGoonDeadText});
-    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    const struct {
+        const char* what;
+        bool made;
+        std::vector<sKitStep> steps;
+    } rows[] = {
+        {"collected where he fell", true,
+         Then(eStage::kAccountant,
+              {Act(StepOut), Act(KillAccountant), Await("cJAO_B02::BRIEFCASE", 30), Act(NoteNoBriefcase),
+               {.kind = eKitStep::kAwaitObjective, .value = jaob02::kBriefcaseFirstText, .limit = 10},
+               {.kind = eKitStep::kCollect}, Frames(5), Await("cTriad::DEAD", 5), Await("cJAO_B02::DOCKS", 10),
+               Act(KillGoon1), Frames(40)})},
+        {"never made", false,
+         Then(eStage::kAccountant,
+              {Act(StepOut), Act(FillPickupPool), Act(KillAccountant), Await("cJAO_B02::BRIEFCASE", 30),
+               Act(NoteNoBriefcase), Act(EmptyPickupPool), Await("cJAO_B02::DOCKS", 10), Act(KillGoon1),
+               Frames(40)})},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Neutral();
+        gSeen = {};
+        const std::vector<std::string> failures = RunSteps(row.steps, {false, 3, jaob02::kGoonDeadText});
+        EmptyPickupPool();
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        EXPECT_EQ(gSeen.briefcaseMissing, !row.made);
+    }
 }
 
 bool NoteSeatsHelpGone() {
