@@ -584,8 +584,9 @@ TEST_F(JaoB02Test, AGoonsBlipGrowsWhenHeIsLeftBehindAndGoesInThePlayersCar) {
         Then(eStage::kEscape,
              {{.kind = eKitStep::kAwaitState, .state = "cTriad::GROUP", .value = 2, .limit = 150},
               // Out of the alley on foot, far from both: they wait where
-              // they are and the gang has to be gathered again.
-              TeleportTo(kOutOfAlley), Await("cJAO_B02::GETGANG", 60), Act(NoteGoonBlips),
+              // they are, and each one's report has the gang gathered again.
+              TeleportTo(kOutOfAlley), {.kind = eKitStep::kAwaitState, .state = "cJAO_B02::GETGANG", .value = 2, .limit = 60},
+              Act(NoteGoonBlips),
               TeleportTo(kInAlley), {.kind = eKitStep::kAwaitState, .state = "cJAO_B02::ACCOUNTANT", .value = 2, .limit = 60},
               Act(NoteGoonBlips),
               {.kind = eKitStep::kVehicleIn, .value = kCarModel}, Act(SeatGoons), Act(HearTheEntry), Frames(5),
