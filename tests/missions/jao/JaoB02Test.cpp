@@ -66,6 +66,10 @@ sKitStep Act(bool (*act)()) { return sKitStep{.kind = eKitStep::kAct, .act = act
 sKitStep Await(std::string_view state, int32_t limit = 60) {
     return sKitStep{.kind = eKitStep::kAwaitState, .state = state, .limit = limit};
 }
+// The state's entries in the run come to times.
+sKitStep AwaitEntries(std::string_view state, int32_t times, int32_t limit) {
+    return sKitStep{.kind = eKitStep::kAwaitState, .state = state, .value = times, .limit = limit};
+}
 sKitStep Frames(int32_t frames) { return sKitStep{.kind = eKitStep::kFrames, .value = frames}; }
 sKitStep TeleportTo(const sFixedVector& point) { return sKitStep{.kind = eKitStep::kTeleport, .point = point}; }
 sKitStep DriveTo(const sFixedVector& point) { return sKitStep{.kind = eKitStep::kDriveTo, .point = point}; }
@@ -582,13 +586,11 @@ TEST_F(JaoB02Test, AGoonsBlipGrowsWhenHeIsLeftBehindAndGoesInThePlayersCar) {
     gGoonBlips.clear();
     const std::vector<std::string> failures = RunSteps(
         Then(eStage::kEscape,
-             {{.kind = eKitStep::kAwaitState, .state = "cTriad::GROUP", .value = 2, .limit = 150},
+             {AwaitEntries("cTriad::GROUP", 2, 150),
               // Out of the alley on foot, far from both: they wait where
               // they are, and each one's report has the gang gathered again.
-              TeleportTo(kOutOfAlley), {.kind = eKitStep::kAwaitState, .state = "cJAO_B02::GETGANG", .value = 2, .limit = 60},
-              Act(NoteGoonBlips),
-              TeleportTo(kInAlley), {.kind = eKitStep::kAwaitState, .state = "cJAO_B02::ACCOUNTANT", .value = 2, .limit = 60},
-              Act(NoteGoonBlips),
+              TeleportTo(kOutOfAlley), AwaitEntries("cJAO_B02::GETGANG", 2, 60), Act(NoteGoonBlips),
+              TeleportTo(kInAlley), AwaitEntries("cJAO_B02::ACCOUNTANT", 2, 60), Act(NoteGoonBlips),
               {.kind = eKitStep::kVehicleIn, .value = kCarModel}, Act(SeatGoons), Act(HearTheEntry), Frames(5),
               Act(NoteGoonBlips), Act(KillGoon1), Frames(40)}),
         {false, 3, jaob02::kGoonDeadText});
