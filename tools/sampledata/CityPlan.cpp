@@ -1747,10 +1747,11 @@ std::vector<sCityPoint> cCityPlan::Trees(const sCityBlock& block) const {
             std::abs(y - block.land.CentreY()) < kPathWidth / 2 + kTreeClearance) {
             continue;
         }
+        // Clear of a pond in the park.
         const bool byWater = std::any_of(mGround.begin(), mGround.end(), [&](const sCityGroundRect& ground) {
             const sPlanRect& a = ground.area;
-            return ground.kind == eCityGround::kWater && x > a.minX - kTreeClearance && x < a.maxX + kTreeClearance &&
-                   y > a.minY - kTreeClearance && y < a.maxY + kTreeClearance;
+            return ground.kind == eCityGround::kWater && a.Overlaps(block.land) && x > a.minX - kTreeClearance &&
+                   x < a.maxX + kTreeClearance && y > a.minY - kTreeClearance && y < a.maxY + kTreeClearance;
         });
         if (byWater) continue;
         const bool crowded = std::any_of(trees.begin(), trees.end(), [&](const sCityPoint& t) {
