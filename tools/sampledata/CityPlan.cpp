@@ -644,14 +644,14 @@ private:
     }
 
     // Ground rects against the districts and each other: water in a
-    // district, a floor through a building, over a carriageway or over
-    // another floor are refused, naming both lines.
+    // district that is no basin, a floor through a building, over a
+    // carriageway or over another floor are refused, naming both lines.
     bool CheckGround() {
         for (size_t i = 0; i < mGroundLines.size(); ++i) {
             const sGroundLine& line = mGroundLines[i];
             const sCityGroundRect& ground = mPlan.mGround[line.ground];
             // Land may lie round and under the districts, which give their
-            // own ground; water there would lie under their lots.
+            // own ground; water there keeps off their buildings.
             if (ground.kind == eCityGround::kLand) continue;
             if (ground.kind == eCityGround::kWater) {
                 for (size_t d = 0; d < mPlan.mDistricts.size(); ++d) {
