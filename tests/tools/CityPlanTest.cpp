@@ -335,8 +335,14 @@ TEST(CityPlanTest, PlacesThatContradictEachOtherAreRefusedNamingBothLines) {
     } cases[] = {
         {"districts overlapping", plan + "district -3300 -2280 240 120\nblock 0 0 park trees=0\n",
          "line 19: the district overlaps the district of line 5"},
-        {"water under a lot", plan + "water -3290 -2270 -3280 -2260\n",
-         "line 19: the water overlaps the district of line 5"},
+        {"water under a building", plan + "water -3290 -2270 -3280 -2260\n",
+         "line 19: the water covers a building of line 9 (lot 0)"},
+        {"water over a square", plan + "water -3290 -2200 -3280 -2190\n",
+         "line 19: the water covers the square of line 11"},
+        {"water over a district's edge", plan + "water -3200 -2270 -3170 -2260\n",
+         "line 19: the water overlaps the district of line 5 without lying inside it"},
+        {"water part way across a street", plan + "water -3243 -2265 -3230 -2260\n",
+         "line 19: the water ends part way across street \"a-ns\" of line 6"},
         {"a floor through a building", plan + "floor -3290 -2290 -3270 -2260 3\n",
          "line 19: the floor runs through a building of line 9"},
         {"a floor over a carriageway", plan + "floor -3250 -2250 -3230 -2230 3\n",
@@ -381,6 +387,47 @@ TEST(CityPlanTest, PlacesThatContradictEachOtherAreRefusedNamingBothLines) {
         std::string error;
         EXPECT_FALSE(ParseCityPlan(c.text, parsed, &error));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+// A basin inside district A: a dock over the south-west block's car park
+// and a pond in the park east of it, joined under the north-south street,
+// which bridges it there and nowhere else; the park's trees keep out of it.
+TEST(CityPlanTest, AWaterLineInsideADistrictIsABasinTheStreetsOverItBridge) {
+    std::string text = kWorldPlan;
+    const std::string lot = "block 0 0 buildings 1x1 10/brick\n";
+    text.replace(text.find(lot), lot.size(), "block 0 0 buildings 1x1 parking\n");
+    const std::string park = "block 1 0 park trees=0\n";
+    text.replace(text.find(park), park.size(), "block 1 0 park trees=12\n");
+    text += "water -3280 -2270 -3220 -2250\n";
+    const cCityPlan plan = Parse(text);
+    const struct {
+        const char* what;
+        double x, y;
+        eSurface kind;
+        double height;
+        bool overWater;
+    } points[] = {
+        {"the dock over the car park", 150, 140, eSurface::kWater, -10, false},
+        {"the pond in the park", 190, 140, eSurface::kWater, -10, false},
+        {"the street over it", 180, 140, eSurface::kRoad, 0, true},
+        {"its pavement over it", 175, 140, eSurface::kPavement, 0.25, true},
+        {"the street beyond it", 180, 160, eSurface::kRoad, 0, false},
+        {"the car park beside it", 150, 160, eSurface::kParking, 0.25, false},
+        {"the park beside it", 200, 160, eSurface::kGrass, 0.25, false},
+    };
+    for (const auto& p : points) {
+        SCOPED_TRACE(p.what);
+        const sSurfaceAt at = plan.SurfaceAt(p.x, p.y);
+        EXPECT_EQ(at.kind, p.kind);
+        EXPECT_EQ(at.height, p.height);
+        EXPECT_EQ(at.overWater, p.overWater);
+        EXPECT_EQ(at.Wet(), p.kind == eSurface::kWater || p.overWater);
+    }
+    const std::vector<sCityPoint> trees = plan.Trees(plan.BlockAt(0, 1, 0));
+    EXPECT_FALSE(trees.empty());
+    for (const sCityPoint& tree : trees) {
+        EXPECT_FALSE(tree.x < 200 + 3 && tree.y > 130 - 3 && tree.y < 150 + 3) << "a tree at " << tree.x << ", " << tree.y;
     }
 }
 

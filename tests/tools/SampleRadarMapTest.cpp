@@ -101,11 +101,17 @@ TEST_F(SampleRadarMapTest, StreetsWaterAndTheParkShowWhereTheRadarPutsThem) {
         }
         if (block.use == eBlockUse::kPark) {
             ++parks;
-            // Between the paths.
-            const double x = block.land.minX + block.land.Width() / 4;
-            const double y = block.land.minY + block.land.Depth() / 4;
-            const sTexel texel = At(x, y);
-            EXPECT_TRUE(IsParkColour(texel)) << "block " << block.column << " " << block.row;
+            // Between the paths, in each quarter: the grass, or a pond in it.
+            for (const double across : {0.25, 0.75}) {
+                for (const double deep : {0.25, 0.75}) {
+                    const double x = block.land.minX + block.land.Width() * across;
+                    const double y = block.land.minY + block.land.Depth() * deep;
+                    const bool pond = mPlan.SurfaceAt(x, y).kind == eSurface::kWater;
+                    const sTexel texel = At(x, y);
+                    EXPECT_TRUE(pond ? IsWaterColour(texel) : IsParkColour(texel))
+                        << "block " << block.column << " " << block.row << " at " << x << ", " << y;
+                }
+            }
         }
     }
     EXPECT_GT(water, 0);

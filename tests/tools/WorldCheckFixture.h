@@ -15,6 +15,7 @@
 
 #include "engine/core/SectorGrid.h"
 #include "engine/peds/AINodes.h"
+#include "engine/renderer/WaterCannons.h"
 #include "engine/world/CarGenerators.h"
 #include "engine/world/Pickups.h"
 #include "engine/world/PropManager.h"
@@ -47,6 +48,9 @@ protected:
     static constexpr uint32_t kHeapSize = 16u << 20;
 
     void SetUp() override {
+        // A sector's fountain jets hold water streams, whose records keep
+        // empty references from their first use on.
+        WaterCannons();
         cEntityWorldTest::SetUp();
         ASSERT_TRUE(mPackage.IsOpen());
         Clear();
@@ -95,6 +99,7 @@ private:
         PropManager().Reset();
         ResetPickupManager();
         CarGenSlotTable().Clear();
+        WaterCannons().ResetAll();
     }
 
     cTestResourcePackage mPackage{{std::vector<uint8_t>(16, 0)}, kHeapSize};

@@ -644,19 +644,19 @@ private:
     }
 
     // Ground rects against the districts and each other: water in a
-    // district, a floor through a building, over a carriageway or over
-    // another floor are refused, naming both lines.
+    // district that is no basin, a floor through a building, over a
+    // carriageway or over another floor are refused, naming both lines.
     bool CheckGround() {
         for (size_t i = 0; i < mGroundLines.size(); ++i) {
             const sGroundLine& line = mGroundLines[i];
             const sCityGroundRect& ground = mPlan.mGround[line.ground];
             // Land may lie round and under the districts, which give their
-            // own ground; water there would lie under their lots.
+            // own ground; water there keeps off their buildings.
             if (ground.kind == eCityGround::kLand) continue;
             if (ground.kind == eCityGround::kWater) {
                 for (size_t d = 0; d < mPlan.mDistricts.size(); ++d) {
                     if (!mPlan.mDistricts[d].area.Overlaps(ground.area)) continue;
-                    return FailAt(line.where, "the water overlaps the district of " + LineOf(mDistrictWhere[d]));
+                    if (!CheckBasin(line, ground.area, d)) return false;
                 }
                 continue;
             }
@@ -699,6 +699,51 @@ private:
                     return FailAt(line.where, "the floor runs through a building of " + LineOf(blockLine.where) +
                                                   " (lot " + std::to_string(clash - block.lots.begin()) + ")");
                 }
+            }
+        }
+        return true;
+    }
+
+    // Water inside a district is a basin: a pond in a park, a dock over a
+    // block's car parks, joined to other water under the streets it
+    // crosses, which bridge it. It keeps off the buildings and squares,
+    // and crosses a street wholly or not at all, so that no deck ends
+    // half way across.
+    bool CheckBasin(const sGroundLine& line, const sPlanRect& area, size_t district) {
+        const std::string of = " of " + LineOf(mDistrictWhere[district]);
+        if (!Inside(area, mPlan.mDistricts[district].area)) {
+            return FailAt(line.where, "the water overlaps the district" + of + " without lying inside it");
+        }
+        for (const sDeferred& blockLine : mDeferred["block"]) {
+            if (blockLine.district != district) continue;
+            const sCityDistrict& d = mPlan.mDistricts[district];
+            int32_t column = 0, row = 0;
+            if (!ParseNumber(blockLine.words[1], 0, d.Columns() - 1, column) ||
+                !ParseNumber(blockLine.words[2], 0, d.Rows() - 1, row)) {
+                continue;
+            }
+            const sCityBlock& block = mPlan.BlockAt(district, column, row);
+            if (!block.land.Overlaps(area)) continue;
+            if (block.use == eBlockUse::kSquare) {
+                return FailAt(line.where, "the water covers the square of " + LineOf(blockLine.where));
+            }
+            const auto clash = std::find_if(block.lots.begin(), block.lots.end(), [&](const sCityLot& lot) {
+                return !lot.parking && lot.area.Overlaps(area);
+            });
+            if (clash != block.lots.end()) {
+                return FailAt(line.where, "the water covers a building of " + LineOf(blockLine.where) + " (lot " +
+                                              std::to_string(clash - block.lots.begin()) + ")");
+            }
+        }
+        for (size_t s = 0; s < mPlan.mStreets.size(); ++s) {
+            const sCityStreet& street = mPlan.mStreets[s];
+            if (!street.Area().Overlaps(area)) continue;
+            const bool northSouth = street.axis == eStreetAxis::kNorthSouth;
+            const double low = northSouth ? area.minX : area.minY;
+            const double high = northSouth ? area.maxX : area.maxY;
+            if (low > street.centre - street.HalfWidth() || high < street.centre + street.HalfWidth()) {
+                return FailAt(line.where, "the water ends part way across street " + Quoted(street.name) + " of " +
+                                              LineOf(mStreetWhere[s]));
             }
         }
         return true;
@@ -1383,7 +1428,7 @@ sSurfaceAt cCityPlan::SurfaceAt(double x, double y) const {
         (mSea || mDistricts.size() > 1)) {
         at.overWater = OpenGroundAt(x, y).kind == eSurface::kWater;
     } else if (at.street >= 0 && at.kind != eSurface::kWater) {
-        at.overWater = BetweenWaterBlocks(x, y);
+        at.overWater = BetweenWaterBlocks(x, y) || (!at.floor && BasinAt(x, y));
     }
     if (at.floor && at.height < 0 && at.height >= kAwashFrom) at.awash = OpenGroundAt(x, y).kind == eSurface::kWater;
     return at;
@@ -1399,6 +1444,16 @@ const sCityGroundRect* cCityPlan::QuayAt(const sCityDistrict& district, double x
         if (a.minX >= d.minX && a.minY >= d.minY && a.maxX <= d.maxX && a.maxY <= d.maxY) return &*ground;
     }
     return nullptr;
+}
+
+bool cCityPlan::BasinAt(double x, double y) const {
+    const std::span<const uint16_t> near = GroundNear(x, y);
+    return std::any_of(near.begin(), near.end(), [&](uint16_t i) {
+        const sCityGroundRect& ground = mGround[i];
+        return ground.kind == eCityGround::kWater && ground.area.Contains(x, y) &&
+               std::any_of(mDistricts.begin(), mDistricts.end(),
+                           [&](const sCityDistrict& d) { return d.area.Contains(x, y); });
+    });
 }
 
 bool cCityPlan::BetweenWaterBlocks(double x, double y) const {
@@ -1480,6 +1535,11 @@ sSurfaceAt cCityPlan::StreetOrBlockAt(double x, double y) const {
     const int32_t r = std::clamp(static_cast<int32_t>(row), 0, d.Rows() - 1);
     at.block = static_cast<int32_t>(d.firstBlock) + r * d.Columns() + c;
     const sCityBlock& block = mBlocks[static_cast<size_t>(at.block)];
+    if (block.use != eBlockUse::kWater && BasinAt(x, y)) {
+        at.kind = eSurface::kWater;
+        at.height = kSeabedHeight;
+        return at;
+    }
     switch (block.use) {
         case eBlockUse::kWater:
             if (const sCityGroundRect* quay = QuayAt(d, x, y)) {
@@ -1687,6 +1747,13 @@ std::vector<sCityPoint> cCityPlan::Trees(const sCityBlock& block) const {
             std::abs(y - block.land.CentreY()) < kPathWidth / 2 + kTreeClearance) {
             continue;
         }
+        // Clear of a pond in the park.
+        const bool byWater = std::any_of(mGround.begin(), mGround.end(), [&](const sCityGroundRect& ground) {
+            const sPlanRect& a = ground.area;
+            return ground.kind == eCityGround::kWater && a.Overlaps(block.land) && x > a.minX - kTreeClearance &&
+                   x < a.maxX + kTreeClearance && y > a.minY - kTreeClearance && y < a.maxY + kTreeClearance;
+        });
+        if (byWater) continue;
         const bool crowded = std::any_of(trees.begin(), trees.end(), [&](const sCityPoint& t) {
             return std::hypot(t.x - x, t.y - y) < 2.5 * kTreeClearance;
         });

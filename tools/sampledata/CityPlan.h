@@ -370,6 +370,9 @@ private:
     // street through the point, is a bridge: the water goes on under its
     // deck from one block to the other.
     bool BetweenWaterBlocks(double x, double y) const;
+    // A water line's rect inside a district: a basin in a park or over car
+    // parks, and the streets over it bridges.
+    bool BasinAt(double x, double y) const;
     // A land rect wholly inside the district, which its water blocks give
     // way to: a quay or a jetty at the kerb's height.
     const sCityGroundRect* QuayAt(const sCityDistrict& district, double x, double y) const;

@@ -123,6 +123,18 @@ int32_t FoundCount() {
     return mission != nullptr ? mission->sonar.foundCount : -1;
 }
 bool NoneFound() { return FoundCount() == 0; }
+bool OneFound() { return FoundCount() == 1; }
+// Afloat: riding the water (a boat's hull settles about 2.5 below the
+// road's height), not standing on ground, a lot or a roof.
+bool BoatAfloat() {
+    const sFixedVector at = BoatPoint();
+    return at.z < -kUnit && at.z > -4 * kUnit;
+}
+template <int32_t kIndex>
+bool TakenLast() {
+    cZHO_B03* mission = Mission();
+    return mission != nullptr && mission->sonar.foundIndex == kIndex;
+}
 
 const void* gFirstPatrolBoat = nullptr;
 bool NoteThePatrolBoats() {
@@ -370,6 +382,34 @@ TEST_F(ZhoB03Test, TheSearchIsSetUpOnceAndJunkIsNotCounted) {
     steps = With(std::move(steps), {Act(NoneFound), Step(eKitStep::kBust), Frames(5)});
     const std::vector<std::string> failures = WithoutDesignedDifferences(kit.RunPass(Steps(steps, {false, 0, 0})));
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// The objects that lie in the old town's pond and docks, each raised where
+// it lies from the boat over it: the cargo counted, the explosive and the
+// junk not.
+TEST_F(ZhoB03Test, TheObjectsInTheOldTownsPondAndDocksAreRaisedWhereTheyLie) {
+    const struct {
+        const char* name;
+        int32_t object;
+        bool (*taken)();
+        bool (*counted)();
+    } cases[] = {
+        {"cargo 0 in the park's pond", 0, TakenLast<0>, OneFound},
+        {"the explosive 3 in the northern dock", 3, TakenLast<3>, NoneFound},
+        {"junk 13 in the dock south of the park", 13, TakenLast<13>, NoneFound},
+    };
+    for (const auto& c : cases) {
+        Neutral();
+        MissionDirector().SetMissionStatus(zhob03::kMissionId, 0);
+        cMissionKit kit(*sRunner);
+        std::vector<sKitStep> steps = BoardingSteps();
+        steps.push_back(DriveTo(kObjectPoints[c.object]));
+        steps.push_back(Await("cZHO_B03::State_FindCargo", 30));
+        RaiseAt(steps, c.object, 0, "cZHO_B03::State_FindCargo", 2);
+        steps = With(std::move(steps), {Act(BoatAfloat), Act(c.taken), Act(c.counted), Step(eKitStep::kBust), Frames(5)});
+        const std::vector<std::string> failures = WithoutDesignedDifferences(kit.RunPass(Steps(steps, {false, 0, 0})));
+        EXPECT_TRUE(failures.empty()) << c.name << "\n" << JoinedFailures(failures);
+    }
 }
 
 // A patrol boat within 40 units sends the player evading; a ping then
