@@ -153,8 +153,7 @@ TEST(ParamedicJobArithmeticTest, TheGreetingNeverRepeatsThePreviousLine) {
     EXPECT_EQ(NextVoiceLine(0, first), 3) << "a new slot's previous line is 0";
 }
 
-// The job's hospitals and patient points are the plan's places, where the
-// plan gives them.
+// The job's hospitals and every patient point are the plan's places.
 TEST(ParamedicJobArithmeticTest, TheTablesAreThePlansPlaces) {
     std::string text;
     std::string error;
@@ -162,7 +161,6 @@ TEST(ParamedicJobArithmeticTest, TheTablesAreThePlansPlaces) {
     cCityPlan plan;
     ASSERT_TRUE(ParseCityPlan(text, plan, &error)) << error;
     const auto fixed = [](double units) { return static_cast<int32_t>(std::lround(units * 4096.0)); };
-    int32_t found = 0;
     for (int32_t h = 0; h < kHospitalCount; ++h) {
         const std::string name = "paramedic-hospital-" + std::to_string(h);
         const sCityPlace* drop = plan.Places().Find(eCityPlaceRole::kSpot, name);
@@ -177,16 +175,13 @@ TEST(ParamedicJobArithmeticTest, TheTablesAreThePlansPlaces) {
         for (int32_t p = 0; p < kSpawnPoints; ++p) {
             const std::string point = "paramedic-patient-" + std::to_string(h) + "-" + std::to_string(p);
             const sCityPlace* place = plan.Places().Find(eCityPlaceRole::kSpot, point);
-            if (place == nullptr) continue;
-            ++found;
+            ASSERT_NE(place, nullptr) << point;
             const sSpawnPoint& spawn = kSpawnPointTable[static_cast<size_t>(h)][static_cast<size_t>(p)];
             EXPECT_EQ(fixed(place->x), spawn.position.x) << point;
             EXPECT_EQ(fixed(place->y), spawn.position.y) << point;
             EXPECT_EQ(place->degrees, spawn.heading) << point;
         }
     }
-    // Seven of the 88 lie in the sample city's buildings.
-    EXPECT_EQ(found, 81);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // - a level: the hospital, the patients on their slots, the meter, the HUD
 //   and the siren; far from every hospital, the trigger and the blip;
 // - a delivery pays 10 and the others stop while one rides;
+// - the points in the blocks' car parks: met there, delivered at the
+//   hospital;
 // - flatlines: at the hospital they hold the delivery until revived and
 //   brought back, they come from frame 800 and a long one kills;
 // - the patients' waving, walking back and the world's clean-up;
@@ -31,7 +33,9 @@
 #include "gui/hud/ParamedicApp.h"
 #include "missions/main/AmbientMissions.h"
 #include "script/runtime/HelpText.h"
+#include "script/runtime/Location.h"
 #include "script/runtime/PdaScriptCommands.h"
+#include "script/runtime/WorldProbes.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/missions/odd_jobs/ParamedicJobTestWorld.h"
 
@@ -156,6 +160,102 @@ TEST_F(ParamedicJobGameTest, ADeliveryPaysTenWhileTheOthersStop) {
     EXPECT_EQ(Earnings(), earnings + 10);
     EXPECT_FALSE(HasPatient());
     EXPECT_EQ(paramedic::StoredRate(), paramedic::RescueRate(1, job.patientCount, job.rateSum, job.levelInGroup));
+}
+
+// The patient points that fall in the city's blocks stand in car parks:
+// from the street on the side each opens onto, the ground up to the point
+// keeps to a kerb's height (no building in the way); the ambulance set
+// down side-on beside the patient, as one driven in would stop, is met
+// there, and he is paid for at his hospital's drop-off and gets out.
+TEST_F(ParamedicJobGameTest, APatientInACarParkOfTheBlocksIsMetBesideHisPointAndDeliveredAtHisHospital) {
+    struct sCase {
+        int32_t hospital;
+        int32_t point;
+        int32_t dx, dy;  // the way to the street the car park opens onto
+    };
+    constexpr std::array<sCase, 7> kCases{{
+        {0, 11, 0, -1},  // market avenue
+        {3, 1, -1, 0},   // vale lane
+        {3, 4, -1, 0},   // lantern street
+        {3, 12, 0, 1},   // gull street, through the yard north of it
+        {3, 18, 1, 0},   // ferry avenue
+        {3, 20, 0, 1},   // tide row
+        {3, 21, 0, 1},   // start avenue
+    }};
+    constexpr int32_t kStep = kFixedOne / 2;
+    constexpr int32_t kStreetReach = 60 * kFixedOne;
+    constexpr int32_t kStandOff = 4 * kFixedOne;
+    constexpr int32_t kLoadEvery = 10 * kFixedOne;
+    constexpr int32_t kProbeHeight = 100 * kFixedOne;
+    constexpr int32_t kKerbTop = kFixedOne * 3 / 10;
+    constexpr int32_t kCarriageway = kFixedOne / 20;
+    for (const sCase& c : kCases) {
+        const std::string name =
+            "paramedic-patient-" + std::to_string(c.hospital) + "-" + std::to_string(c.point);
+        SCOPED_TRACE(name);
+        int32_t degrees = 0;
+        const sFixedVector point = PlanPoint(name, &degrees);
+        const sFixedVector stand{point.x + c.dx * kStandOff, point.y + c.dy * kStandOff, point.z};
+        ASSERT_TRUE(SeatPlayer());
+        // Probed from above, a building would give its roof; the ambulance
+        // goes along the way first, so that the sectors it crosses are in.
+        int32_t reach = 0;
+        for (; reach <= kStreetReach; reach += kStep) {
+            const sFixedVector at{point.x + c.dx * reach, point.y + c.dy * reach, kProbeHeight};
+            if (reach % kLoadEvery == 0) {
+                PlaceAmbulance({at.x, at.y, point.z});
+                mRunner.RunFrames(2);
+            }
+            const int32_t ground = GetGroundHeight(at);
+            ASSERT_LE(ground, kKerbTop) << "a building " << reach / kFixedOne << " units from the point";
+            if (ground <= kCarriageway) break;
+        }
+        ASSERT_LE(reach, kStreetReach) << "no street on that side";
+        PlaceAmbulance(stand);
+        // Side-on, its doors towards him.
+        mAmbulance.SetHeading(GetHeadingBetweenPoints(stand, point) + 90);
+        mRunner.RunFrames(10);
+        EXPECT_LT(mAmbulance.GetPosition().z, kFixedOne) << "on the car park's ground";
+
+        mRunner.RequestMission(paramedic::kMissionId);
+        for (int32_t i = 0; i < 60 && !IsJobRunning(); ++i) mRunner.RunFrames(1);
+        ASSERT_TRUE(RunUntilEntered("paramedic::cParamedic::CreatePatientsTimer", 60));
+        cParamedic& job = Job();
+        ASSERT_EQ(job.hospital, c.hospital);
+        // The level's first slot drawn to the point, as the draw would make
+        // it were the point out of the player's view.
+        job.slotPositions[0] = point;
+        job.slotHeadings[0] = degrees;
+        ASSERT_TRUE(RunUntilEntered("paramedic::cParamedic::InitialisePatients", 120, false));
+        cPatient& patient = job.patients[0];
+        ASSERT_TRUE(patient.IsWaiting());
+        // Seen from the ambulance beside him, he waves it down and is met,
+        // walks to its back door and gets in. Should his walk stall, he is
+        // seated as his boarding would leave him (the seat he holds let go).
+        ASSERT_TRUE(RunUntilEnteredBy(&patient, "paramedic::cPatient::AmbulanceHasArrived", 300));
+        Mark(patient);
+        for (int32_t i = 0; i < 200 && !Entered(patient, "paramedic::cPatient::PatientInAmbulance"); ++i) {
+            mRunner.RunFrames(1);
+        }
+        if (!Entered(patient, "paramedic::cPatient::PatientInAmbulance")) {
+            patient.patient.AbortTasks();
+            mRunner.RunFrames(1);
+            ASSERT_TRUE(patient.patient.WarpIntoVehicle(mAmbulance, 2, 0));
+            patient.SetState(MVK_SCRIPT_FN(paramedic::cPatient::PatientInAmbulance));
+        }
+        EXPECT_TRUE(patient.patient.GetVehicle().Equals(mAmbulance));
+        mRunner.RunFrames(2);
+        ASSERT_TRUE(HasPatient());
+
+        const int32_t money = Player().GetMoney();
+        PlaceAmbulance(paramedic::kHospitals[static_cast<size_t>(c.hospital)].position);
+        for (int32_t i = 0; i < 60 && !patient.delivered; ++i) mRunner.RunFrames(1);
+        ASSERT_TRUE(patient.delivered);
+        EXPECT_EQ(Player().GetMoney(), money + 10);
+        for (int32_t i = 0; i < 120 && patient.patient.GetVehicle().IsValid(); ++i) mRunner.RunFrames(1);
+        EXPECT_FALSE(patient.patient.GetVehicle().IsValid()) << "he gets out";
+        EndJob();
+    }
 }
 
 TEST_F(ParamedicJobGameTest, AFlatlineAtTheHospitalHoldsTheDeliveryUntilRevivedAndBroughtBack) {
