@@ -81,6 +81,12 @@ void cIntro::Sequence_WalkOut() {
 
 void cIntro::Sequence_End() {
     ClearCallbacks();
+    // The walk out of the door does not outlast the scene: a scene skipped
+    // before the player was through would leave him walking back to it.
+    if (door.ped.IsValid()) {
+        door.Stop();
+        Player().ClearTasks();
+    }
     RestorePlayerControl(0, 0);
     done.Fire();
 }

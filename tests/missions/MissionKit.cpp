@@ -778,7 +778,7 @@ private:
         }
     }
 
-    static bool IsAwait(eKitStep kind) { return kind <= eKitStep::kAwaitSceneEvent; }
+    static bool IsAwait(eKitStep kind) { return kind <= eKitStep::kAwaitSceneEvent || kind == eKitStep::kAwaitAct; }
 
     static std::string Describe(const sKitStep& step) {
         const std::string value = std::to_string(step.value);
@@ -808,6 +808,7 @@ private:
             case eKitStep::kWantedLevel: return "wanted level " + value;
             case eKitStep::kGpsRouteTo: return "GPS route to the point";
             case eKitStep::kVehicleSpeed: return "his vehicle at speed " + value;
+            case eKitStep::kAwaitAct: return "await the test's condition";
         }
         return "?";
     }
@@ -931,6 +932,7 @@ private:
                 }
                 return false;
             case eKitStep::kAct: return step.act != nullptr && step.act();
+            case eKitStep::kAwaitAct: return step.act != nullptr && Await(step, step.act);
             default: return false;
         }
     }

@@ -95,6 +95,8 @@ enum class eKitStep : uint8_t {
                       // on the PDA's map
     kVehicleSpeed,    // the vehicle he sits in moving along its heading at
                       // value world units a second
+    kAwaitAct,        // the test's own condition (act) holds, up to its
+                      // limit of frames
 };
 
 struct sKitStep {

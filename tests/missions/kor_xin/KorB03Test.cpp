@@ -61,6 +61,8 @@ constexpr sFixedVector kEscapeSpot = At(-740.00, 880.00);
 constexpr sFixedVector kNearTheBoat = At(-880.00, 860.00, -7.50);
 // The water far behind the chase, at the jetski's berth.
 constexpr sFixedVector kFarBehind = At(-760.00, 896.00, -7.50);
+// The speedboat moored in the berth's inlet, west of the jetski.
+constexpr sFixedVector kSpeedboat = At(-772.00, 897.50, -7.50);
 
 constexpr uint16_t kProofMask = (1u << 0) | (1u << 1) | (1u << 3) | (1u << 6) | (1u << 10) | (1u << 13);
 
@@ -262,6 +264,20 @@ bool ChaseBegunOnce() {
 bool JetskiMarkedAgain() {
     cKOR_B03* mission = Mission();
     return mission != nullptr && mission->jetskiMarker.IsValid() && IsObjectiveShown(1333);
+}
+// Aboard the speedboat: the boat the player sits in is his boat.
+bool AboardTheSpeedboat() {
+    cKOR_B03* mission = Mission();
+    return mission != nullptr && Up(mission->playersBoat) && mission->playersBoat.GetCategory() == 2 &&
+           !mission->playersBoat.Equals(mission->jetski) && !mission->jetskiMarker.IsValid() &&
+           IsObjectiveShown(1335);
+}
+// The speedboat left: it, not the jetski, is marked, with the text for a
+// boat of its kind.
+bool SpeedboatMarked() {
+    cKOR_B03* mission = Mission();
+    return mission != nullptr && mission->jetskiMarker.IsValid() && !Player().GetVehicle().IsValid() &&
+           mission->playersBoat.IsValid() && mission->playersBoat.GetCategory() == 2 && IsObjectiveShown(1334);
 }
 bool FallenBehind() {
     cKOR_B03* mission = Mission();
@@ -574,6 +590,16 @@ std::vector<sKitStep> OffTheJetski() {
                                Act(JetskiMarkedAgain), {.kind = eKitStep::kKill}});
     return steps;
 }
+// Off the speedboat he took instead of the jetski: the boat is marked again
+// with the text for a boat of its kind.
+std::vector<sKitStep> OffTheSpeedboat() {
+    std::vector<sKitStep> steps = ToBoatPhase();
+    steps.insert(steps.end(), {{.kind = eKitStep::kEnterVehicleAt, .point = kSpeedboat},
+                               Await("cKOR_B03::InBoat", 60, 2), Act(AboardTheSpeedboat),
+                               {.kind = eKitStep::kVehicleOut}, Await("cKOR_B03::InBoat", 60, 3),
+                               Act(SpeedboatMarked), {.kind = eKitStep::kKill}});
+    return steps;
+}
 // A player in a car when wave B is made meets the hard set, and keeps it
 // once he is out.
 std::vector<sKitStep> WaveBFromACar() {
@@ -619,6 +645,7 @@ INSTANTIATE_TEST_SUITE_P(
                       sRow{"BoatLostWhileWasted", BoatLostWhileWasted, {false, 0, 0}},
                       sRow{"MinesDropped", MinesDropped, {false, 0, 0}},
                       sRow{"OffTheJetski", OffTheJetski, {false, 0, 0}},
+                      sRow{"OffTheSpeedboat", OffTheSpeedboat, {false, 0, 0}},
                       sRow{"WaveBFromACar", WaveBFromACar, {false, 0, 0}},
                       sRow{"WaveAHurtEarly", WaveAHurtEarly, {false, 0, 0}},
                       sRow{"InTheWater", InTheWater, {false, 0, 0}}),

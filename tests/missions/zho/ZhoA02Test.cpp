@@ -76,6 +76,14 @@ bool UpToTheTruck() {
     return GetScriptPlayer(0).SetPosition({at.x + 4 * kFixedOne, at.y, 0}, 1);
 }
 
+// The waiting truck ready for the player: its watch for him getting in
+// armed (the bomb's marker up) and its driver's seat left by the crew, who
+// get out once he comes up and may take a while about it.
+bool TruckReadyToBoard() {
+    zhoa02::cBombTruck* truck = WaitingTruck();
+    return truck != nullptr && truck->bombMarker.IsValid() && !truck->truck.GetDriver(false).IsValid();
+}
+
 // The bomb game on screen, its live wire cut.
 bool DefuseInTheApp() {
     auto* app = dynamic_cast<Gui::cBombDisposalApp*>(Pda().GetCurrentApp());
@@ -181,6 +189,7 @@ sKitStep Await(std::string_view state, int32_t limit, int32_t times = 1) {
     return sKitStep{.kind = eKitStep::kAwaitState, .state = state, .value = times, .limit = limit};
 }
 sKitStep Act(bool (*act)()) { return sKitStep{.kind = eKitStep::kAct, .act = act}; }
+sKitStep AwaitAct(bool (*met)(), int32_t limit) { return sKitStep{.kind = eKitStep::kAwaitAct, .limit = limit, .act = met}; }
 sKitStep Frames(int32_t frames) { return sKitStep{.kind = eKitStep::kFrames, .value = frames}; }
 
 // From the launch to the stash cars, stage 1 under way.
@@ -200,7 +209,7 @@ std::vector<sKitStep> ArrivalSteps() {
 void DefuseOne(std::vector<sKitStep>& steps) {
     const std::vector<sKitStep> one = {
         Act(UpToTheTruck),
-        Frames(15),
+        AwaitAct(TruckReadyToBoard, 90),
         {.kind = eKitStep::kEnterVehicleAt, .pointOf = WaitingTruckPoint},
         {.kind = eKitStep::kAwaitApp, .value = kBombApp, .limit = 90},
         Frames(30),
@@ -379,7 +388,7 @@ TEST_F(ZhoA02Test, AnOpenBombGameIsClosedBeforeTheReport) {
         std::vector<sKitStep> steps = ArrivalSteps();
         const std::vector<sKitStep> rest = {
             Act(UpToTheTruck),
-            Frames(15),
+            AwaitAct(TruckReadyToBoard, 90),
             {.kind = eKitStep::kEnterVehicleAt, .pointOf = WaitingTruckPoint},
             {.kind = eKitStep::kAwaitApp, .value = kBombApp, .limit = 90},
             Frames(30),
@@ -391,6 +400,42 @@ TEST_F(ZhoA02Test, AnOpenBombGameIsClosedBeforeTheReport) {
         const std::vector<std::string> failures = kit.RunPass(Steps(std::move(steps), kArrested));
         EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
         EXPECT_NE(Pda().GetCurrentAppId(), kBombApp);
+    }
+}
+
+// The intro's walk out of Dada's door ends with the intro: by the time the
+// mission goes on, the door handler holds neither the player nor its door,
+// so no walk goes on to take the player's tasks after the scene.
+bool TheWalkEndedWithTheIntro() {
+    cZHO_A02* mission = Mission();
+    return mission != nullptr && !mission->intro.door.ped.IsValid() && !mission->intro.door.door.IsValid();
+}
+
+TEST_F(ZhoA02Test, TheIntrosDoorWalkEndsWithTheIntro) {
+    struct sCase {
+        const char* name;
+        std::vector<sKitStep> toTheEnd;
+    };
+    const sCase cases[] = {
+        {"played", {}},
+        {"tapped mid-walk", {Await("cDoorHandler::DoTurn", kLaunchFrames), {.kind = eKitStep::kTap}}},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Neutral();
+        std::vector<sKitStep> steps = c.toTheEnd;
+        const std::vector<sKitStep> rest = {
+            Await("cZHO_A02::LoadResources", kLaunchFrames),
+            Act(TheWalkEndedWithTheIntro),
+            Frames(30),
+            Act(TheWalkEndedWithTheIntro),
+            {.kind = eKitStep::kBust},
+            Await("cZHO_A02::MissionFailed", 60),
+        };
+        steps.insert(steps.end(), rest.begin(), rest.end());
+        cMissionKit kit(*sRunner);
+        const std::vector<std::string> failures = kit.RunPass(Steps(std::move(steps), kArrested));
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     }
 }
 

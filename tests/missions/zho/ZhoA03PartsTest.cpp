@@ -11,13 +11,19 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Entity.h"
+#include "engine/core/SectorGrid.h"
+#include "engine/peds/Ped.h"
+#include "engine/peds/Player.h"
 #include "engine/peds/PlayerInput.h"
+#include "engine/vehicles/Vehicle.h"
 #include "gui/minigames/touch/PlayerControl.h"
 #include "engine/foundation/Seam.h"
 #include "missions/zho/ZhoA03.h"
@@ -27,6 +33,8 @@
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HudBars.h"
+#include "script/runtime/MissionControlCommands.h"
+#include "script/runtime/WorldProbes.h"
 #include "script/runtime/ModelRequest.h"
 #include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/ScriptPlayer.h"
@@ -263,6 +271,86 @@ TEST_F(ZhoA03PartsTest, ALastCarLeftFarBehindOutOfViewIsMovedUpBehindThePlayer) 
     EXPECT_LT(warpedAt, 200);
 }
 
+// A hit of damage kind 2 on the last car, with the police of the world in
+// sight, makes the player wanted; another kind, or no officer within 40
+// units of him, does not. The officers are the world's: the patrol cars of
+// the avenue's traffic on the way home, with the ambient criminals off as
+// the mission has them.
+int32_t NearestPoliceTo(const sFixedVector& at) {
+    constexpr uint32_t kPedAndVehicleLists = (1u << 0) | (1u << 4) | (1u << 5);
+    int32_t nearest = INT32_MAX;
+    cSectorEntityIterator entities;
+    for (cEntity* entity = entities.Begin(at, 100 * kFixedOne, kPedAndVehicleLists); entity != nullptr;
+         entity = entities.Next()) {
+        if (!entity->IsAlive()) continue;
+        bool police = false;
+        if (const auto* ped = dynamic_cast<const cPed*>(entity)) {
+            police = ped->GetPedType() == cPed::kPoliceType && dynamic_cast<const cPlayer*>(ped) == nullptr;
+        } else if (const auto* vehicle = dynamic_cast<const cVehicle*>(entity)) {
+            police = vehicle->GetDriverPedType() == cPed::kPoliceType;
+        }
+        if (police) nearest = std::min(nearest, Distance(entity->GetPosition(), at));
+    }
+    return nearest;
+}
+
+TEST_F(ZhoA03PartsTest, AKind2HitOnTheLastCarInSightOfThePoliceMakesThePlayerWanted) {
+    // On sixth avenue's pavement, the way home through Lanternside, far
+    // from the garage.
+    constexpr sFixedVector kOnTheAvenue{447 * kFixedOne, 100 * kFixedOne, 0};
+    // Down south by the gang's ground, where no officer goes.
+    constexpr sFixedVector kNoPoliceNear = kOnTheWayHome;
+    constexpr int32_t kInSight = 30 * kFixedOne;
+    constexpr int32_t kOutOfReach = 60 * kFixedOne;
+    SetAmbientCriminalsEnabled(false);
+    Player().SetProofs(true, true, true, true, true, true, true, true, false);
+    struct sCase {
+        const char* name;
+        sFixedVector at;
+        bool policeNear;
+        int32_t damageKind;
+        int32_t wanted;
+    };
+    const sCase cases[] = {
+        {"kind 2 in sight of the police", kOnTheAvenue, true, kDamageMinigun, 1},
+        {"a bullet in sight of the police", kOnTheAvenue, true, kDamageBullet, 0},
+        {"kind 2 with no officer near", kNoPoliceNear, false, kDamageMinigun, 0},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player().SetWantedLevel(0, false, false, false);
+        Player().SetPosition(c.at, 1);
+        sRunner->RunFrames(2);
+        host->lastCar.Create(kGangCarModel, Ped{}, true);
+        for (int32_t f = 0; f < 300 && !host->lastCar.car.IsValid(); ++f) sRunner->RunFrames(1);
+        ASSERT_TRUE(host->lastCar.car.IsValid());
+        const auto policeAsAsked = [&] {
+            const int32_t nearest = NearestPoliceTo(Player().GetPosition());
+            return c.policeNear ? nearest < kInSight : nearest > kOutOfReach;
+        };
+        for (int32_t f = 0; f < 3600 && !policeAsAsked(); ++f) {
+            Player().SetPosition(c.at, 1);
+            sRunner->RunFrames(1);
+        }
+        ASSERT_TRUE(policeAsAsked()) << "nearest officer " << NearestPoliceTo(Player().GetPosition()) / kFixedOne;
+        cEntity* car = host->lastCar.car.GetEntity();
+        ASSERT_NE(car, nullptr);
+        car->OnDamaged({.attacker = Player().GetEntity(), .amount = 1, .damageKind = c.damageKind});
+        sRunner->RunFrames(2);
+        EXPECT_EQ(host->lastCar.car.GetLastDamageType(), c.damageKind);
+        EXPECT_EQ(Player().GetWantedLevel(), c.wanted);
+        // The next case makes a car of its own.
+        host->lastCar.ClearCallbacks();
+        for (Ped* ped : {&host->lastCar.driver, &host->lastCar.passenger}) {
+            if (ped->IsValid()) ped->Delete(0);
+        }
+        if (host->lastCar.car.IsValid()) host->lastCar.car.Delete(0);
+    }
+    Player().SetWantedLevel(0, false, false, false);
+    Player().SetProofs(false, false, false, false, false, false, false, false, false);
+    SetAmbientCriminalsEnabled(true);
+}
+
 // --- the fight's sums on a main process of its own ------------------------------------
 
 class cRecordingBar : public iHudBar {
@@ -333,6 +421,44 @@ TEST_F(ZhoA03PartsTest, TheReplacementDrawSkipsTheLastPointAndStopsAtTwenty) {
     fight->UpdateGangPeds();
     EXPECT_EQ(fight->stageCleared, 1);
     EXPECT_TRUE(fight->IsStageCleared());
+}
+
+// Nobody comes into being in the player's view: a draw of a foot point he
+// sees leaves the slot empty; out of his sight the same point is taken.
+TEST_F(ZhoA03PartsTest, TheReplacementDrawMakesNobodyInView) {
+    constexpr int32_t kPoint = 14;
+    const sFixedVector& point = kFootSpawns[kPoint];
+    struct sCase {
+        const char* name;
+        sFixedVector playerAt;
+        bool inView;
+    };
+    const sCase cases[] = {
+        {"in view", {point.x, point.y - 10 * kFixedOne, point.z}, true},
+        {"out of sight", {point.x, point.y - 300 * kFixedOne, point.z}, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fight = std::make_unique<cZHO_A03>();
+        fight->killTarget = 20;
+        fight->killCounted.fill(1);
+        // A range of one point, not the last one taken.
+        fight->footFirst = kPoint;
+        fight->footEnd = kPoint + 1;
+        fight->lastFootPoint = -1;
+        Player().SetPosition(c.playerAt, 1);
+        Player().TurnToFacePoint(point);
+        sRunner->RunFrames(30);
+        ASSERT_EQ(IsPointVisible(point, 3 * kFixedOne, 0), c.inView);
+        fight->UpdateGangPeds();
+        const auto made = std::ranges::count_if(fight->gang, [](const cGangPed& member) { return member.ped.IsValid(); });
+        EXPECT_EQ(made, c.inView ? 0 : 1);
+        EXPECT_EQ(fight->spawnedThisStage, c.inView ? 0 : 1);
+        EXPECT_EQ(fight->lastFootPoint, c.inView ? -1 : kPoint);
+        for (cGangPed& member : fight->gang) {
+            if (member.ped.IsValid()) member.ped.Delete(0);
+        }
+    }
 }
 
 // Without a weapon to shoot from a car the third help text is passed over

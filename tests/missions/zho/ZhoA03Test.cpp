@@ -156,6 +156,23 @@ bool TruckInTheWater() {
            mission->truck.SetPosition({-1390243, 112558, -30720}, 0, 0);
 }
 
+// Dada as the mission had him before it lost the truck, held to see what
+// became of him once the mission let him go.
+Ped gDada;
+bool NoteDada() {
+    cZHO_A03* mission = Mission();
+    if (mission == nullptr || !mission->dada.dada.IsValid()) return false;
+    gDada.Assign(mission->dada.dada);
+    return gDada.IsValid() && gDada.IsAlive();
+}
+// A lost truck is Dada's end: killed and off the truck by the time the
+// mission has reported (and left its slot).
+bool DadaKilledWithTheTruck() {
+    const bool killed = gDada.IsValid() && !gDada.IsAlive() && !gDada.IsAttached();
+    gDada.Reset();
+    return killed;
+}
+
 // The truck, at rest, set down at the point.
 bool TruckHaltedAt(const sFixedVector& point) {
     cZHO_A03* mission = Mission();
@@ -289,6 +306,7 @@ protected:
     static void TearDownTestSuite() { sRunner.reset(); }
     void SetUp() override {
         Neutral();
+        gDada.Reset();
         gFight = {};
         gLastFootPoint = -1;
     }
@@ -372,16 +390,20 @@ TEST_F(ZhoA03Test, TheFailsReportTheirTexts) {
     };
     cases.push_back({"truck destroyed", outOfTheTruck({Act(WreckTheTruck), Await("cZHO_A03::Failed", 90)}),
                      kTruckLost});
-    cases.push_back({"truck in the water", outOfTheTruck({Act(TruckInTheWater), Await("cZHO_A03::Failed", 90)}),
+    cases.push_back({"truck in the water",
+                     outOfTheTruck({Act(NoteDada), Act(TruckInTheWater), Await("cZHO_A03::Failed", 90),
+                                    Act(DadaKilledWithTheTruck)}),
                      kTruckLost});
     // During the fight (the truck 20 units east of the stage point): 30
     // units off shows 1338 once, 70 fails.
     cases.push_back({"too far from the truck",
                      outOfTheTruck({
+                         Act(NoteDada),
                          Teleport({zhoa03::kStagePoints[0].x - 15 * kFixedOne, zhoa03::kStagePoints[0].y, 0}),
                          AwaitObjective(1338, 60),
                          Teleport({zhoa03::kStagePoints[0].x - 55 * kFixedOne, zhoa03::kStagePoints[0].y, 0}),
                          Await("cZHO_A03::Failed", 60),
+                         Act(DadaKilledWithTheTruck),
                      }),
                      kTruckLost});
     cases.push_back({"arrested in the fight", fromTheFight({{.kind = eKitStep::kBust}, Await("cZHO_A03::Failed", 60)}),
