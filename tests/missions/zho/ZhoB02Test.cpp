@@ -424,9 +424,9 @@ TEST_F(ZhoB02Test, LeavingTheCarRestartsTheLegAndAnotherCarDoesNot) {
 }
 
 // Back in Dada's car already within 10 units of his garage, the last leg
-// skips both approaches at once and waits for the car to be parked; the
-// run ends with an arrest there.
-TEST_F(ZhoB02Test, ALastLegStartedByTheGarageSkipsStraightToParking) {
+// skips both approaches at once, in the frame that unlocks the garage,
+// and the car driven in from there still passes.
+TEST_F(ZhoB02Test, ALastLegStartedByTheGarageSkipsStraightToParkingAndPasses) {
     MissionDirector().SetMissionStatus(zhob02::kMissionId, 0);
     cMissionKit kit(*sRunner);
     std::vector<sKitStep> steps = PassSteps();
@@ -443,12 +443,16 @@ TEST_F(ZhoB02Test, ALastLegStartedByTheGarageSkipsStraightToParking) {
                                        Await("cZHO_B02::CheckForMeetingPoint", 60, 4),
                                        Await("cZHO_B02::WaitForPlayerToEnterGarage", 1),
                                        AwaitObjective(1345),
-                                       Step(eKitStep::kBust),
-                                       Frames(5),
+                                       Frames(40),
+                                       Act(CarIntoTheDoorway),
+                                       Frames(10),
+                                       Act(CarIntoTheGarage),
+                                       Await("cZHO_B02::DoOutro", 600),
+                                       Await("cZHO_B02::WaitUntilPassed", kSceneFrames),
                                    });
-    const std::vector<std::string> failures =
-        WithoutDesignedDifferences(kit.RunPass(Steps(steps, {false, 0, 0})));
+    const std::vector<std::string> failures = WithoutDesignedDifferences(kit.RunPass(Steps(steps)));
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_TRUE(MissionDirector().IsComplete(zhob02::kMissionId));
 }
 
 // The runs derived from the pass's trace: death and arrest after each
