@@ -139,6 +139,16 @@ bool NoteBikeReturns() {
 // not this photo's).
 bool NoNewBikeReturns() { return BikeReturnsArmed() <= gReturnsBefore; }
 
+// Dada's car in the water, as the engine finds it. (A car that comes to
+// rest on the sea lies on its surface as on ground and is never in it, so
+// the flag is set here instead of driving the car off the coast.)
+bool CarInTheWater() {
+    cZHO_B02* mission = Mission();
+    if (mission == nullptr || !mission->dadaCar.IsValid()) return false;
+    mission->dadaCar.GetEntity()->SetInWater(true);
+    return mission->dadaCar.IsInWater();
+}
+
 bool KillDada() {
     cZHO_B02* mission = Mission();
     return mission != nullptr && mission->dada.IsValid() && mission->dada.GetEntity()->Kill();
@@ -294,6 +304,7 @@ TEST_F(ZhoB02Test, TheFailsReportTheirTexts) {
         {"a photo got away, the car out of view", PhotoGetsAway, {false, 3, 1335}},
         {"a photo got away, the car in view", PhotoGetsAwayInView, {false, 3, 1335}, CarTakenAway},
         {"Dada killed", KillDada, {false, 3, 1336}},
+        {"the car in the water", CarInTheWater, {false, 3, 1346}},
         {"the car on fire", SetTheCarAlight, {false, 3, 1347}},
     };
     for (const sCase& c : cases) {
