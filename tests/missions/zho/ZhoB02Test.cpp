@@ -1,7 +1,8 @@
 // ZHO_B02 through the mission director and the mission kit on the sample
 // city: Dada's car driven to the two pick-ups and into his garage for the
-// pass; the fails by a photo that gets away, by Dada killed, by the car in
-// the water and on fire; and the runs the kit derives from the pass.
+// pass, also straight from the garage's door; the chase on motorbikes; the
+// fails by a photo that gets away, by Dada killed, by the car in the water
+// and on fire; and the runs the kit derives from the pass.
 
 #include "missions/zho/ZhoB02.h"
 
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/vehicles/Bike.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionTables.h"
 #include "script/runtime/HUDText.h"
@@ -78,6 +80,21 @@ bool PhotoBy(int32_t i) {
 bool PhotoByFirst() { return PhotoBy(0); }
 bool PhotoBySecond() { return PhotoBy(1); }
 bool PhotoByThird() { return PhotoBy(2); }
+
+// Every photographer made so far sits on a motorbike of model 12 (the
+// mission keeps model 16 as a spare it never uses), so the chase is on
+// bikes.
+bool ChaseOnBikes() {
+    cZHO_B02* mission = Mission();
+    if (mission == nullptr) return false;
+    int32_t riders = 0;
+    for (const zhob02::BikePap& pap : mission->bikePaps) {
+        if (!pap.bike.IsValid()) continue;
+        if (pap.bike.GetEntity()->GetTypeId() != cBike::kTypeId || pap.bike.GetModelIndex() != 12) return false;
+        if (pap.photographer.IsValid() && pap.photographer.GetVehicle().Equals(pap.bike)) ++riders;
+    }
+    return riders > 0;
+}
 
 // The photographer i killed with his photo, as his death reports it.
 bool PhotoDestroyedBy(int32_t i) {
@@ -338,6 +355,22 @@ TEST_F(ZhoB02Test, ThePhotoChaseTellsFirstLaterAndStillHeldPhotosApart) {
         Act(SecondPhotoDestroyed),
         AwaitObjective(1338),
         Frames(5),
+        Step(eKitStep::kBust),
+        Frames(5),
+    });
+    const std::vector<std::string> failures = WithoutDesignedDifferences(kit.RunPass(Steps(steps, {false, 0, 0})));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// Driven out of the photographers' corner by Dada's garage, they mount
+// their motorbikes and give chase on them.
+TEST_F(ZhoB02Test, ThePhotographersChaseOnMotorbikes) {
+    MissionDirector().SetMissionStatus(zhob02::kMissionId, 0);
+    cMissionKit kit(*sRunner);
+    const std::vector<sKitStep> steps = With(FirstLegSteps(), {
+        DriveTo(zhob02::kParkingCentre),
+        Await("BikePap::ChasePlayer", 600),
+        Act(ChaseOnBikes),
         Step(eKitStep::kBust),
         Frames(5),
     });
