@@ -88,6 +88,16 @@ Marker MakeBlip(const sFixedVector& at, int32_t kind, int32_t icon) {
     return marker;
 }
 
+// Any vehicle when none is named: the one named before is let go (an empty
+// source leaves a handle as it is).
+void NameVehicle(Vehicle& field, const Vehicle& expected) {
+    if (expected.IsValid()) {
+        field.Assign(expected);
+    } else if (field.IsValid()) {
+        field.Reset();
+    }
+}
+
 GarageManager* gGarageManager = nullptr;
 
 }  // namespace
@@ -231,6 +241,7 @@ bool GarageManager::AddGarage(const sMapGarage& entry) {
 
 void GarageManager::ClearGarages() {
     ClearCallbacks();
+    ClearPendingWatch();
     for (GarageHandler& handler : mHandlers) {
         if (handler.inUse != 0) handler.Reset();
     }
@@ -395,6 +406,12 @@ void GarageManager::AssignHandler(int32_t g) {
     handler.undamaged = 0;
     handler.resprayFree = mResprayFree;
     handler.bombFree = mBombFree;
+    if (mPendingGarage == g) {
+        handler.parkedHandle = mPendingParked.Handle();
+        handler.enteringHandle = mPendingEntering.Handle();
+        NameVehicle(handler.expectedVehicle, mPendingVehicle);
+        ClearPendingWatch();
+    }
     handler.inUse = 1;
     entry.handler = which;
     ForgetNearestSearch();
@@ -599,6 +616,7 @@ void GarageManager::LockMissionGarages() {
         ShutAndTakeBack(i);
         RemoveTrigger(i);
     }
+    ClearPendingWatch();
 }
 
 void GarageManager::SetServicesDisabled(bool respray, bool bomb) {
@@ -623,6 +641,7 @@ int32_t GarageManager::SetMissionGarageLocked(const sFixedVector& point, bool lo
     entry.disabled = locked ? 1 : 0;
     ForgetNearestSearch();
     if (locked) {
+        if (mPendingGarage == g) ClearPendingWatch();
         ShutAndTakeBack(g);
         RemoveTrigger(g);
     } else {
@@ -649,18 +668,28 @@ void GarageManager::SetDoorNear(const sFixedVector& point, bool open) {
 int32_t GarageManager::WatchMissionGarage(const sFixedVector& point, const sCallbackHandle& parked,
                                           const Vehicle& expected, const sCallbackHandle& entering) {
     const int32_t g = FindNear(point, static_cast<int32_t>(GarageHandler::kMissionGarage));
-    if (g < 0 || Entry(g).handler < 0) return 0;
+    if (g < 0) return 0;
+    if (Entry(g).handler < 0) {
+        mPendingGarage = g;
+        mPendingParked = parked;
+        mPendingEntering = entering;
+        NameVehicle(mPendingVehicle, expected);
+        return 0;
+    }
+    // A watch set on the handler itself replaces any still waiting.
+    if (mPendingGarage == g) ClearPendingWatch();
     GarageHandler& handler = mHandlers[static_cast<size_t>(Entry(g).handler)];
     handler.parkedHandle = parked;
-    // Any vehicle when none is named: the one named before is let go (an
-    // empty source leaves a handle as it is).
-    if (expected.IsValid()) {
-        handler.expectedVehicle.Assign(expected);
-    } else if (handler.expectedVehicle.IsValid()) {
-        handler.expectedVehicle.Reset();
-    }
+    NameVehicle(handler.expectedVehicle, expected);
     handler.enteringHandle = entering;
     return 1;
+}
+
+void GarageManager::ClearPendingWatch() {
+    mPendingGarage = -1;
+    mPendingParked.Clear();
+    mPendingEntering.Clear();
+    if (mPendingVehicle.IsValid()) mPendingVehicle.Reset();
 }
 
 Marker GarageManager::GetMissionGarageMarker(const sFixedVector& point) const {

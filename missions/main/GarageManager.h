@@ -21,6 +21,7 @@
 #include "missions/main/GarageHandler.h"
 #include "missions/main/PlayerCarPreserver.h"
 #include "script/runtime/GarageCommands.h"
+#include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/Location.h"
 #include "script/runtime/ProximityTriggerList.h"
 #include "script/runtime/ScriptProcess.h"
@@ -104,8 +105,12 @@ public:
     void SetServicesDisabled(bool respray, bool bomb);
     int32_t SetMissionGarageLocked(const sFixedVector& point, bool locked);
     void SetDoorNear(const sFixedVector& point, bool open);
+    // 0 when the garage has no handler yet; the watch is then kept for the
+    // handler it is lent next, until the garage is locked again.
     int32_t WatchMissionGarage(const sFixedVector& point, const sCallbackHandle& parked, const Vehicle& expected,
                                const sCallbackHandle& entering);
+    // The mission garage whose watch waits for a handler; -1 none.
+    int32_t PendingWatchGarage() const { return mPendingGarage; }
     Marker GetMissionGarageMarker(const sFixedVector& point) const;
     void SetNearestBlips(bool lockup, bool respray, bool bomb);
     // The trigger centre of the nearest served respray shop (with respray),
@@ -203,6 +208,9 @@ private:
     // Its handler (if any) shuts the door and is taken back.
     void ShutAndTakeBack(int32_t index);
     void AssignHandler(int32_t index);
+    // The watch a mission set on a mission garage before it was lent a
+    // handler, dropped.
+    void ClearPendingWatch();
     void ClearAllMarkers();
     void WriteSlot(int32_t slot);
     bool IsServiceKindOff(uint32_t kind) const;
@@ -244,6 +252,13 @@ private:
     uint8_t mGarageListHidden = 0;
     uint8_t mLocationRowsHidden = 0;
     cPlayerCarPreserver mCarPreserver;
+    // A mission garage unlocked in the frame its watch is set has no handler
+    // until its trigger next reports: the watch waits here for the handler
+    // that garage is lent. -1: none waits.
+    int32_t mPendingGarage = -1;
+    cHeldCallbackHandle mPendingParked{*this};
+    cHeldCallbackHandle mPendingEntering{*this};
+    Vehicle mPendingVehicle;
 };
 
 // The main script's garage manager: made at its first use, once the script

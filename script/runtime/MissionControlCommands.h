@@ -141,7 +141,9 @@ void SetGarageServicesFree(uint8_t respray, uint8_t bomb);
 bool SetMissionGarageLockedNear(const sFixedVector& point, bool locked);
 void SetGarageDoorNear(const sFixedVector& point, bool open);
 // The mission garage near the point that is served watches for the vehicle
-// (any when empty); false when there is none. entering fires as the car
+// (any when empty); false when there is none. A mission garage there not
+// served yet (opened this frame) keeps the watch for the handler it is
+// lent next, and answers false too. entering fires as the car
 // comes into the garage, which then takes it over and drives it in; parked
 // fires once the garage has placed it inside (its door shut unless held
 // open). A car taken away before parked fires leaves the garage with no car

@@ -23,6 +23,7 @@
 #include "engine/core/ProgressRecord.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
+#include "missions/main/GarageManager.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionLauncher.h"
 #include "missions/main/MissionDirector.h"
@@ -303,14 +304,26 @@ std::unique_ptr<cHeadlessScriptRunner> KenA05Test::sRunner;
 cMissionKit::sPassTrace KenA05Test::sPaidTrace;
 cMissionKit::sPassTrace KenA05Test::sRefusedTrace;
 
+uint32_t GarageHandlerEntries(std::string_view state) {
+    const GarageManager& garages = GetGarageManager();
+    uint32_t entries = 0;
+    for (int32_t i = 0; i < GarageManager::kHandlerCount; ++i) entries += StateEntries(garages.Handler(i), state);
+    return entries;
+}
+
 // The kit's paid pass: the opening played, the van hurt until its crew
-// leave it, taken, driven home and parked, the cutting done and the walk
-// out: one pass (1, 0, 0), the director's reward alone.
+// leave it, taken, driven home and parked by the lock-up (once, nothing
+// refused), the cutting done and the walk out: one pass (1, 0, 0), the
+// director's reward alone.
 TEST_F(KenA05Test, ThePaidPassParksTheVanAndCutsIntoIt) {
     cMissionKit kit(*sRunner);
     cMissionKit::sPassTrace trace;
+    const uint32_t parkedBefore = GarageHandlerEntries("GarageHandler::MissionCarParked");
+    const uint32_t refusedBefore = GarageHandlerEntries("GarageHandler::Refuse");
     const std::vector<std::string> failures = kit.RunPass(Paid(), &trace);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(GarageHandlerEntries("GarageHandler::MissionCarParked") - parkedBefore, 1u);
+    EXPECT_EQ(GarageHandlerEntries("GarageHandler::Refuse") - refusedBefore, 0u);
     EXPECT_EQ(trace.scenes, std::vector<std::string>{cNewIntro::kPaidScene});
     const auto at = [&](std::string_view state) {
         return std::find(trace.states.begin(), trace.states.end(), state) - trace.states.begin();

@@ -3,7 +3,8 @@
 // the distrust of saved slots, the third garage that takes a handler only
 // from a farther one, the lock-up store with and without a car inside, the
 // services switched off and on, the mission garages kept shut until a
-// mission opens one, and the commands that look garages up near a point.
+// mission opens one, a mission's watch that waits for the handler, and the
+// commands that look garages up near a point.
 
 #include "missions/main/GarageManager.h"
 
@@ -420,6 +421,71 @@ TEST_F(GarageManagerTest, MissionGaragesStayShutUntilOneIsOpenedNearItsPoint) {
     EXPECT_EQ(Manager().HandlersInUse(), 0);
     Frames(10);
     EXPECT_EQ(Served(mission), -1);
+}
+
+// A mission's stand-in for the garage watch's callbacks.
+class cWatchReceiver final : public cEventHandler {
+public:
+    void HandleEvent(uint32_t /*index*/) override {}
+    sCallbackHandle Handle(uint32_t index) const { return sCallbackHandle(WeakProxy(), index); }
+};
+
+// A mission that unlocks its garage with the player already beside it
+// watches it in the same frame, before the trigger lends the garage a
+// handler: the watch waits for that handler, unless the garage is locked
+// again first.
+TEST_F(GarageManagerTest, AWatchSetBeforeTheHandlerWaitsForIt) {
+    struct sCase {
+        const char* name;
+        // Between the watch and the frames that lend the handler.
+        void (*between)(GarageManager&, const sFixedVector&);
+        bool handedOver;
+    };
+    const sCase cases[] = {
+        {"nothing in between", [](GarageManager&, const sFixedVector&) {}, true},
+        {"that garage locked and opened again",
+         [](GarageManager& manager, const sFixedVector& at) {
+             manager.SetMissionGarageLocked(at, true);
+             manager.SetMissionGarageLocked(at, false);
+         },
+         false},
+        {"every mission garage locked, that one opened again",
+         [](GarageManager& manager, const sFixedVector& at) {
+             manager.LockMissionGarages();
+             manager.SetMissionGarageLocked(at, false);
+         },
+         false},
+    };
+    const cWatchReceiver mission;
+    for (const sCase& c : cases) {
+        BeginNearOrigin();
+        GarageManager& manager = Manager();
+        const int32_t garage = 5;
+        const sFixedVector at = manager.Garage(garage)->position;
+        PlacePlayer(at);
+        Frames(10);
+        Vehicle car = MakeCar(0, {at.x + U(20), at.y, 0});
+        ASSERT_TRUE(car.IsValid()) << c.name;
+        ASSERT_EQ(manager.SetMissionGarageLocked(at, false), 1) << c.name;
+        EXPECT_EQ(manager.WatchMissionGarage(at, mission.Handle(11), car, mission.Handle(22)), 0)
+            << c.name << ": no handler yet";
+        EXPECT_EQ(manager.PendingWatchGarage(), garage) << c.name;
+        c.between(manager, at);
+        Frames(10);
+        ASSERT_GE(Served(garage), 0) << c.name;
+        const GarageHandler& handler = manager.Handler(Served(garage));
+        EXPECT_EQ(manager.PendingWatchGarage(), -1) << c.name;
+        EXPECT_EQ(handler.parkedHandle.IsLive(), c.handedOver) << c.name;
+        EXPECT_EQ(handler.enteringHandle.IsLive(), c.handedOver) << c.name;
+        EXPECT_EQ(handler.expectedVehicle.IsValid(), c.handedOver) << c.name;
+        if (c.handedOver) {
+            EXPECT_EQ(handler.parkedHandle.Handle().Index(), 11u) << c.name;
+            EXPECT_EQ(handler.enteringHandle.Handle().Index(), 22u) << c.name;
+            EXPECT_TRUE(handler.expectedVehicle.Equals(car)) << c.name;
+        }
+        manager.LockMissionGarages();
+        car.Delete(0);
+    }
 }
 
 TEST_F(GarageManagerTest, CommandsFindGaragesNearAPoint) {

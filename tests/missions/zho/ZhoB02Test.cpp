@@ -1,7 +1,8 @@
 // ZHO_B02 through the mission director and the mission kit on the sample
 // city: Dada's car driven to the two pick-ups and into his garage for the
-// pass; the fails by a photo that gets away, by Dada killed, by the car in
-// the water and on fire; and the runs the kit derives from the pass.
+// pass, also straight from the garage's door; the chase on motorbikes; the
+// fails by a photo that gets away, by Dada killed, by the car in the water
+// and on fire; and the runs the kit derives from the pass.
 
 #include "missions/zho/ZhoB02.h"
 
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/vehicles/Bike.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionTables.h"
 #include "script/runtime/HUDText.h"
@@ -79,6 +81,21 @@ bool PhotoByFirst() { return PhotoBy(0); }
 bool PhotoBySecond() { return PhotoBy(1); }
 bool PhotoByThird() { return PhotoBy(2); }
 
+// Every photographer made so far sits on a motorbike of model 12 (the
+// mission keeps model 16 as a spare it never uses), so the chase is on
+// bikes.
+bool ChaseOnBikes() {
+    cZHO_B02* mission = Mission();
+    if (mission == nullptr) return false;
+    int32_t riders = 0;
+    for (const zhob02::BikePap& pap : mission->bikePaps) {
+        if (!pap.bike.IsValid()) continue;
+        if (pap.bike.GetEntity()->GetTypeId() != cBike::kTypeId || pap.bike.GetModelIndex() != 12) return false;
+        if (pap.photographer.IsValid() && pap.photographer.GetVehicle().Equals(pap.bike)) ++riders;
+    }
+    return riders > 0;
+}
+
 // The photographer i killed with his photo, as his death reports it.
 bool PhotoDestroyedBy(int32_t i) {
     cZHO_B02* mission = Mission();
@@ -138,6 +155,16 @@ bool NoteBikeReturns() {
 // No way back armed since the note (a wait still running from before is
 // not this photo's).
 bool NoNewBikeReturns() { return BikeReturnsArmed() <= gReturnsBefore; }
+
+// Dada's car in the water, as the engine finds it. (A car that comes to
+// rest on the sea lies on its surface as on ground and is never in it, so
+// the flag is set here instead of driving the car off the coast.)
+bool CarInTheWater() {
+    cZHO_B02* mission = Mission();
+    if (mission == nullptr || !mission->dadaCar.IsValid()) return false;
+    mission->dadaCar.GetEntity()->SetInWater(true);
+    return mission->dadaCar.IsInWater();
+}
 
 bool KillDada() {
     cZHO_B02* mission = Mission();
@@ -294,6 +321,7 @@ TEST_F(ZhoB02Test, TheFailsReportTheirTexts) {
         {"a photo got away, the car out of view", PhotoGetsAway, {false, 3, 1335}},
         {"a photo got away, the car in view", PhotoGetsAwayInView, {false, 3, 1335}, CarTakenAway},
         {"Dada killed", KillDada, {false, 3, 1336}},
+        {"the car in the water", CarInTheWater, {false, 3, 1346}},
         {"the car on fire", SetTheCarAlight, {false, 3, 1347}},
     };
     for (const sCase& c : cases) {
@@ -327,6 +355,22 @@ TEST_F(ZhoB02Test, ThePhotoChaseTellsFirstLaterAndStillHeldPhotosApart) {
         Act(SecondPhotoDestroyed),
         AwaitObjective(1338),
         Frames(5),
+        Step(eKitStep::kBust),
+        Frames(5),
+    });
+    const std::vector<std::string> failures = WithoutDesignedDifferences(kit.RunPass(Steps(steps, {false, 0, 0})));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// Driven out of the photographers' corner by Dada's garage, they mount
+// their motorbikes and give chase on them.
+TEST_F(ZhoB02Test, ThePhotographersChaseOnMotorbikes) {
+    MissionDirector().SetMissionStatus(zhob02::kMissionId, 0);
+    cMissionKit kit(*sRunner);
+    const std::vector<sKitStep> steps = With(FirstLegSteps(), {
+        DriveTo(zhob02::kParkingCentre),
+        Await("BikePap::ChasePlayer", 600),
+        Act(ChaseOnBikes),
         Step(eKitStep::kBust),
         Frames(5),
     });
@@ -424,9 +468,9 @@ TEST_F(ZhoB02Test, LeavingTheCarRestartsTheLegAndAnotherCarDoesNot) {
 }
 
 // Back in Dada's car already within 10 units of his garage, the last leg
-// skips both approaches at once and waits for the car to be parked; the
-// run ends with an arrest there.
-TEST_F(ZhoB02Test, ALastLegStartedByTheGarageSkipsStraightToParking) {
+// skips both approaches at once, in the frame that unlocks the garage,
+// and the car driven in from there still passes.
+TEST_F(ZhoB02Test, ALastLegStartedByTheGarageSkipsStraightToParkingAndPasses) {
     MissionDirector().SetMissionStatus(zhob02::kMissionId, 0);
     cMissionKit kit(*sRunner);
     std::vector<sKitStep> steps = PassSteps();
@@ -443,12 +487,16 @@ TEST_F(ZhoB02Test, ALastLegStartedByTheGarageSkipsStraightToParking) {
                                        Await("cZHO_B02::CheckForMeetingPoint", 60, 4),
                                        Await("cZHO_B02::WaitForPlayerToEnterGarage", 1),
                                        AwaitObjective(1345),
-                                       Step(eKitStep::kBust),
-                                       Frames(5),
+                                       Frames(40),
+                                       Act(CarIntoTheDoorway),
+                                       Frames(10),
+                                       Act(CarIntoTheGarage),
+                                       Await("cZHO_B02::DoOutro", 600),
+                                       Await("cZHO_B02::WaitUntilPassed", kSceneFrames),
                                    });
-    const std::vector<std::string> failures =
-        WithoutDesignedDifferences(kit.RunPass(Steps(steps, {false, 0, 0})));
+    const std::vector<std::string> failures = WithoutDesignedDifferences(kit.RunPass(Steps(steps)));
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_TRUE(MissionDirector().IsComplete(zhob02::kMissionId));
 }
 
 // The runs derived from the pass's trace: death and arrest after each
