@@ -462,9 +462,10 @@ void cMissionWeaponFiredManager::StartCheckForFiredWeapon() {
 }
 
 void cMissionWeaponFiredManager::WeaponFired() {
-    // Slots 0 and 1 are the bare hands and the melee weapon: no shot.
+    // Slots 0 and 1 are the bare hands and the melee weapons: no shot. Bare
+    // hands read back as no weapon slot at all.
     const int32_t slot = Player().GetCurrentWeaponSlot();
-    if (slot == 0 || slot == 1) {
+    if (slot == 0 || slot == 1 || slot == Ped::kCurrentSlot) {
         SetState(MVK_SCRIPT_FN(cMissionWeaponFiredManager::StartCheckForFiredWeapon));
         return;
     }
