@@ -927,8 +927,11 @@ void cCutscene_KOR_B01_Midtro2::SkippedSetup() {
     ReleaseActors();
     deleteKoreans.Fire();
     if (Player().IsValid()) {
-        Player().SetPosition(kMidtro2PlayerTarget);
+        // He was running to the spot: brought to a stand and turned before
+        // he is put there, or his gait and the turn carry him on past it.
+        Player().SetIdle(0, true);
         Player().SetHeading(kMidtro2SkipHeading);
+        Player().SetPosition(kMidtro2PlayerTarget);
     }
 }
 

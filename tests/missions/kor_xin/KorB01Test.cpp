@@ -970,10 +970,9 @@ TEST_F(KorB01Test, Midtro2SkippedHandsOnOnceWithThePlayerAside) {
     EXPECT_EQ(midtro2->event, 29) << "the skip path";
     EXPECT_TRUE(gSkipSeen.koreansGone);
     EXPECT_EQ(gSkipSeen.doneEntries, 1u);
-    // By the fade's end he stands a step ahead of the spot he was put on.
-    const double off = std::sqrt(static_cast<double>(DistanceSquared(gSkipSeen.at, korb01::kMidtro2PlayerTarget))) /
-                       kFixedOne;
-    EXPECT_LT(off, 2.0) << gSkipSeen.at.x / double(kFixedOne) << ", " << gSkipSeen.at.y / double(kFixedOne);
+    // He ran to the spot while the scene played: the skip leaves him on it.
+    EXPECT_NEAR(gSkipSeen.at.x / double(kFixedOne), -471.14, 0.01);
+    EXPECT_NEAR(gSkipSeen.at.y / double(kFixedOne), 1456.96, 0.01);
     EXPECT_NEAR((gSkipSeen.heading + 360) % 360, 290, 1);
 }
 
