@@ -20,9 +20,12 @@
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/renderer/TimeCycle.h"
+#include "gui/hud/Counter.h"
+#include "gui/hud/HudBar.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/HudLeftEdge.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/MissionFrame.h"
 #include "script/runtime/PdaScreenCommands.h"
@@ -726,6 +729,36 @@ bool MoveKoreansOutOfSight() {
     }
     return moved;
 }
+// The bug's timer: at the HUD's left edge, 180 down, counting the
+// mission's 450 frames down under text 119.
+struct sTimerSeen {
+    bool made = false;
+    int32_t x = 0;
+    int32_t y = 0;
+    bool countsTheValue = false;
+    bool showsItsText = false;
+};
+sTimerSeen gTimerSeen;
+// The counter's text holds its colour code, the label and the count.
+bool HoldsText(const uint16_t* shown, uint16_t id) {
+    const uint16_t* text = ScriptTextById(id);
+    if (shown == nullptr || text == nullptr || text[0] == 0) return false;
+    const std::u16string_view whole(reinterpret_cast<const char16_t*>(shown));
+    return whole.find(reinterpret_cast<const char16_t*>(text)) != std::u16string_view::npos;
+}
+bool NoteTheBugTimer() {
+    cKOR_B01* mission = Mission();
+    if (mission == nullptr) return false;
+    const auto* counter = dynamic_cast<const Gui::cCounter*>(mission->bugTimer.Get());
+    gTimerSeen.made = counter != nullptr;
+    if (counter == nullptr) return true;
+    gTimerSeen.x = counter->X();
+    gTimerSeen.y = counter->Y();
+    gTimerSeen.countsTheValue = counter->ValueSource() == &mission->bugTimerValue && mission->bugTimerValue > 400 &&
+                                mission->bugTimerValue <= 450;
+    gTimerSeen.showsItsText = HoldsText(counter->Text(), 119);
+    return true;
+}
 bool gFaded = false;
 bool NoteTheFailPath() {
     cKOR_B01* mission = Mission();
@@ -737,11 +770,12 @@ class KorB01BugFailTest : public KorB01Test, public ::testing::WithParamInterfac
 
 TEST_P(KorB01BugFailTest, AFailOutOfTheBugGameClosesItAndGivesControlBack) {
     const bool outOfSight = GetParam();
+    gTimerSeen = {};
     gKoreanOnScreen = !outOfSight;
     gFaded = false;
     std::vector<sKitStep> steps = ToPlantBug();
     steps.insert(steps.end(), {Act(FaceTheBugPoint), Await("cKOR_B01::BugMiniGame", 10),
-                               {.kind = eKitStep::kAwaitApp, .value = 84, .limit = 60}});
+                               {.kind = eKitStep::kAwaitApp, .value = 84, .limit = 60}, Act(NoteTheBugTimer)});
     if (outOfSight) steps.push_back(Act(MoveKoreansOutOfSight));
     steps.insert(steps.end(), {Frames(5), Act(NoteKoreanOnScreen),
                                {.kind = eKitStep::kFrames, .state = "cKOR_B01::FailedEnd", .value = 520},
@@ -750,6 +784,11 @@ TEST_P(KorB01BugFailTest, AFailOutOfTheBugGameClosesItAndGivesControlBack) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_EQ(gKoreanOnScreen, !outOfSight);
     EXPECT_EQ(gFaded, !outOfSight) << "the fade out only with a Korean on screen";
+    ASSERT_TRUE(gTimerSeen.made);
+    EXPECT_EQ(gTimerSeen.x, MissionHudLeftX());
+    EXPECT_EQ(gTimerSeen.y, 180);
+    EXPECT_TRUE(gTimerSeen.countsTheValue);
+    EXPECT_TRUE(gTimerSeen.showsItsText);
     EXPECT_EQ(Mission(), nullptr);
     EXPECT_FALSE(IsPdaAppOpen(84));
     EXPECT_TRUE(Player().HasControl());
@@ -993,6 +1032,61 @@ TEST_F(KorB01Test, AWastedPlayerAtThePassFailsOnce) {
     steps.insert(steps.end(), {Act(WastedAtThePass), Frames(300)});
     const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 0, 0});
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// The meter's bar: at the HUD's left edge, 200 down, out of 128.
+TEST_F(KorB01Test, TheMeterBarStandsAtTheHudsLeftEdge) {
+    cKOR_B01* mission = LaunchTo("cKOR_B01::FollowOnFootKorean");
+    ASSERT_NE(mission, nullptr);
+    const auto* bar = dynamic_cast<const Gui::cHudBar*>(mission->onFootKorean.meterBar.Get());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->X(), MissionHudLeftX());
+    EXPECT_EQ(bar->Y(), 200);
+    EXPECT_EQ(bar->Maximum(), 128);
+    EndByHand();
+}
+
+// The first stop: a player already hiding in zone 0 is told he is hidden
+// and gets no blip; anywhere else he is told to hide and the hiding place
+// is blipped. A zone hides him only while the walker is on screen.
+TEST_F(KorB01Test, TheFirstStopTellsThePlayerWhereToHide) {
+    cKOR_B01* mission = LaunchTo("cKOR_B01::FollowOnFootKorean");
+    ASSERT_NE(mission, nullptr);
+    korb01::cMissionOnFootKorean& walker = mission->onFootKorean;
+    ASSERT_TRUE(Up(walker.korean));
+    const sFixedVector zone0{(korb01::kZoneMin[0].x + korb01::kZoneMax[0].x) / 2,
+                             (korb01::kZoneMin[0].y + korb01::kZoneMax[0].y) / 2, 0};
+    const struct {
+        bool inZone;
+        uint16_t text;
+        bool blip;
+    } rows[] = {{true, 1344, false}, {false, 1343, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.inZone ? "in zone 0" : "elsewhere");
+        walker.ClearCallbacks();
+        walker.hidingPlaceBlip.Clear();
+        ClearAllObjectives();
+        Player().SetPosition(row.inZone ? zone0 : korb01::At(-690.0, 1330.0));
+        sRunner->RunFrames(2);
+        walker.waypointIndex = 6;
+        walker.UpdateWalkRoute();
+        EXPECT_TRUE(ShowsObjective(row.text));
+        EXPECT_EQ(walker.hidingPlaceBlip.IsValid(), row.blip);
+        EXPECT_EQ(walker.waitingFlag, 1);
+    }
+    // The walker beside the player in zone 0, then far off the screen.
+    walker.ClearCallbacks();
+    Player().SetPosition(zone0);
+    walker.korean.SetPosition({zone0.x + 6 * kFixedOne, zone0.y, zone0.z});
+    sRunner->RunFrames(20);
+    ASSERT_TRUE(walker.IsWalkerVisible());
+    EXPECT_TRUE(walker.IsPlayerInZone(0));
+    walker.korean.SetPosition({zone0.x + 300 * kFixedOne, zone0.y, zone0.z});
+    sRunner->RunFrames(5);
+    ASSERT_FALSE(walker.IsWalkerVisible());
+    EXPECT_FALSE(walker.IsPlayerInZone(0));
+    walker.ClearCallbacks();
+    EndByHand();
 }
 
 // Every run the pass gives, in chunks that the shards share.
