@@ -462,9 +462,10 @@ void cMissionWeaponFiredManager::StartCheckForFiredWeapon() {
 }
 
 void cMissionWeaponFiredManager::WeaponFired() {
-    // Slots 0 and 1 are the bare hands and the melee weapon: no shot.
+    // Slots 0 and 1 are the bare hands and the melee weapons: no shot. Bare
+    // hands read back as no weapon slot at all.
     const int32_t slot = Player().GetCurrentWeaponSlot();
-    if (slot == 0 || slot == 1) {
+    if (slot == 0 || slot == 1 || slot == Ped::kCurrentSlot) {
         SetState(MVK_SCRIPT_FN(cMissionWeaponFiredManager::StartCheckForFiredWeapon));
         return;
     }
@@ -926,8 +927,11 @@ void cCutscene_KOR_B01_Midtro2::SkippedSetup() {
     ReleaseActors();
     deleteKoreans.Fire();
     if (Player().IsValid()) {
-        Player().SetPosition(kMidtro2PlayerTarget);
+        // He was running to the spot: brought to a stand and turned before
+        // he is put there, or his gait and the turn carry him on past it.
+        Player().SetIdle(0, true);
         Player().SetHeading(kMidtro2SkipHeading);
+        Player().SetPosition(kMidtro2PlayerTarget);
     }
 }
 

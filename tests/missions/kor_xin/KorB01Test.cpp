@@ -11,14 +11,21 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Entity.h"
+#include "engine/peds/Player.h"
+#include "engine/peds/PlayerListener.h"
+#include "engine/renderer/TimeCycle.h"
+#include "gui/hud/Counter.h"
+#include "gui/hud/HudBar.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/HudLeftEdge.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/MissionFrame.h"
 #include "script/runtime/PdaScreenCommands.h"
@@ -215,6 +222,9 @@ std::vector<sKitStep> ToPlantBug() {
         steps.push_back(Frames(5));
     }
     steps.push_back(Await("cKOR_B01::StartMidtro1Cutscene", 60));
+    // A walk a little slower than the dry run's ends after the last turn:
+    // the player still steps aside before the bug's phase.
+    steps.push_back(Act(ShadowWalker));
     steps.push_back(Await("cKOR_B01::PlantBug", kLaunchFrames));
     return steps;
 }
@@ -422,6 +432,54 @@ std::vector<sKitStep> FarFromTheBlip() {
     return steps;
 }
 
+// A gun fired gives the player away. He stands north of the walker and
+// shoots north, away from him.
+constexpr int32_t kPistol = 5;
+bool StandNorthOfTheWalker() {
+    cKOR_B01* mission = Mission();
+    if (mission == nullptr || !Up(mission->onFootKorean.korean)) return false;
+    const sFixedVector at = mission->onFootKorean.korean.GetPosition();
+    Player().SetPosition({at.x, at.y + 20 * kFixedOne, at.z});
+    return Player().SetHeading(0);
+}
+bool ArmWithAPistol() {
+    if (!StandNorthOfTheWalker()) return false;
+    Player().GiveWeapon(kPistol, -1, false);
+    return Player().SelectWeaponSlot(GetWeaponSlot(kPistol));
+}
+bool Shoot() { return Player().FireWeapon(255); }
+bool Disarm() { return Player().RemoveAllWeapons(); }
+std::vector<sKitStep> FiredAGun() {
+    std::vector<sKitStep> steps = ToWalk();
+    // A few shots: one of them may only start a reload.
+    steps.insert(steps.end(), {Frames(5), Act(ArmWithAPistol), Frames(2), Act(Shoot), Frames(2), Act(Shoot),
+                               Frames(2), Act(Shoot), Frames(80), Act(Disarm)});
+    return steps;
+}
+// A respray shop's work on the player's car: the walker is lost in the walk
+// and the Koreans on the route; with the walker dead before the route it is
+// a dead Korean.
+bool Respray() {
+    PlayerTable().Get(0)->PostPlayerEvent(kPlayerEventResprayed);
+    return true;
+}
+bool ResprayAndKillTheWalker() { return Respray() && KillWalker(); }
+std::vector<sKitStep> ResprayedOnTheWalk() {
+    std::vector<sKitStep> steps = ToWalk();
+    steps.insert(steps.end(), {Frames(5), Act(Respray), Frames(60)});
+    return steps;
+}
+std::vector<sKitStep> ResprayedAsTheWalkerDies() {
+    std::vector<sKitStep> steps = ToWalk();
+    steps.insert(steps.end(), {Frames(5), Act(ResprayAndKillTheWalker), Frames(60)});
+    return steps;
+}
+std::vector<sKitStep> ResprayedOnTheRoute() {
+    std::vector<sKitStep> steps = ToBlips();
+    steps.insert(steps.end(), {Frames(5), Act(Respray), Frames(60)});
+    return steps;
+}
+
 class KorB01FailTest : public KorB01Test, public ::testing::WithParamInterface<sFailRow> {};
 
 TEST_P(KorB01FailTest, EndsWithItsOneReport) {
@@ -438,7 +496,11 @@ INSTANTIATE_TEST_SUITE_P(
                       sFailRow{"NoBugPlanted", NoBugPlanted, {false, 3, 1349}},
                       sFailRow{"SpottedByTheCar", SpottedByTheCar, {false, 3, 1347}},
                       sFailRow{"BugTimerRunsOut", BugTimerRunsOut, {false, 3, 1347}},
-                      sFailRow{"FarFromTheBlip", FarFromTheBlip, {false, 3, 1348}}),
+                      sFailRow{"FarFromTheBlip", FarFromTheBlip, {false, 3, 1348}},
+                      sFailRow{"FiredAGun", FiredAGun, {false, 3, 1347}},
+                      sFailRow{"ResprayedOnTheWalk", ResprayedOnTheWalk, {false, 3, 1348}},
+                      sFailRow{"ResprayedAsTheWalkerDies", ResprayedAsTheWalkerDies, {false, 3, 1346}},
+                      sFailRow{"ResprayedOnTheRoute", ResprayedOnTheRoute, {false, 3, 1348}}),
     [](const ::testing::TestParamInfo<sFailRow>& info) { return std::string(info.param.name); });
 
 // The blip route's times and texts: the first two blips 360 frames, the
@@ -612,34 +674,419 @@ TEST_F(KorB01Test, InAVehicleTheMeterFillsIn192Frames) {
     EXPECT_NEAR(static_cast<double>(full - start), 64.0, 1.0) << "samples of 3 frames until full";
 }
 
-// An arrest while the fail path fades out (the walker on screen) keeps the
-// fail's reason: one report, (0, 3, 1347).
-bool gBustInFade = false;
+// A death or an arrest while the fail path fades out (the walker on
+// screen) keeps the fail's reason: one report, (0, 3, 1347).
+bool gGoneInFade = false;
 bool NoteFadeUnderWay() {
     cKOR_B01* mission = Mission();
-    gBustInFade = mission != nullptr && StateEntries(*mission, "cKOR_B01::Failed") == 1 &&
+    gGoneInFade = mission != nullptr && StateEntries(*mission, "cKOR_B01::Failed") == 1 &&
                   StateEntries(*mission, "cKOR_B01::FailedFadedOut") == 0 && !MissionFrame().HasReported();
     return true;
 }
 
-TEST_F(KorB01Test, AnArrestDuringTheFailFadeKeepsTheReason) {
-    gBustInFade = false;
+struct sGoneInFade {
+    const char* name;
+    eKitStep gone;
+};
+
+class KorB01FailFadeTest : public KorB01Test, public ::testing::WithParamInterface<sGoneInFade> {};
+
+TEST_P(KorB01FailFadeTest, TheFailKeepsItsReason) {
+    gGoneInFade = false;
     std::vector<sKitStep> steps = ToWalk();
     steps.insert(steps.end(), {Frames(5), Act(WalkUpToTheWalker), Await("cKOR_B01::Failed", 150), Frames(3),
-                               Act(NoteFadeUnderWay), {.kind = eKitStep::kBust}, Frames(120)});
+                               Act(NoteFadeUnderWay), {.kind = GetParam().gone}, Frames(120)});
     const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 3, 1347});
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-    EXPECT_TRUE(gBustInFade) << "the arrest came while the fade was under way";
+    EXPECT_TRUE(gGoneInFade) << "the player was gone while the fade was under way";
+    const cKOR_B01* mission = Mission();
+    EXPECT_EQ(mission, nullptr);
 }
 
+INSTANTIATE_TEST_SUITE_P(Ways, KorB01FailFadeTest,
+                         ::testing::Values(sGoneInFade{"Arrested", eKitStep::kBust},
+                                           sGoneInFade{"Killed", eKitStep::kKill}),
+                         [](const ::testing::TestParamInfo<sGoneInFade>& info) { return std::string(info.param.name); });
+
 // A fail out of the bug game leaves neither the game's app open nor the
-// player's controls locked once the mission is gone.
-TEST_F(KorB01Test, AFailOutOfTheBugGameClosesItAndGivesControlBack) {
-    const std::vector<std::string> failures = RunSteps(BugTimerRunsOut(), {false, 3, 1347});
+// player's controls locked once the mission is gone, whether the fail fades
+// out (a Korean on screen) or reports at once (none on screen).
+bool gKoreanOnScreen = false;
+bool NoteKoreanOnScreen() {
+    cKOR_B01* mission = Mission();
+    if (mission == nullptr) return false;
+    gKoreanOnScreen = mission->IsKoreanOnScreen();
+    return true;
+}
+bool MoveKoreansOutOfSight() {
+    cKOR_B01* mission = Mission();
+    if (mission == nullptr) return false;
+    bool moved = false;
+    for (const Ped* korean : {&mission->onFootKorean.korean, &mission->secondKorean}) {
+        if (!Up(*korean)) continue;
+        const sFixedVector at = korean->GetPosition();
+        moved = korean->SetPosition({at.x + 200 * kFixedOne, at.y, at.z}) || moved;
+    }
+    return moved;
+}
+// The bug's timer: at the HUD's left edge, 180 down, counting the
+// mission's 450 frames down under text 119.
+struct sTimerSeen {
+    bool made = false;
+    int32_t x = 0;
+    int32_t y = 0;
+    bool countsTheValue = false;
+    bool showsItsText = false;
+};
+sTimerSeen gTimerSeen;
+// The counter's text holds its colour code, the label and the count.
+bool HoldsText(const uint16_t* shown, uint16_t id) {
+    const uint16_t* text = ScriptTextById(id);
+    if (shown == nullptr || text == nullptr || text[0] == 0) return false;
+    const std::u16string_view whole(reinterpret_cast<const char16_t*>(shown));
+    return whole.find(reinterpret_cast<const char16_t*>(text)) != std::u16string_view::npos;
+}
+bool NoteTheBugTimer() {
+    cKOR_B01* mission = Mission();
+    if (mission == nullptr) return false;
+    const auto* counter = dynamic_cast<const Gui::cCounter*>(mission->bugTimer.Get());
+    gTimerSeen.made = counter != nullptr;
+    if (counter == nullptr) return true;
+    gTimerSeen.x = counter->X();
+    gTimerSeen.y = counter->Y();
+    gTimerSeen.countsTheValue = counter->ValueSource() == &mission->bugTimerValue && mission->bugTimerValue > 400 &&
+                                mission->bugTimerValue <= 450;
+    gTimerSeen.showsItsText = HoldsText(counter->Text(), 119);
+    return true;
+}
+bool gFaded = false;
+bool NoteTheFailPath() {
+    cKOR_B01* mission = Mission();
+    if (mission != nullptr) gFaded = StateEntries(*mission, "cKOR_B01::FailedFadedOut") > 0;
+    return true;
+}
+
+class KorB01BugFailTest : public KorB01Test, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KorB01BugFailTest, AFailOutOfTheBugGameClosesItAndGivesControlBack) {
+    const bool outOfSight = GetParam();
+    gTimerSeen = {};
+    gKoreanOnScreen = !outOfSight;
+    gFaded = false;
+    std::vector<sKitStep> steps = ToPlantBug();
+    steps.insert(steps.end(), {Act(FaceTheBugPoint), Await("cKOR_B01::BugMiniGame", 10),
+                               {.kind = eKitStep::kAwaitApp, .value = 84, .limit = 60}, Act(NoteTheBugTimer)});
+    if (outOfSight) steps.push_back(Act(MoveKoreansOutOfSight));
+    steps.insert(steps.end(), {Frames(5), Act(NoteKoreanOnScreen),
+                               {.kind = eKitStep::kFrames, .state = "cKOR_B01::FailedEnd", .value = 520},
+                               Act(NoteTheFailPath), Frames(60)});
+    const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 3, 1347});
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(gKoreanOnScreen, !outOfSight);
+    EXPECT_EQ(gFaded, !outOfSight) << "the fade out only with a Korean on screen";
+    ASSERT_TRUE(gTimerSeen.made);
+    EXPECT_EQ(gTimerSeen.x, MissionHudLeftX());
+    EXPECT_EQ(gTimerSeen.y, 180);
+    EXPECT_TRUE(gTimerSeen.countsTheValue);
+    EXPECT_TRUE(gTimerSeen.showsItsText);
     EXPECT_EQ(Mission(), nullptr);
     EXPECT_FALSE(IsPdaAppOpen(84));
     EXPECT_TRUE(Player().HasControl());
+}
+
+INSTANTIATE_TEST_SUITE_P(Koreans, KorB01BugFailTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "OutOfSight" : "OnScreen");
+                         });
+
+// What the mission changes for its length, the weather, the two gangs'
+// shares of the streets and the camera switch, is given back at each end.
+struct sGivenBack {
+    int32_t weatherMode = 0;
+    std::array<int32_t, 4> gangShares{};
+    int32_t cameraSwitch = 0;
+    bool operator==(const sGivenBack&) const = default;
+};
+sGivenBack ReadGivenBack() {
+    sGivenBack seen;
+    seen.weatherMode = TimeCycle().GetWeatherMode();
+    cPlayer* player = PlayerTable().Get(0);
+    if (player == nullptr) return seen;
+    const auto& shares = player->Spawner().categoryPercents;
+    seen.gangShares = {shares[12].ped, shares[12].vehicle, shares[8].ped, shares[8].vehicle};
+    seen.cameraSwitch = player->CameraSwitch();
+    return seen;
+}
+std::optional<sGivenBack> gDuringMission;
+// A hiding camera turns the switch off while it holds the view.
+bool NoteTheMissionsWorld() {
+    gDuringMission = ReadGivenBack();
+    return Player().SetCameraSwitchEnabled(false);
+}
+
+struct sEndRow {
+    const char* name;
+    std::vector<sKitStep> (*tail)();
+    sKitReport report;
+};
+std::vector<sKitStep> SeenAndFaded() { return {Frames(5), Act(WalkUpToTheWalker), Frames(120)}; }
+std::vector<sKitStep> LostOutOfSight() { return {Frames(5), Act(FallFarBehind), Frames(60)}; }
+std::vector<sKitStep> Killed() { return {Frames(5), {.kind = eKitStep::kKill}, Frames(60)}; }
+std::vector<sKitStep> Arrested() { return {Frames(5), {.kind = eKitStep::kBust}, Frames(60)}; }
+std::vector<sKitStep> ThePassOn() {
+    std::vector<sKitStep> steps = PassSteps();
+    steps.erase(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(ToWalk().size()));
+    return steps;
+}
+
+class KorB01GivenBackTest : public KorB01Test, public ::testing::WithParamInterface<sEndRow> {};
+
+TEST_P(KorB01GivenBackTest, TheWeatherGangsAndCameraSwitchComeBack) {
+    gDuringMission.reset();
+    std::vector<sKitStep> steps = ToWalk();
+    steps.push_back(Act(NoteTheMissionsWorld));
+    const std::vector<sKitStep> tail = GetParam().tail();
+    steps.insert(steps.end(), tail.begin(), tail.end());
+    const std::vector<std::string> failures = RunSteps(std::move(steps), GetParam().report);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    ASSERT_TRUE(gDuringMission.has_value());
+    EXPECT_EQ(*gDuringMission, (sGivenBack{3, {0, 0, 0, 0}, 1}));
+    EXPECT_EQ(ReadGivenBack(), (sGivenBack{cTimeCycle::kRandomWeather, {100, 100, 100, 100}, 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, KorB01GivenBackTest,
+    ::testing::Values(sEndRow{"Passed", ThePassOn, {true, 0, 0}}, sEndRow{"SeenAndFaded", SeenAndFaded, {false, 3, 1347}},
+                      sEndRow{"LostOutOfSight", LostOutOfSight, {false, 3, 1348}},
+                      sEndRow{"Killed", Killed, {false, 0, 0}}, sEndRow{"Arrested", Arrested, {false, 0, 0}}),
+    [](const ::testing::TestParamInfo<sEndRow>& info) { return std::string(info.param.name); });
+
+// The weapon watch hears every blow and shot: bare hands (slot 0) and a
+// melee weapon (slot 1) are no shot and the watch goes on; a gun gives the
+// player away.
+TEST_F(KorB01Test, OnlyAGunFiredGivesThePlayerAway) {
+    cKOR_B01* mission = LaunchTo("cKOR_B01::FollowOnFootKorean");
+    ASSERT_NE(mission, nullptr);
+    // The walk is left alone while the player stands by.
+    mission->onFootKorean.lost = sCallbackHandle{};
+    mission->onFootKorean.spotted = sCallbackHandle{};
+    const korb01::cMissionWeaponFiredManager& watch = mission->weaponFiredManager;
+    constexpr int32_t kBat = 4;
+    constexpr int32_t kNoWeapon = -1;
+    const struct {
+        int32_t weapon;
+        int32_t slot;
+        bool givesAway;
+    } rows[] = {{kNoWeapon, 0, false}, {kBat, 1, false}, {kPistol, 2, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "weapon " << row.weapon);
+        ASSERT_TRUE(StandNorthOfTheWalker());
+        Player().RemoveAllWeapons();
+        if (row.weapon != kNoWeapon) {
+            Player().GiveWeapon(row.weapon, -1, false);
+            ASSERT_EQ(GetWeaponSlot(row.weapon), row.slot);
+        }
+        Player().SelectWeaponSlot(row.slot);
+        sRunner->RunFrames(2);
+        // Bare hands read back as no slot.
+        ASSERT_EQ(Player().GetCurrentWeaponSlot(), row.weapon == kNoWeapon ? Ped::kCurrentSlot : row.slot);
+        const uint32_t watches = StateEntries(watch, "cMissionWeaponFiredManager::StartCheckForFiredWeapon");
+        bool heard = false;
+        for (int32_t shot = 0; shot < 3 && !heard; ++shot) {
+            Player().FireWeapon(255);
+            for (int32_t frame = 0; frame < 20 && !heard; ++frame) {
+                sRunner->RunFrames(1);
+                heard = StateEntries(watch, "cMissionWeaponFiredManager::StartCheckForFiredWeapon") > watches ||
+                        StateEntries(*mission, "cKOR_B01::WaitBeforeKoreanSpottedPlayer") > 0;
+            }
+        }
+        ASSERT_TRUE(heard) << "the blow or shot was heard";
+        EXPECT_EQ(StateEntries(*mission, "cKOR_B01::WaitBeforeKoreanSpottedPlayer"), row.givesAway ? 1u : 0u);
+    }
+    Player().RemoveAllWeapons();
+    EndByHand();
+}
+
+// Hidden at a stop the meter falls 3 an update down to 0 (the sample in
+// which a state entry updates it as well holds two updates); once the
+// walker walks on the player falls behind and loses him.
+std::vector<int32_t> gHiddenMeters;
+bool gSampling = false;
+bool gSampled = false;
+bool ShadowAndSampleTheHiddenMeter() {
+    cKOR_B01* mission = Mission();
+    if (mission == nullptr || gSampled) return true;
+    korb01::cMissionOnFootKorean& walker = mission->onFootKorean;
+    if (gSampling) {
+        if (walker.waitingFlag == 0 || walker.hiddenFlag == 0) {
+            gSampled = true;
+            FallFarBehind();
+            return true;
+        }
+        gHiddenMeters.push_back(walker.meter);
+        return true;
+    }
+    const sFixedVector before = Player().GetPosition();
+    ShadowWalker();
+    const sFixedVector after = Player().GetPosition();
+    const bool stayed = before.x == after.x && before.y == after.y;
+    if (stayed && walker.waitingFlag != 0 && walker.hiddenFlag != 0 && gHiddenAt == walker.waypointIndex) {
+        walker.meter = 60;
+        gHiddenMeters.push_back(walker.meter);
+        gSampling = true;
+    }
+    return true;
+}
+
+TEST_F(KorB01Test, HiddenAtAStopTheMeterFalls3AnUpdate) {
+    gHiddenMeters.clear();
+    gSampling = false;
+    gSampled = false;
+    std::vector<sKitStep> steps = ToWalk();
+    for (int32_t i = 0; i < gShadowTurns * 2; ++i) {
+        steps.push_back(Act(ShadowAndSampleTheHiddenMeter));
+        steps.push_back(Frames(3));
+    }
+    const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 3, 1348});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    ASSERT_TRUE(gSampled) << "the player hid at a stop";
+    ASSERT_GE(gHiddenMeters.size(), 10u) << ::testing::PrintToString(gHiddenMeters);
+    int32_t single = 0;
+    for (size_t i = 1; i < gHiddenMeters.size(); ++i) {
+        const int32_t was = gHiddenMeters[i - 1];
+        const int32_t now = gHiddenMeters[i];
+        if (was - now == 3) ++single;
+        EXPECT_TRUE(now == std::max(was - 3, 0) || now == std::max(was - 6, 0))
+            << "sample " << i << ": " << ::testing::PrintToString(gHiddenMeters);
+    }
+    EXPECT_GT(single, 0) << ::testing::PrintToString(gHiddenMeters);
+    EXPECT_EQ(gHiddenMeters.back(), 0) << "never below 0: " << ::testing::PrintToString(gHiddenMeters);
+}
+
+// Midtro 2 skipped: its skip path lets the Koreans and their car go and
+// hands on once; the player stands where the scene would have left him,
+// facing -70.
+struct sSkipSeen {
+    bool koreansGone = false;
+    sFixedVector at{};
+    int32_t heading = 0;
+    uint32_t doneEntries = 0;
+};
+sSkipSeen gSkipSeen;
+bool NoteTheSkippedEnd() {
+    cKOR_B01* mission = Mission();
+    if (mission == nullptr) return false;
+    gSkipSeen.koreansGone =
+        !mission->onFootKorean.korean.IsValid() && !mission->secondKorean.IsValid() && !mission->koreansCar.IsValid();
+    gSkipSeen.at = Player().GetPosition();
+    gSkipSeen.heading = Player().GetHeading();
+    gSkipSeen.doneEntries = StateEntries(*mission, "cKOR_B01::Midtro2CutsceneDone");
+    return true;
+}
+
+TEST_F(KorB01Test, Midtro2SkippedHandsOnOnceWithThePlayerAside) {
+    gSkipSeen = {};
+    const size_t endsBefore = ScriptProbe().SceneEnds().size();
+    std::vector<sKitStep> steps = ToPlantBug();
+    steps.insert(steps.end(), {Act(FaceTheBugPoint), Await("cKOR_B01::BugMiniGame", 10),
+                               {.kind = eKitStep::kAwaitApp, .value = 84, .limit = 60},
+                               {.kind = eKitStep::kMiniGameResult, .value = 1},
+                               Await("cKOR_B01::DoMidtro2Cutscene", 60),
+                               {.kind = eKitStep::kAwaitSceneEvent, .value = 29, .limit = 400}});
+    for (int32_t i = 0; i < 20; ++i) {
+        steps.push_back({.kind = eKitStep::kTap});
+        steps.push_back({.kind = eKitStep::kFrames, .state = "cKOR_B01::Midtro2CutsceneDone", .value = 5});
+    }
+    // Left standing, the player falls behind the route's second blip.
+    steps.insert(steps.end(), {Await("cKOR_B01::Midtro2CutsceneDone", 120), Act(NoteTheSkippedEnd), Frames(900)});
+    const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 3, 1348});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    const auto ends = ScriptProbe().SceneEnds();
+    const auto midtro2 =
+        std::find_if(ends.begin() + static_cast<std::ptrdiff_t>(std::min(endsBefore, ends.size())), ends.end(),
+                     [](const sProbeSceneEnd& end) { return end.file == korb01::kMidtro2Scene; });
+    ASSERT_NE(midtro2, ends.end());
+    EXPECT_EQ(midtro2->event, 29) << "the skip path";
+    EXPECT_TRUE(gSkipSeen.koreansGone);
+    EXPECT_EQ(gSkipSeen.doneEntries, 1u);
+    // He ran to the spot while the scene played: the skip leaves him on it.
+    EXPECT_NEAR(gSkipSeen.at.x / double(kFixedOne), -471.14, 0.01);
+    EXPECT_NEAR(gSkipSeen.at.y / double(kFixedOne), 1456.96, 0.01);
+    EXPECT_NEAR((gSkipSeen.heading + 360) % 360, 290, 1);
+}
+
+// A player wasted as the pass comes: the state becomes the death path and
+// the one report is (0, 0, 0).
+bool WastedAtThePass() {
+    cKOR_B01* mission = Mission();
+    cPlayer* player = PlayerTable().Get(0);
+    if (mission == nullptr || player == nullptr) return false;
+    player->SetHealth(0);
+    player->Kill();
+    mission->SetStateToPassed();
+    return true;
+}
+
+TEST_F(KorB01Test, AWastedPlayerAtThePassFailsOnce) {
+    std::vector<sKitStep> steps = PassSteps();
+    steps.insert(steps.end(), {Act(WastedAtThePass), Frames(300)});
+    const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// The meter's bar: at the HUD's left edge, 200 down, out of 128.
+TEST_F(KorB01Test, TheMeterBarStandsAtTheHudsLeftEdge) {
+    cKOR_B01* mission = LaunchTo("cKOR_B01::FollowOnFootKorean");
+    ASSERT_NE(mission, nullptr);
+    const auto* bar = dynamic_cast<const Gui::cHudBar*>(mission->onFootKorean.meterBar.Get());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->X(), MissionHudLeftX());
+    EXPECT_EQ(bar->Y(), 200);
+    EXPECT_EQ(bar->Maximum(), 128);
+    EndByHand();
+}
+
+// The first stop: a player already hiding in zone 0 is told he is hidden
+// and gets no blip; anywhere else he is told to hide and the hiding place
+// is blipped. A zone hides him only while the walker is on screen.
+TEST_F(KorB01Test, TheFirstStopTellsThePlayerWhereToHide) {
+    cKOR_B01* mission = LaunchTo("cKOR_B01::FollowOnFootKorean");
+    ASSERT_NE(mission, nullptr);
+    korb01::cMissionOnFootKorean& walker = mission->onFootKorean;
+    ASSERT_TRUE(Up(walker.korean));
+    const sFixedVector zone0{(korb01::kZoneMin[0].x + korb01::kZoneMax[0].x) / 2,
+                             (korb01::kZoneMin[0].y + korb01::kZoneMax[0].y) / 2, 0};
+    const struct {
+        bool inZone;
+        uint16_t text;
+        bool blip;
+    } rows[] = {{true, 1344, false}, {false, 1343, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.inZone ? "in zone 0" : "elsewhere");
+        walker.ClearCallbacks();
+        walker.hidingPlaceBlip.Clear();
+        ClearAllObjectives();
+        Player().SetPosition(row.inZone ? zone0 : korb01::At(-690.0, 1330.0));
+        sRunner->RunFrames(2);
+        walker.waypointIndex = 6;
+        walker.UpdateWalkRoute();
+        EXPECT_TRUE(ShowsObjective(row.text));
+        EXPECT_EQ(walker.hidingPlaceBlip.IsValid(), row.blip);
+        EXPECT_EQ(walker.waitingFlag, 1);
+    }
+    // The walker beside the player in zone 0, then far off the screen.
+    walker.ClearCallbacks();
+    Player().SetPosition(zone0);
+    walker.korean.SetPosition({zone0.x + 6 * kFixedOne, zone0.y, zone0.z});
+    sRunner->RunFrames(20);
+    ASSERT_TRUE(walker.IsWalkerVisible());
+    EXPECT_TRUE(walker.IsPlayerInZone(0));
+    walker.korean.SetPosition({zone0.x + 300 * kFixedOne, zone0.y, zone0.z});
+    sRunner->RunFrames(5);
+    ASSERT_FALSE(walker.IsWalkerVisible());
+    EXPECT_FALSE(walker.IsPlayerInZone(0));
+    walker.ClearCallbacks();
+    EndByHand();
 }
 
 // Every run the pass gives, in chunks that the shards share.
