@@ -509,7 +509,6 @@ void cOutroCutscene::Abandon() {
     StopSequence(slot);
     if (mPlaying == 0) return;
     done = sCallbackHandle{};
-    RestorePlayerControl(0, 0);
     Cleanup();
 }
 
