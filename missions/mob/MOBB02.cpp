@@ -928,7 +928,6 @@ void cMOB_B02::Event_StealCarDead() {
 void cMOB_B02::Failed() {
     ClearCallbacks();
     CleanUp();
-    if (IsFading(GetPlayer(0), true, false) || IsScreenFadedOut()) FadeInNow(GetPlayer(0), 1, false, true);
     if (stealCarDestroyed == 1) {
         ClearObjective();
         EndMission(false, 3, kFailText);
