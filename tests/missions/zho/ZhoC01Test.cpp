@@ -258,6 +258,8 @@ protected:
     static sKitMission Steps(std::vector<sKitStep> steps, sKitReport report) {
         sSteps = std::move(steps);
         sKitMission mission = StoryKitMission(zhoc01::kMissionId, sSteps, report);
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
         mission.endLimit = 2400;
         return mission;
     }
