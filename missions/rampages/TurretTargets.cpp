@@ -145,7 +145,7 @@ void cMissionCriticalVehicle::CreateCriticalVehicle() {
     if (!FindSpawnPoint()) {
         ++retries;
         if (retries > kWarnAfter && !warned) {
-            PrintObjective(1346, 120, false, false);
+            PrintObjective(1346, 120, false, true);
             warned = true;
         }
         WaitFrames(kRetryFrames, MakeCallback(MVK_SCRIPT_FN(turret::cMissionCriticalVehicle::TryToCreateCriticalVehicle)));
