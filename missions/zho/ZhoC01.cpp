@@ -481,7 +481,6 @@ void cZHO_C01::Passed() {
     ClearCallbacks();
     helicopter.Release();
     MissionCleanup();
-    ended = 1;
     EndMission(true, 0, 0);
 }
 
@@ -489,8 +488,7 @@ void cZHO_C01::Failed() {
     ClearCallbacks();
     MissionCleanup();
     RequestSiteGate(kGateStatic);
-    if (ended != 0) return;
-    ended = 1;
+    if (MissionFrame().HasReported()) return;
     EndMission(false, 0, 0);
 }
 

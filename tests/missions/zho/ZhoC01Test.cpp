@@ -22,6 +22,7 @@
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionTables.h"
+#include "script/runtime/MissionFrame.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptPlayer.h"
@@ -325,7 +326,7 @@ TEST_F(ZhoC01Test, TheFailsEndWithTheirReportAndLeaveTheGateToItself) {
                         const size_t dropped = ScriptProbe().DroppedMissionEnds().size();
                         mission->PlayerDead();
                         mission->PlayerBusted();
-                        return mission->ended == 1 && ScriptProbe().DroppedMissionEnds().size() == dropped;
+                        return MissionFrame().HasReported() && ScriptProbe().DroppedMissionEnds().size() == dropped;
                     }),
                     Frames(5), Act(GateLeftToItself)});
         cases.push_back({"two failures at once", std::move(steps)});
