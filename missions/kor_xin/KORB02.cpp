@@ -1692,7 +1692,7 @@ void cKOR_B02::Failed() {
     ClearCallbacks();
     CleanUp(false);
     if (Player().IsValid() && Player().GetWeaponInSlot(kBombSlot) != kEmptyWeapon) Player().RemoveWeapon(kBombSlot);
-    if (failReportLatch != 0) return;
+    if (MissionFrame().HasReported()) return;
     if (Player().IsWastedOrBusted()) {
         EndMission(false, 0, 0);
         return;
@@ -1702,7 +1702,6 @@ void cKOR_B02::Failed() {
         case 1: EndMission(false, 3, kVanLostText); break;
         default: EndMission(false, 0, 0); break;
     }
-    failReportLatch = 1;
 }
 
 // --- the module ------------------------------------------------------------------------
