@@ -33,7 +33,7 @@ constexpr int32_t kNextSiteFrames = 30;
 constexpr int32_t kCamHelpFrames = 300;
 constexpr int32_t kPassRecheckFrames = 5;
 constexpr int32_t kPassFrames = 45;
-constexpr int32_t kSiteBlipKind = 1;
+constexpr int32_t kSiteBlipDisplay = 1;
 constexpr int32_t kSiteBlipColour = 7;
 constexpr int32_t kRouteColour = 7;
 constexpr int32_t kPoliceRaise = 7 * kFixedOne;
@@ -173,7 +173,7 @@ void cJAO_B03::CheckRemainingAreas() {
         last = i;
         if (siteBlips[at].IsValid()) siteBlips[at].Clear();
         siteBlips[at] = CreateMarkerAtPosition(kSiteBlips[at], 1, 1);
-        ConfigureMarker(siteBlips[at], kSiteBlipColour, 0, kFixedOne, kSiteBlipKind);
+        ConfigureMarker(siteBlips[at], kSiteBlipColour, kSiteBlipDisplay, kFixedOne, 0);
         SetGpsRouteToLocation(kSiteRoutes[at], true, kRouteLabel, kRouteColour, siteBlips[at]);
         if (i == 1) Player().OnEnterArea(siteAreas[at], MakeCallback(MVK_SCRIPT_FN(cJAO_B03::SetupEnteringGoods2)));
         if (i == 2) Player().OnEnterArea(siteAreas[at], MakeCallback(MVK_SCRIPT_FN(cJAO_B03::SetupEnteringCars)));

@@ -360,8 +360,7 @@ void cJAO_B04::State_Failed() {
 }
 
 void cJAO_B04::Report(bool passed, uint32_t kind, uint32_t text) {
-    if (mEnded != 0) return;
-    mEnded = 1;
+    if (MissionFrame().HasReported()) return;
     EndMission(passed, kind, text);
 }
 

@@ -125,10 +125,8 @@ public:
 
 private:
     void SiteReached();
+    // The run's one report: nothing reports after the first.
     void Report(bool passed, uint32_t kind, uint32_t text);
-
-    // The run has reported; nothing reports again.
-    uint8_t mEnded = 0;
 };
 
 // The module's row of the module table takes this module.

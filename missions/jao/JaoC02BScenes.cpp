@@ -89,7 +89,6 @@ void cCutscene_Midtro::Abandon() {
     if (mWalking == 0) return;
     mWalking = 0;
     ClearCallbacks();
-    RestorePlayerControl(0, 0);
     Player().SetCollisionMode(0);
     if (walkInArea.IsValid()) walkInArea.Clear();
 }
@@ -202,7 +201,6 @@ void cCutscene_Outro::Abandon() {
     StopSequence(slot);
     ClearCallbacks();
     Player().SetCollisionMode(0);
-    RestorePlayerControl(0, 0);
     SetObjectGroupState(kCompanionGroup, 0);
     LetGoOfTeam();
 }

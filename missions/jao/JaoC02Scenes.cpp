@@ -104,7 +104,6 @@ void cCutscene_Intro::Abandon() {
     StopSequence(slot);
     if (mPlaying == 0) return;
     ClearCallbacks();
-    RestorePlayerControl(0, 0);
     LetGo();
 }
 

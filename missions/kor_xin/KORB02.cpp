@@ -509,7 +509,6 @@ void cOutroCutscene::Abandon() {
     StopSequence(slot);
     if (mPlaying == 0) return;
     done = sCallbackHandle{};
-    RestorePlayerControl(0, 0);
     Cleanup();
 }
 
@@ -1693,7 +1692,7 @@ void cKOR_B02::Failed() {
     ClearCallbacks();
     CleanUp(false);
     if (Player().IsValid() && Player().GetWeaponInSlot(kBombSlot) != kEmptyWeapon) Player().RemoveWeapon(kBombSlot);
-    if (failReportLatch != 0) return;
+    if (MissionFrame().HasReported()) return;
     if (Player().IsWastedOrBusted()) {
         EndMission(false, 0, 0);
         return;
@@ -1703,7 +1702,6 @@ void cKOR_B02::Failed() {
         case 1: EndMission(false, 3, kVanLostText); break;
         default: EndMission(false, 0, 0); break;
     }
-    failReportLatch = 1;
 }
 
 // --- the module ------------------------------------------------------------------------

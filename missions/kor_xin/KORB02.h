@@ -553,7 +553,6 @@ public:
     cKOR_B02(const cKOR_B02&) = delete;
     cKOR_B02& operator=(const cKOR_B02&) = delete;
 
-    uint8_t failReportLatch = 0;
     int32_t failKind = 0;
     Area missionArea;
     cIntroCutscene intro;

@@ -381,12 +381,11 @@ void cKOR_B03::PlayerBusted() {
 void cKOR_B03::Failed() {
     ClearPassProofs();
     CleanUp();
+    if (MissionFrame().HasReported()) return;
     if (Player().IsWastedOrBusted()) {
         EndMission(false, 0, 0);
         return;
     }
-    if (failReported != 0) return;
-    failReported = 1;
     if (failReason == 1) {
         EndMission(false, 3, kLostText);
     } else {

@@ -302,7 +302,6 @@ public:
     uint8_t boatMoving = 0;
     uint8_t toldToGetBack = 0;
     uint8_t boatPhase = 0;
-    uint8_t failReported = 0;
     std::array<Ped, 4> boatGuards;
     Area waveTrigger;
     cCoverManager coverManager;

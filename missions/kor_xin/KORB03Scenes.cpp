@@ -129,7 +129,6 @@ void cIntroCutscene::Abandon() {
     mBookend.Give(CutsceneBookend());
     DeleteIfValid(driver);
     DeleteIfValid(car);
-    RestorePlayerControl(0, 0);
 }
 
 // --- the boat pulling away ------------------------------------------------------------------
@@ -177,7 +176,6 @@ void cMidtroCutscene::Abandon() {
     done.Clear();
     StopSequence(slot);
     if (boat.IsValid()) boat.Reset();
-    RestorePlayerControl(0, 0);
 }
 
 // --- the water guard ------------------------------------------------------------------------

@@ -251,14 +251,7 @@ void cKOR_B04::Failed() {
     hq.Cleanup();
     LeaveCompound();
     if (Player().IsValid() && Player().GetWeaponInSlot(kBombSlot) != kEmptyWeapon) Player().RemoveWeapon(kBombSlot);
-    // A wasted or busted player's report goes out whatever the latch says;
-    // the frame still lets only the run's first report count.
-    if (Player().IsWastedOrBusted()) {
-        EndMission(false, 0, 0);
-        return;
-    }
-    if (failReportLatch != 0) return;
-    failReportLatch = 1;
+    if (MissionFrame().HasReported()) return;
     EndMission(false, 0, 0);
 }
 

@@ -474,7 +474,6 @@ public:
     Marker escapeMarker;
     Area escapeArea;
     cIntro intro;
-    uint8_t failReportLatch = 0;
     cInsideCompound insideCompound;
 
     void Init();

@@ -605,8 +605,7 @@ void cXIN_01::Failed() {
     ClearCallbacks();
     CleanUp();
     RemoveEmail(kMailSender, kMailSubject, kMailBody);
-    if (reportSent != 0) return;
-    reportSent = 1;
+    if (MissionFrame().HasReported()) return;
     if (Player().IsWastedOrBusted()) {
         EndMission(false, 0, 0);
         return;

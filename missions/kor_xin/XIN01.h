@@ -184,7 +184,6 @@ public:
     cXIN_01& operator=(const cXIN_01&) = delete;
 
     int32_t failReason = kDeadOrBusted;
-    uint8_t reportSent = 0;
     uint8_t ditching = 0;
     cIntro intro;
     ModelRequest tankModel;

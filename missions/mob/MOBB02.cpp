@@ -337,9 +337,9 @@ void cOutro::Sequence_End() {
 }
 
 // The mission fails while the scene is under way: the scene is stopped and
-// ended without telling the mission, and what the fade's set-up took from
-// the player (the scene mode, his control and the world's notice of him,
-// the PDA's input) is given back, as no end of the scene will.
+// ended without telling the mission, and what the fade's set-up took that
+// the mission frame does not give back (the world's notice of the player,
+// the PDA's option) is given back, as no end of the scene will.
 void cOutro::Abandon() {
     if (mPlaying == 0) return;
     done = sCallbackHandle{};
@@ -351,10 +351,7 @@ void cOutro::Abandon() {
         Sequence_End();
     }
     if (needsFade != 0) {
-        const ScriptPlayer& player = Player();
-        player.SetCutsceneMode(false);
-        player.SetControlLock(1, 1);
-        player.SetControlState(false, false);
+        Player().SetControlState(false, false);
         SetPdaOptionByte(1);
     }
 }
@@ -928,7 +925,6 @@ void cMOB_B02::Event_StealCarDead() {
 void cMOB_B02::Failed() {
     ClearCallbacks();
     CleanUp();
-    if (IsFading(GetPlayer(0), true, false) || IsScreenFadedOut()) FadeInNow(GetPlayer(0), 1, false, true);
     if (stealCarDestroyed == 1) {
         ClearObjective();
         EndMission(false, 3, kFailText);

@@ -70,7 +70,7 @@ const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 bool Up(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
 int32_t Now() { return static_cast<int32_t>(ScriptFrameCounter()); }
 
-void ShowAlerted(Marker& blip) { ConfigureMarker(blip, kBlipColour, 0, kFixedOne, kAlertedBlip); }
+void ShowAlerted(Marker& blip) { ConfigureMarker(blip, kBlipColour, kAlertedBlip, kFixedOne, 0); }
 
 }  // namespace
 
@@ -108,9 +108,9 @@ void cSimplePedBase::Release() {
     ped.Reset();
 }
 
-bool cCompoundPed::Setup(const sFixedVector& position, int32_t heading, int32_t weapon, int32_t blipVariant) {
+bool cCompoundPed::Setup(const sFixedVector& position, int32_t heading, int32_t weapon, int32_t blipDisplay) {
     if (!CreatePed(kGunmanModel, position, heading)) return false;
-    ConfigureMarker(blip, kBlipColour, 0, kFixedOne, blipVariant);
+    ConfigureMarker(blip, kBlipColour, blipDisplay, kFixedOne, 0);
     ped.GiveWeapon(weapon, kUnlimitedAmmo, false);
     ped.SetDamagedBy(1);
     ped.SetScriptByte(1);

@@ -73,7 +73,7 @@ public:
     void MarkFree();
 
 private:
-    bool Setup(const sFixedVector& position, int32_t heading, int32_t weapon, int32_t blipVariant);
+    bool Setup(const sFixedVector& position, int32_t heading, int32_t weapon, int32_t blipDisplay);
 };
 
 class cCompoundPedHandler : public cScriptProcess<cCompoundPedHandler, 10u> {

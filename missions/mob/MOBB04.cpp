@@ -1132,7 +1132,6 @@ void cIntro::Abandon() {
     doorHandler.ped.Reset();
     mBookend.Give(CutsceneBookend());
     if (scenePed.IsValid()) scenePed.Delete(0);
-    RestorePlayerControl(0, 0);
 }
 
 // --- the main process ----------------------------------------------------------------

@@ -145,7 +145,7 @@ void cMissionCriticalVehicle::CreateCriticalVehicle() {
     if (!FindSpawnPoint()) {
         ++retries;
         if (retries > kWarnAfter && !warned) {
-            PrintObjective(1346, 120, false, false);
+            PrintObjective(1346, 120, false, true);
             warned = true;
         }
         WaitFrames(kRetryFrames, MakeCallback(MVK_SCRIPT_FN(turret::cMissionCriticalVehicle::TryToCreateCriticalVehicle)));
@@ -258,7 +258,7 @@ bool cMissionAdditionalVehicle::Spawn(int32_t slotNumber, const Vehicle& turretV
     vehicle.SetPosition(road);
     vehicle.TurnToFaceEntity(Player());
     marker = CreateMarkerOnEntity(vehicle, 4, 1);
-    ConfigureMarker(marker, 5, 2, kFixedOne / 2, 2);
+    ConfigureMarker(marker, 5, 2, kFixedOne / 2, 0);
     SetupTarget(vehicle, valueA, valueB, 1);
     for (size_t seat = 0; seat < crew.size(); ++seat) {
         crew[seat] = creation::CreatePedInVehicle(crewPedModel, vehicle, static_cast<int32_t>(seat), kPlayer, 0);

@@ -525,8 +525,7 @@ void cZHO_A01::Callback_ParkedVan() {
 void cZHO_A01::Callback_OutroDone() { Go(MVK_SCRIPT_FN(cZHO_A01::State_Passed)); }
 
 void cZHO_A01::State_Passed() {
-    if (mEnded != 0) return;
-    mEnded = 1;
+    if (MissionFrame().HasReported()) return;
     Cleanup(true);
     EndMission(true, 0, 0);
 }
@@ -584,8 +583,7 @@ void cZHO_A01::Callback_CriticalHit() {
 }
 
 void cZHO_A01::State_Failed() {
-    if (mEnded != 0) return;
-    mEnded = 1;
+    if (MissionFrame().HasReported()) return;
     Cleanup(false);
     switch (failKind) {
         case kFailVan: EndMission(false, 3, kTextVanLost); break;
@@ -626,8 +624,7 @@ void cZHO_A01::BuyInNotSuccessfulEndMission() {
     ClearCallbacks();
     ClearAllObjectives();
     ClearObjective();
-    if (mEnded != 0) return;
-    mEnded = 1;
+    if (MissionFrame().HasReported()) return;
     EndMission(false, 5, 0);
     // The module lives on until its reap: the help still shows.
     ShowMissionHelpWithCallback(kTextBuyInHelp, true, kHelpFrames, nullptr);

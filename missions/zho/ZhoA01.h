@@ -141,7 +141,6 @@ private:
     void MoveCrate(int32_t slot, const sFixedVector& offset);
 
     uint8_t mFailArmed = 0;
-    uint8_t mEnded = 0;
 };
 
 void RegisterZhoA01Module();

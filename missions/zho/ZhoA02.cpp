@@ -218,8 +218,7 @@ void cZHO_A02::PlayOutroDone() {
 
 void cZHO_A02::MissionPassed() {
     ClearCallbacks();
-    if (mEnded != 0) return;
-    mEnded = 1;
+    if (MissionFrame().HasReported()) return;
     EndMission(true, 0, 0);
 }
 
@@ -235,8 +234,7 @@ void cZHO_A02::Event_PlayerBusted() {
 
 void cZHO_A02::MissionFailed() {
     ClearCallbacks();
-    if (mEnded != 0) return;
-    mEnded = 1;
+    if (MissionFrame().HasReported()) return;
     if (miniGameRunning != 0) {
         EndPdaMiniGame();
         miniGameRunning = 0;

@@ -98,9 +98,6 @@ public:
     uint8_t miniGameRunning = 0;
     // Models 10 and 14, handed to the outro.
     std::array<ModelRequest, 2> outroModels;
-
-private:
-    uint8_t mEnded = 0;
 };
 
 void RegisterZhoA02Module();

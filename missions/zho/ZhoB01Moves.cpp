@@ -13,7 +13,7 @@ namespace {
 constexpr int32_t kFullTurn = 360;
 constexpr int32_t kMarkerKind = 1;
 constexpr int32_t kRingColour = 5;
-constexpr int32_t kRingVariant = 2;
+constexpr int32_t kRingDisplay = 2;
 constexpr int32_t kRingScale = 4096;
 
 }  // namespace
@@ -37,7 +37,7 @@ void cMoveBlip::Show(const sFixedVector& target, int32_t dance) {
     marker = CreateMarkerAtPosition(target, kMarkerKind, 1);
     if (!marker.IsValid()) return;
     marker.SetRadius(kRadius);
-    if (move == kMoveSway) ConfigureMarker(marker, kRingColour, 0, kRingScale, kRingVariant);
+    if (move == kMoveSway) ConfigureMarker(marker, kRingColour, kRingDisplay, kRingScale, 0);
 }
 
 void cMoveBlip::Clear() {

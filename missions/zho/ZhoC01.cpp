@@ -127,10 +127,7 @@ void cZHO_C01::End_IntroMiniGame() {
 
 void cZHO_C01::Set_MiniGame_Failed() { SetState(MVK_SCRIPT_FN(cZHO_C01::MiniGame_Failed)); }
 
-void cZHO_C01::MiniGame_Failed() {
-    RestorePlayerControl(0, 1);
-    SetState(MVK_SCRIPT_FN(cZHO_C01::Failed));
-}
+void cZHO_C01::MiniGame_Failed() { SetState(MVK_SCRIPT_FN(cZHO_C01::Failed)); }
 
 void cZHO_C01::Set_Init_AfterMiniGame() { SetState(MVK_SCRIPT_FN(cZHO_C01::Init_AfterMiniGame)); }
 
@@ -484,7 +481,6 @@ void cZHO_C01::Passed() {
     ClearCallbacks();
     helicopter.Release();
     MissionCleanup();
-    ended = 1;
     EndMission(true, 0, 0);
 }
 
@@ -492,8 +488,7 @@ void cZHO_C01::Failed() {
     ClearCallbacks();
     MissionCleanup();
     RequestSiteGate(kGateStatic);
-    if (ended != 0) return;
-    ended = 1;
+    if (MissionFrame().HasReported()) return;
     EndMission(false, 0, 0);
 }
 

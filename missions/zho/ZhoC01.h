@@ -95,7 +95,6 @@ public:
     uint8_t savedWeapon = 0;
     int32_t hitsLeft = 0;
     int32_t refillIndex = 0;
-    uint8_t ended = 0;
 
     void StartUp();
     void OnEnterState() override;

@@ -349,6 +349,8 @@ protected:
     static sKitMission Mission967(std::vector<sKitStep> steps, sKitReport report = {true, 0, 0}) {
         sSteps = std::move(steps);
         sKitMission mission = StoryKitMission(jaob04::kMissionId, sSteps, report);
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
         mission.endLimit = 1800;
         return mission;
     }

@@ -260,6 +260,8 @@ protected:
 
     static sKitMission Mission969(const std::vector<sKitStep>& steps, sKitReport report = {true, 0, 0}) {
         sKitMission mission = StoryKitMission(jaob06::kMissionId, steps, report);
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
         mission.endLimit = 2400;
         return mission;
     }

@@ -26,6 +26,7 @@
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
+#include "script/runtime/MissionFrame.h"
 #include "script/runtime/GpsRouteCommands.h"
 #include "engine/ai/GenericPlayerMiniGameTask.h"
 #include "engine/peds/Player.h"
@@ -1061,7 +1062,7 @@ TEST_F(KorB02Test, ASecondFailSendsNothing) {
     ASSERT_EQ(ScriptProbe().MissionEnds().size(), before + 1);
     const sProbeMissionEnd& end = ScriptProbe().MissionEnds().back();
     EXPECT_EQ((sKitReport{end.passed, end.kind, end.textId}), (sKitReport{false, 3, 1347}));
-    EXPECT_EQ(mission->failReportLatch, 1);
+    EXPECT_TRUE(MissionFrame().HasReported());
     mission->Failed();
     EXPECT_EQ(ScriptProbe().MissionEnds().size(), before + 1);
     EndByHand();

@@ -26,6 +26,7 @@
 #include "script/runtime/GpsRouteCommands.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionEnd.h"
+#include "script/runtime/MissionFrame.h"
 #include "script/runtime/PdaMailCommands.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptText.h"
@@ -108,7 +109,7 @@ bool ClockRunsOut() {
 }
 bool StillRunning() {
     cXIN_01* mission = Mission();
-    return mission != nullptr && mission->reportSent == 0;
+    return mission != nullptr && !MissionFrame().HasReported();
 }
 
 std::vector<sKitStep> ToTank() { return {Await("cXIN_01::IntroOver", kLaunchFrames)}; }

@@ -79,6 +79,8 @@ protected:
         mission.arrestReport = sKitReport{false, 0, 0};
         mission.seed = 5;
         mission.randomRuns = 4;
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
         return mission;
     }
     static void RunDerived(std::initializer_list<cMissionKit::eRun> kinds) {

@@ -68,6 +68,8 @@ protected:
         mission.arrestReport = sKitReport{false, 5, 0};
         mission.seed = 3;
         mission.randomRuns = 4;
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
         return mission;
     }
 
@@ -86,6 +88,8 @@ protected:
         mission.arrestReport = sKitReport{false, 5, 0};
         mission.seed = 5;
         mission.randomRuns = 4;
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
         return mission;
     }
 
@@ -111,6 +115,8 @@ protected:
         mission.arrestReport = sKitReport{false, 5, 0};
         mission.seed = 7;
         mission.randomRuns = 4;
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
         return mission;
     }
 

@@ -60,6 +60,8 @@ protected:
         // time is stored and the clean-up still reports the pass.
         mission.seed = 9;
         mission.randomRuns = 4;
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
         return mission;
     }
     static void RunDerived(std::initializer_list<cMissionKit::eRun> kinds) {

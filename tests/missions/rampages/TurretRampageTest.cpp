@@ -365,6 +365,7 @@ TEST_F(TurretRampageTest, AfterMoreThanEightFailedPlacementsTheWarningShowsOnce)
     }
     EXPECT_FALSE(critical.HasLiveVehicle());
     EXPECT_EQ(warnings, 1);
+    EXPECT_NE(FindBriefEntry(ScriptTextById(1346)), nullptr) << "logged for the pause screen";
     EXPECT_EQ(retriesAtWarning, 9);
     EXPECT_GT(critical.retries, 20);
     // The next run takes this vehicle from the start point.

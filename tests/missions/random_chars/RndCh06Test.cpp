@@ -121,7 +121,10 @@ protected:
     }
     static sKitMission MissionOf(std::vector<sKitStep> steps, const sKitReport& report) {
         sSteps = std::move(steps);
-        return StoryKitMission(kMissionId, sSteps, report);
+        sKitMission mission = StoryKitMission(kMissionId, sSteps, report);
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
+        return mission;
     }
     static bool Launch() {
         SetLaunchParam(0);

@@ -197,6 +197,8 @@ protected:
     static sKitMission MissionOf(std::vector<sKitStep> steps, int32_t encounter, const sKitReport& report) {
         sSteps = std::move(steps);
         sKitMission mission = StoryKitMission(kMissionId, sSteps, report);
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
         mission.launchParam = encounter;
         return mission;
     }

@@ -316,6 +316,8 @@ protected:
     static sKitMission Steps(std::vector<sKitStep> steps = FlowSteps(), sKitReport report = kArrested) {
         sSteps = std::move(steps);
         sKitMission mission = StoryKitMission(zhoa03::kMissionId, sSteps, report);
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
         mission.endLimit = 2400;
         return mission;
     }

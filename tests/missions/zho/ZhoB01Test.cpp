@@ -455,6 +455,8 @@ protected:
     static sKitMission Steps(std::vector<sKitStep> steps = PassSteps(), sKitReport report = {true, 0, 0}) {
         sSteps = std::move(steps);
         sKitMission mission = StoryKitMission(zhob01::kMissionId, sSteps, report);
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
         mission.endLimit = 2400;
         return mission;
     }

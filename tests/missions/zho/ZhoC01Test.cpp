@@ -22,6 +22,7 @@
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionTables.h"
+#include "script/runtime/MissionFrame.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptPlayer.h"
@@ -258,6 +259,8 @@ protected:
     static sKitMission Steps(std::vector<sKitStep> steps, sKitReport report) {
         sSteps = std::move(steps);
         sKitMission mission = StoryKitMission(zhoc01::kMissionId, sSteps, report);
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
         mission.endLimit = 2400;
         return mission;
     }
@@ -323,7 +326,7 @@ TEST_F(ZhoC01Test, TheFailsEndWithTheirReportAndLeaveTheGateToItself) {
                         const size_t dropped = ScriptProbe().DroppedMissionEnds().size();
                         mission->PlayerDead();
                         mission->PlayerBusted();
-                        return mission->ended == 1 && ScriptProbe().DroppedMissionEnds().size() == dropped;
+                        return MissionFrame().HasReported() && ScriptProbe().DroppedMissionEnds().size() == dropped;
                     }),
                     Frames(5), Act(GateLeftToItself)});
         cases.push_back({"two failures at once", std::move(steps)});
