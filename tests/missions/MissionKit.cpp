@@ -33,6 +33,7 @@
 #include "engine/vehicles/Car.h"
 #include "engine/world/Pickups.h"
 #include "gui/controls/TouchLayer.h"
+#include "gui/frontend/FrontendScreen.h"
 #include "gui/frontend/VigilanteApp.h"
 #include "gui/map/Radar.h"
 #include "gui/minigames/MiniGameApp.h"
@@ -1045,6 +1046,32 @@ private:
         return true;
     }
 
+    // The replay's end leaves its screen up over the paused game, as the
+    // player finds it: he backs out, and the game is his again once the
+    // HUD is back, the game runs and nothing holds the pause.
+    bool LeaveReplayScreen() {
+        constexpr int32_t kReplayScreen = 35;
+        constexpr int32_t kReplayBackFrames = 60;
+        bool backed = false;
+        int32_t quiet = 0;
+        for (int32_t i = 0; i < mMission.endLimit; ++i) {
+            const iCurrentScreen& screen = CurrentScreen();
+            if (!backed && screen.GetCurrentAppId() == kReplayScreen && !screen.IsAppSwitching()) {
+                Gui::cFrontendScreen::OnBack(nullptr);
+                backed = true;
+            }
+            // The way back passes the HUD on to the tutorial the replay's
+            // end asks for: the HUD must stay.
+            const bool back = backed && screen.GetCurrentAppId() == iCurrentScreen::kHudAppId &&
+                              !screen.IsAppSwitching() && !Game().IsPaused() && !Game().IsPauseBlocked();
+            quiet = back ? quiet + 1 : 0;
+            if (quiet > kReplayBackFrames) return true;
+            Step();
+            ++mFrame;
+        }
+        return false;
+    }
+
     void Settle() {
         if (mAborted) return;
         if (mRun.kind == eRun::kRandom && !AwaitReportOrGiveUp()) return;
@@ -1064,7 +1091,12 @@ private:
         // The player goes back where the launch found him (a respawn puts
         // him elsewhere): what the world shows near him (the ambient
         // activities' markers) is then what the launch saw.
-        if (IsSettled() && mMission.replay) return;
+        if (IsSettled() && mMission.replay) {
+            if (LeaveReplayScreen()) return;
+            Fail("the replay screen did not give the game back in " + std::to_string(mMission.endLimit) + " frames");
+            Recover();
+            return;
+        }
         if (IsSettled()) {
             // A failed story mission's restart offer is the director's answer
             // to the report, not the mission's world: it is withdrawn before
