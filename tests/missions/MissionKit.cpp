@@ -48,6 +48,7 @@
 #include "missions/ambient/USJManager.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRecords.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionTables.h"
 #include "missions/main/PlayerCarPreserver.h"
@@ -465,6 +466,13 @@ public:
         mReplacedAtLaunch = MissionFrame().ReplacedCount();
         mUnknown = mRunner.UnknownHolders().size();
 
+        if (mMission.replay) {
+            // As the replay screen starts one: the real game is kept aside
+            // (the director's records in it as its refresh puts them), for
+            // the replay's end to bring back.
+            SaveMissionRecords(MissionDirector());
+            ReplayMgr().BackUpGame();
+        }
         ReplayMgr().SetReplayMode(mMission.replay);
         SetLaunchParam(mMission.launchParam);
         const std::string_view missing[] = {mRun.subject};

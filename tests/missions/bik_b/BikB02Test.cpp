@@ -273,6 +273,8 @@ TEST_F(BikB02Test, TenSalesTheDropOffAndTheOutroPass) {
 // replay screen the same game launches the story's first mission, which
 // runs and reports its death, and BIK_B02 again, which passes.
 TEST_F(BikB02Test, AReplayLeavesLaterLaunchesToRunAndReport) {
+    ASSERT_TRUE(MissionDirector().IsComplete(kMissionId)) << "the warm-up's pass";
+    const int32_t cash = PlayerTable().Get(0)->Cash();
     sKitMission replay = Steps();
     replay.replay = true;
     cMissionKit kit(*sRunner);
@@ -280,6 +282,8 @@ TEST_F(BikB02Test, AReplayLeavesLaterLaunchesToRunAndReport) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_EQ(CurrentScreen().GetCurrentAppId(), iCurrentScreen::kHudAppId) << "the replay screen is left";
     EXPECT_FALSE(Game().IsPauseBlocked()) << "the game may be paused again";
+    EXPECT_TRUE(MissionDirector().IsComplete(kMissionId)) << "the real game came back";
+    EXPECT_EQ(PlayerTable().Get(0)->Cash(), cash) << "the real game's cash came back";
 
     // The story's first mission, its own module in its row for the launch.
     const cRowModule kenA01(kena::kModules[0].descriptor, gKEN_A01);
