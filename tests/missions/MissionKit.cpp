@@ -467,11 +467,14 @@ public:
         mUnknown = mRunner.UnknownHolders().size();
 
         if (mMission.replay) {
-            // As the replay screen starts one: the real game is kept aside
-            // (the director's records in it as its refresh puts them), for
-            // the replay's end to bring back.
+            // The real game is kept aside as the replay screen's start
+            // keeps it (the director's records in it as its refresh puts
+            // them), for the replay's end to bring back. The mission then
+            // plays on the world as it stands, not on the new game that
+            // start would go on to.
             SaveMissionRecords(MissionDirector());
             ReplayMgr().BackUpGame();
+            SaveGameRecord() = ReplayMgr().KeptCopy();
         }
         ReplayMgr().SetReplayMode(mMission.replay);
         SetLaunchParam(mMission.launchParam);
