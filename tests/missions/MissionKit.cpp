@@ -103,6 +103,8 @@ constexpr std::string_view kTimerDroppedTrace = "AddFrameTimer: ";
 constexpr std::string_view kEventDroppedTrace = "PostEvent: ";
 // Frames in a row that a world must not change to be taken as it stands.
 constexpr int32_t kQuietFrames = 20;
+// The director's big message for a pass without a reward to announce.
+constexpr uint16_t kPassMessage = 93;
 // How long a refresh held by the player standing at a launch point is given
 // before he walks off: a few seconds, as a player looks round first.
 constexpr int32_t kWalkOffFrames = 90;
@@ -442,7 +444,12 @@ cWorldState cMissionKit::Snapshot() {
 class cMissionKit::cRunner {
 public:
     cRunner(cHeadlessScriptRunner& runner, const sKitMission& mission, const sRun& run, sPassTrace* trace)
-        : mRunner(runner), mMission(mission), mRun(run), mTrace(trace), mRandom(run.seed) {}
+        : mRunner(runner),
+          mMission(mission),
+          mRun(run),
+          mTrace(trace),
+          mReplay(mission.replay),
+          mRandom(run.seed) {}
 
     std::vector<std::string> Go() {
         // What the launch finds is the world as it stands between missions:
@@ -464,9 +471,10 @@ public:
         mReports = probe.MissionEnds().size();
         mSceneEndsAtLaunch = probe.SceneEnds().size();
         mReplacedAtLaunch = MissionFrame().ReplacedCount();
+        mBigMessagesAtLaunch = BigMessageCount();
         mUnknown = mRunner.UnknownHolders().size();
 
-        if (mMission.replay) {
+        if (mReplay) {
             // The real game is kept aside as the replay screen's start
             // keeps it (the director's records in it as its refresh puts
             // them), for the replay's end to bring back. The mission then
@@ -476,7 +484,7 @@ public:
             ReplayMgr().BackUpGame();
             SaveGameRecord() = ReplayMgr().KeptCopy();
         }
-        ReplayMgr().SetReplayMode(mMission.replay);
+        ReplayMgr().SetReplayMode(mReplay);
         SetLaunchParam(mMission.launchParam);
         const std::string_view missing[] = {mRun.subject};
         if (mRun.kind == eRun::kSceneMissing) SetSequenceFilesMissing(missing);
@@ -538,6 +546,7 @@ private:
                 if (const cPlayer* player = ThePlayer(); player != nullptr) {
                     mPaid = player->Cash() - mCash - (CashPickedUp() - mPickedUp);
                 }
+                mPassMessageShown = BigMessageCount() != mBigMessagesAtLaunch && LastBigMessage().textId == kPassMessage;
             }
             return true;
         }
@@ -991,7 +1000,7 @@ private:
     // A replay is over once its end countdown has run and the world has
     // started again.
     bool IsSettled() const {
-        if (mMission.replay) return NewReports() > 0 && !ReplayMgr().IsReplayMode() && gScriptMain.IsWorldStarted();
+        if (mReplay) return NewReports() > 0 && !ReplayMgr().IsReplayMode() && gScriptMain.IsWorldStarted();
         return (NewReports() > 0 || (mHandedOver && !mHandOverReported)) && IsIdle();
     }
     bool IsIdle() const {
@@ -1102,7 +1111,7 @@ private:
         // The player goes back where the launch found him (a respawn puts
         // him elsewhere): what the world shows near him (the ambient
         // activities' markers) is then what the launch saw.
-        if (IsSettled() && mMission.replay) {
+        if (IsSettled() && mReplay) {
             if (LeaveReplayScreen()) return;
             Fail("the replay screen did not give the game back in " + std::to_string(mMission.endLimit) + " frames");
             Recover();
@@ -1240,13 +1249,18 @@ private:
             }
             // A chain's pass pays the mission's reward whatever its kind.
             if (got.passed && (got.kind == 0 || mNextStarted)) CheckPaid();
+            // With no reward to announce, a replay's pass shows the plain
+            // pass message.
+            if (mReplay && got.passed && got.kind == 0 && !mPassMessageShown) {
+                Fail("the replay's pass showed no pass message");
+            }
         }
         CheckSkippedEnds();
         CheckFrame();
         // A replay gives the world back by starting it again from the game
         // it kept, not through the refresh: its world is the replay's own
         // tests' matter.
-        if (mMission.replay) return;
+        if (mReplay) return;
         const std::string differences = Differences(before, Snapshot(), mMission.marksVehicle);
         if (!differences.empty()) Fail("after the world refresh what the launch found is not back:" + differences);
     }
@@ -1278,11 +1292,11 @@ private:
     // A pass pays its reward once, and nothing in replay.
     void CheckPaid() {
         const int32_t paid = mPaid;
-        const auto reward = (mMission.replay ? 0 : static_cast<int32_t>(MissionRewardCash(mMission.missionId))) +
+        const auto reward = (mReplay ? 0 : static_cast<int32_t>(MissionRewardCash(mMission.missionId))) +
                             mMission.earnings;
         if (paid != reward) {
             Fail("the pass paid " + std::to_string(paid) + ", not " + std::to_string(reward) +
-                 (mMission.replay ? " (replay)" : ""));
+                 (mReplay ? " (replay)" : ""));
         }
     }
 
@@ -1290,6 +1304,11 @@ private:
     const sKitMission& mMission;
     const sRun& mRun;
     sPassTrace* mTrace;
+    // The run plays the mission in replay.
+    bool mReplay = false;
+    // The director's big message in the report's frame was the pass's.
+    bool mPassMessageShown = false;
+    uint32_t mBigMessagesAtLaunch = 0;
     // The mission handed over to the next module of its chain, and the kit
     // ended that module in its place.
     bool mHandedOver = false;

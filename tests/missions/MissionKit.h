@@ -12,7 +12,8 @@
 // - the mission's armed waits fired at random (fixed seeds).
 // Each run must give the director exactly one end report (the expected
 // triple where the test gives one; a pass paid once, never in replay, the
-// money picked up on the way aside), never hang, leave no handle where no
+// money picked up on the way aside; in replay the plain pass message in
+// its place), never hang, leave no handle where no
 // wait kind looks, have no callback refused
 // and not stop without a report; once the world refresh after it is done,
 // what the launch found holds again (processes, script references, sequence
