@@ -164,7 +164,11 @@ bool cVehicle::HasDoorClearance(int32_t seat) const {
     cTestException exception(this);
     sCollisionQuery query;
     const sFixedVector above{door.x, door.y, door.z + kDoorSweepHeight};
-    if (world.SweepAgainstWorld(query, above, door, kDoorClearanceRadius, kWorldFlags) && query.Count() > 0) {
+    // A boat's door point rests on the water by the sphere's radius, so the
+    // sweep always ends touching the surface: that is the door's floor, not
+    // something standing over the door.
+    if (world.SweepAgainstWorld(query, above, door, kDoorClearanceRadius, kWorldFlags) && query.Count() > 0 &&
+        !(IsBoat() && query.Hit(0).surface == sContact::kSurfaceWater)) {
         const sFixedVector hit = query.Hit(0).point;
         if (std::abs(int64_t{hit.z} - door.z) > kDoorStepLimit) {
             // Something stands over the door point: the door is clear only

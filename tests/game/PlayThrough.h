@@ -186,6 +186,9 @@ public:
     // The van-cutting screen played by a finger: the four cuts, and the
     // goods found taken; whether the screen went.
     bool SlashVan();
+    // The restart-engine screen played by a finger: the handle wound and
+    // the cord pulled, twice; whether the engine ran and the screen went.
+    bool RestartEngine();
     // A finger on the context help's box once it shows (the HUD's layout
     // takes a tap on a shown box as its answer); whether it showed.
     bool TapHelpBox(int32_t frameLimit);

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ai/NewGetInVehicle.h"
 #include "engine/core/CurrentScreen.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
@@ -25,6 +26,7 @@
 #include "missions/ken_a/kena04.h"
 #include "missions/ken_a/kena07.h"
 #include "missions/ken_a/kena07cars.h"
+#include "missions/ken_b/kenb01.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionLauncher.h"
 #include "missions/main/MissionRecords.h"
@@ -264,6 +266,56 @@ TEST_F(PlayThroughMissionGamesTest, JaoA01sStolenCarDrivenIntoBaosGarageOpensThe
     EXPECT_TRUE(mPlay.Until(900, [] { return IsScreenUp(kEngineSabotageApp); }))
         << "parked in the garage, the engine sabotage screen opens: " << JaoA01State() << "; the car stopped at "
         << rival->GetPosition().x / 4096.0 << ", " << rival->GetPosition().y / 4096.0;
+}
+
+
+std::string_view KenB01State() { return StateOf(gKEN_B01.Process()); }
+
+// KEN_B01 sends him for the speedboat moored in the basin: he walks along
+// the quay towards it until the enter control shows, presses it and is
+// seated at the wheel; out on the river, past the jetty's reach, the
+// engine stalls and its screen opens, and he restarts it with his fingers.
+// The drive to the basin and the run up the river stand in for
+// themselves.
+TEST_F(PlayThroughMissionGamesTest, KenB01sBoatIsBoardedFromTheQuayAndItsStalledEngineRestartedByTouch) {
+    using namespace kenb01;
+    constexpr uint32_t kKenB01 = 957;
+    ASSERT_TRUE(StartMission(kKenB01));
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return KenB01State() == "cKEN_B01::GetBoat"; })) << KenB01State();
+    ASSERT_TRUE(mPlay.Until(300, [this] { return mPlay.HasControl(); })) << "his controls after the intro";
+    const cKEN_B01* mission = gKEN_B01.Process();
+    ASSERT_NE(mission, nullptr);
+    auto* boat = dynamic_cast<cVehicle*>(mission->boat.GetEntity());
+    ASSERT_NE(boat, nullptr) << "the boat at its mooring";
+
+    // The drive leaves him on the quay east of the basin, along it from
+    // the boat; he walks up towards it until he could get in.
+    constexpr sFixedVector kQuay{-268 * kUnit, 140 * kUnit, 0};
+    mPlay.Player().SetPosition(kQuay);
+    mPlay.Frames(40);
+    ASSERT_TRUE(mPlay.WalkUntil(boat->GetPosition(), 600,
+                                [this] { return cNewGetInVehicle::FindVehicleToEnter(mPlay.Player(), 1); }))
+        << "the enter control shows by the boat";
+    ASSERT_TRUE(mPlay.GetIn(600)) << "he stopped at " << mPlay.PlayerPosition().x / 4096.0 << ", "
+                                  << mPlay.PlayerPosition().y / 4096.0 << ", " << mPlay.PlayerPosition().z / 4096.0
+                                  << (mPlay.Player().IsInWater() ? ", in the water" : "");
+    ASSERT_EQ(mPlay.Player().GetVehicle(), boat);
+    // In over the side seat, he moves across to the wheel.
+    EXPECT_TRUE(mPlay.Until(120, [this, boat] { return boat->GetDriver() == &mPlay.Player(); })) << "at the wheel";
+    EXPECT_FALSE(mPlay.Player().IsInWater());
+    ASSERT_TRUE(mPlay.Until(60, [] { return KenB01State() == "cKEN_B01::ReachRendezvous"; })) << KenB01State();
+
+    // Up the river, out of the jetty's reach: the engine stalls.
+    constexpr sFixedVector kUpTheRiver{-295 * kUnit, 400 * kUnit, 0};
+    mPlay.PutVehicleAt(*boat, kUpTheRiver, 0);
+    ASSERT_TRUE(mPlay.Until(300, [] { return IsScreenUp(kRestartEngineApp); }))
+        << "the stall opens the restart screen: " << KenB01State();
+    ASSERT_TRUE(mPlay.RestartEngine()) << "the engine restarted by his fingers";
+    EXPECT_TRUE(mPlay.Until(120, [] {
+        return cPlayThrough::WasObjectiveShown(kTextFirstRestart) || cPlayThrough::IsObjectiveUp(kTextFirstRestart);
+    })) << KenB01State();
+    EXPECT_TRUE(mPlay.Until(120, [this] { return mPlay.HasControl(); })) << "the helm his again";
+    EXPECT_EQ(mPlay.Player().GetVehicle(), boat);
 }
 
 }  // namespace

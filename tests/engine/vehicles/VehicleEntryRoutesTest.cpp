@@ -37,8 +37,9 @@ public:
 };
 
 // The world the clearance tests meet: flat ground at groundZ with normal,
-// a sweep that hits at sweepHitZ when sweepHits, static geometry at the
-// door point while wall is set, and the real entity test for movers.
+// a sweep that hits at sweepHitZ (on a surface of sweepSurface's kind)
+// when sweepHits, static geometry at the door point while wall is set, and
+// the real entity test for movers.
 class cClearanceWorld : public cCollisionWorld {
 public:
     sContact GetGroundAt(const sFixedVector& position, uint32_t) override {
@@ -52,7 +53,9 @@ public:
                            cCollisionTestPredicate*, bool) override {
         query.Clear();
         if (!sweepHits) return false;
-        query.Append().point = {end.x, end.y, sweepHitZ};
+        sContact& hit = query.Append();
+        hit.point = {end.x, end.y, sweepHitZ};
+        hit.surface = sweepSurface;
         return true;
     }
     bool TestSphereAgainstEntities(sCollisionQuery& query, const sFixedVector& centre, int32_t radius, uint32_t flags,
@@ -71,6 +74,7 @@ public:
     uint16_t surface = 0;
     bool sweepHits = false;
     int32_t sweepHitZ = 0;
+    uint16_t sweepSurface = 0;
     bool wall = false;
 
     void Clear() {
@@ -79,6 +83,7 @@ public:
         surface = 0;
         sweepHits = false;
         sweepHitZ = 0;
+        sweepSurface = 0;
         wall = false;
     }
 };
@@ -105,11 +110,12 @@ protected:
         VehicleInfoManager().Reset();
         cPedWorldTest::TearDown();
     }
-    // Model 1's record with the seat count; each seat's door point lies
-    // 1.5 units out to its side (seats 0 and 2 left).
-    static void LoadModel(int32_t seatCount) {
+    // Model 1's record with the seat count (and category); each seat's door
+    // point lies 1.5 units out to its side (seats 0 and 2 left).
+    static void LoadModel(int32_t seatCount, uint16_t category = 0) {
         vehicle_record_bytes::sRecordFields fields;
         fields.seatCount = seatCount;
+        fields.category = category;
         std::vector<uint8_t> bytes = vehicle_record_bytes::InfoBytes({{}, fields});
         const size_t record = 4 + vehicle_record_bytes::kRecordSize;
         for (size_t seat = 0; seat < 4; ++seat) {
@@ -275,6 +281,52 @@ TEST_F(VehicleEntryRoutesTest, TheDoorClearanceRefusesWallsDropsSlopesAndVehicle
     other.SetCollidable(true);
     EXPECT_FALSE(car.CanEnterSeatWithClearance(&ped, 0, false));
     EXPECT_TRUE(car.CanEnterSeatWithClearance(&ped, 1, false));
+}
+
+// A boat's door point is lifted off the water by the clearance sphere's
+// radius, so the sweep down to it always ends on the surface and the
+// sphere touches it: the water it floats on leaves its doors clear, while
+// a deck over the door, or something solid under it, still closes them.
+TEST_F(VehicleEntryRoutesTest, ABoatsDoorsAreClearOverTheWaterItFloatsOn) {
+    LoadModel(2, cVehicle::kCategoryBoat);
+    cRouteVehicle boat(cVehicle::kFirstBoatTypeId);
+    Place(boat);
+    constexpr int32_t kWater = -Units(2.5);
+    boat.SetPosition({Units(4), Units(4), kWater});
+    ASSERT_TRUE(boat.IsBoat());
+    cRoutePed ped;
+    StandAtSide(ped, false);
+    const int32_t doorZ = kWater + cVehicle::kBoatDoorLift;
+
+    struct sCase {
+        const char* what;
+        int32_t hitZ;
+        uint16_t surface;
+        bool clear;
+    };
+    const std::array<sCase, 3> cases{{
+        {"open water under the door", kWater, sContact::kSurfaceWater, true},
+        {"a jetty's deck over the door", doorZ + Units(2.0), sContact::kSurfaceSolid, false},
+        {"a slipway's solid ground under the door", kWater, sContact::kSurfaceSolid, false},
+    }};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        mWorld.groundZ = kWater;
+        mWorld.surface = sContact::kSurfaceWater;
+        mWorld.sweepHits = true;
+        mWorld.sweepHitZ = c.hitZ;
+        mWorld.sweepSurface = c.surface;
+        // The sphere at the door point touches the surface under it.
+        mWorld.wall = true;
+        EXPECT_EQ(boat.CanEnterSeatWithClearance(&ped, 0, false), c.clear);
+        EXPECT_EQ(boat.CanEnterSeatWithClearance(&ped, 1, false), c.clear);
+    }
+    // Over open water the player on the seat-1 side takes the way across
+    // seat 1 to the wheel, not the bare walk at the hull.
+    mWorld.sweepHitZ = kWater;
+    mWorld.sweepSurface = sContact::kSurfaceWater;
+    EXPECT_EQ(Steps(boat.ChooseEntryRoute(&ped, 0, true, false, false, false)), (std::vector<int32_t>{6, 1}));
+    mWorld.Clear();
 }
 
 // A car put down in the ground by up to a kerb's height stands on it, and

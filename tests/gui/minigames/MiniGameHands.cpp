@@ -9,6 +9,7 @@
 #include "gui/window/Button.h"
 #include "gui/window/ThrowableItem.h"
 #include "gui/minigames/HotWiringApp.h"
+#include "gui/minigames/RestartEngineApp.h"
 #include "gui/minigames/SmashElectronicLockApp.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
@@ -52,6 +53,20 @@ constexpr float kLockY = 100.0f;
 constexpr float kWireGrip = 5.0f;
 constexpr float kTwistRadius = 40.0f;
 constexpr float kLockTwistTurns = 2.0f;
+
+// The finger circles the engine's handle this far out, a little more than
+// two turns (a finger back on its very start turns the handle to 0, which
+// counts no turn); it takes the cord inside its grab margins and draws it
+// most of the way along its line, past where it is pulled.
+constexpr float kHandleRadius = 110.0f;
+constexpr float kWindTurns = 2.15f;
+constexpr float kWindStepRadians = 0.2f;
+constexpr float kCordGrabX = 150.0f;
+constexpr float kCordGrabY = 80.0f;
+constexpr float kCordDraw = 0.8f;
+constexpr int32_t kCordSteps = 20;
+constexpr int32_t kPulls = 2;
+constexpr int32_t kTouchRestFrames = 12;
 
 constexpr float kLayoutHeight = 768.0f;
 
@@ -250,6 +265,38 @@ bool cMiniGameHands::SlashVan() const {
     }
     constexpr int32_t kResultFrames = 300;
     return Until(kResultFrames, [] { return !IsScreenUp(cDrugVanSlashApp::kAppId); });
+}
+
+bool cMiniGameHands::RestartEngine() const {
+    using App = Gui::cRestartEngineApp;
+    auto* app = dynamic_cast<App*>(Pda().GetCurrentApp());
+    if (app == nullptr) return false;
+    // The handle takes the finger that comes down on it: the screen has slid
+    // in and the screen's input is on.
+    if (!Until(kSlideFrames, [app] { return app->SlideCurrent().x == 0 && Pda().InputDelay() == 0; })) return false;
+    for (int32_t pull = 0; pull < kPulls && app->Stage() == App::kWinding; ++pull) {
+        Circle(static_cast<float>(App::kHandleX), static_cast<float>(App::kHandleY), kHandleRadius, kWindTurns,
+               kWindStepRadians, [app] { return app->Stage() != App::kWinding; });
+        if (app->Stage() != App::kPulling) return false;
+        mFrames(kTouchRestFrames);
+        // Drawn along the line until it is pulled, then let go there.
+        float x = App::kCordX + kCordGrabX;
+        float y = App::kCordY + kCordGrabY;
+        const float stepX = (App::kCordTargetX - App::kCordX) * kCordDraw / kCordSteps;
+        const float stepY = (App::kCordTargetY - App::kCordY) * kCordDraw / kCordSteps;
+        mTouch(ePhase::kDown, x, y);
+        mFrames(1);
+        for (int32_t step = 0; step < kCordSteps && app->Stage() == App::kPulling; ++step) {
+            x += stepX;
+            y += stepY;
+            mTouch(ePhase::kMove, x, y);
+            mFrames(1);
+        }
+        mTouch(ePhase::kUp, x, y);
+        mFrames(kTouchRestFrames);
+    }
+    if (!app->IsRunning()) return false;
+    return Until(App::kHudAfter + kCloseFrames, [] { return !IsScreenUp(App::kAppId); });
 }
 
 bool cMiniGameHands::DigOutStash() const {

@@ -43,6 +43,11 @@ public:
     // away, the four cuts drawn in their order, and the goods found tapped
     // to take them. Whether the screen was up and went.
     bool SlashVan() const;
+    // A stalled engine restarted as its screen asks: the handle wound two
+    // turns clockwise by a finger circling it, the cord pulled along its
+    // line, and (the first pull never starts it) wound and pulled again.
+    // Whether the screen was up, the engine ran, and the screen went.
+    bool RestartEngine() const;
     // The dumpster stash dug out as its screen asks: the lid pushed up,
     // every bag flicked out of the bin, and the find tapped to take it.
     // Whether the screen was up, its find taken, and the screen went.

@@ -940,6 +940,8 @@ struct sPartsSeen {
     bool drainStopped = false;
     bool graceHolds = false;
     bool blownAtOnce = false;
+    // The boat of a run's own turns, kept past the mission's end.
+    cWeakRef boat;
 };
 sPartsSeen gParts;
 std::array<Ped, 2> gFallen;
@@ -1191,6 +1193,7 @@ constexpr sFixedVector kInGrace{-1640 * kFixedOne, -1820 * kFixedOne, 0};
 bool BoatAt200() {
     cJAO_B01* mission = Mission();
     if (mission == nullptr || !ShieldTheBoat() || !KeepOneGoon()) return false;
+    gParts.boat.Assign(mission->boat.GetEntity());
     return mission->boat.SetHealth(200);
 }
 int32_t MonitorSteps(std::string_view state) { return static_cast<int32_t>(StateEntries(Mission()->areaMonitor, state)); }
@@ -1223,20 +1226,19 @@ bool NoteGrace() {
                         mission->boat.GetHealth() == gParts.backHealth - 2 * (steps + 1);
     return true;
 }
-// The monitor's failure blows Bao's boat up at once; the mission's fail
-// check follows within ten frames.
+// The monitor's failure blows Bao's boat up at once: two frames on it is a
+// wreck, or already cleared away with the mission that failed as Bao died
+// in it.
 bool NoteBlownUp() {
-    const cJAO_B01* mission = Mission();
-    if (mission == nullptr) return false;
-    gParts.blownAtOnce = mission->boat.IsValid() && !mission->boat.IsAlive();
+    const auto* boat = gParts.boat.Get<cEntity>();
+    gParts.blownAtOnce = boat == nullptr || !boat->IsAlive();
     return true;
 }
 
 // Out of the inner area the boat loses 2 every 10 frames (1337 shown) until
 // the player is back in the return area; beyond the fail-check area the
 // grace area keeps the drain going; beyond both the monitor fails, the boat
-// is blown up and the mission fails ten frames later, once: Bao lost,
-// (0, 3, 1342).
+// is blown up and the mission fails, once: Bao lost, (0, 3, 1342).
 TEST_F(JaoB01Test, TheAreaMonitorDrainsTheBoatAndFailsOnce) {
     gParts = {};
     std::vector<sKitStep> steps = RaceSteps();
@@ -1281,6 +1283,8 @@ TEST_F(JaoB01Test, TheAreaMonitorFailsAtOnceBeyondTheFailCheckArea) {
         DriveTo(kFarOut),
         Frames(2),
         Act(NoteBlownUp),
+        // The mission fails: at once when Bao dies with the boat, else
+        // after its ten frames' wait.
         Await("cJAO_B01::SetupFailedCleanUp", 12),
     };
     steps.insert(steps.end(), defence.begin(), defence.end());
