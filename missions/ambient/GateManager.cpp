@@ -61,6 +61,7 @@ cGateManager::cGateManager() {
         for (const sStandingRequest& request : kStandingRequests) {
             if (request.afterGate == static_cast<int32_t>(gate)) {
                 SetGateModeAt(kCityGates[gate].closed, request.mode);
+                mStandingModes[gate] = request.mode;
             }
         }
     }

@@ -44,6 +44,12 @@ public:
     // trigger's id).
     std::span<cGate> Gates() { return {mGates.data(), static_cast<size_t>(mGateCount)}; }
     const ProximityTriggerList& Triggers() const { return mTriggers; }
+    // The mode each gate stands in when no mission holds it: automatic but
+    // for the set-up's standing requests. The world refresh puts the gates
+    // back to these.
+    std::span<const int32_t> StandingModes() const {
+        return {mStandingModes.data(), static_cast<size_t>(mGateCount)};
+    }
     // The first gate whose closed position lies less than kFindTolerance
     // from the point; kNoGate when none does.
     int32_t FindGate(const sFixedVector& point) const;
@@ -80,5 +86,6 @@ private:
     ProximityTriggerList mTriggers;
     std::array<cGate, kMaxGates> mGates;
     std::array<uint8_t, kMaxGates> mTriggerSuspended{};
+    std::array<int32_t, kMaxGates> mStandingModes{};
     int32_t mGateCount = 0;
 };

@@ -44,18 +44,35 @@ void cWHouseManager::Init() {
     // A running mission or side activity (the director's busy mark) keeps
     // the raid out.
     if (!IsMissionRunning() && PlayerInPlay() && IsInDistrict(GetScriptPlayer(kPlayer).GetPosition())) {
-        MissionRequests().ToggleEnvironmentOverlay(false);
+        MakeRoom();
         WaitFrames(kStartFrames, MakeCallback(MVK_SCRIPT_FN(cWHouseManager::DelayedStart)));
         return;
     }
+    GiveBackEnvironment();
     WaitFrames(kRetryFrames, MakeCallback(MVK_SCRIPT_FN(cWHouseManager::Init)));
+}
+
+void cWHouseManager::MakeRoom() {
+    if (IsOverlayRunning(MissionDirector().EnvironmentHandle())) mEnvironmentTaken = true;
+    MissionRequests().ToggleEnvironmentOverlay(false);
+}
+
+void cWHouseManager::GiveBackEnvironment() {
+    if (!mEnvironmentTaken) return;
+    // Whoever holds the slot now (a mission launched meanwhile) owns the
+    // environment module's return; the director reloads it after the
+    // mission's refresh.
+    mEnvironmentTaken = false;
+    if (GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot) || IsMissionRunning()) return;
+    if (MissionDirector().PendingId() != kNoMissionId) return;
+    MissionRequests().ToggleEnvironmentOverlay(true);
 }
 
 void cWHouseManager::DelayedStart() {
     ClearCallbacks();
     EnterState(MVK_SCRIPT_FN(cWHouseManager::DelayedStart).name);
     if (GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot)) {
-        MissionRequests().ToggleEnvironmentOverlay(false);
+        MakeRoom();
         WaitFrames(kRetryFrames, MakeCallback(MVK_SCRIPT_FN(cWHouseManager::DelayedStart)));
         return;
     }

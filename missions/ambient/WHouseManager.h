@@ -53,6 +53,17 @@ public:
 
     tOverlayHandle JobHandle() const { return mJob; }
 
+    // The environment module was running when the raid made room for it
+    // and is owed back once the raid has gone.
+    bool OwesEnvironment() const { return mEnvironmentTaken; }
+
 private:
+    // Unloads the environment module, remembering whether it ran.
+    void MakeRoom();
+    // Reloads the environment module the raid took, once the mission slot
+    // is free and no mission runs or waits to launch.
+    void GiveBackEnvironment();
+
     tOverlayHandle mJob = nullptr;
+    bool mEnvironmentTaken = false;
 };

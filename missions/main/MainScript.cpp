@@ -147,6 +147,10 @@ void CScriptMain::ConnectEffectPartners() {
     partners.unlockSafehouseAt = [](const sFixedVector& point) {
         if (HasSafehouseManager()) SafehouseManager().BuyAt(point, true);
     };
+    // The director goes before the gate manager at the world's end, so the
+    // gates outlive the partners that see them.
+    partners.gates = GateManager().Gates();
+    partners.gateModes = GateManager().StandingModes();
     partners.takeOutGateAt = [](const sFixedVector& point) {
         return gScriptMain.HasGateManager() && gScriptMain.GateManager().TakeOutGateAt(point);
     };

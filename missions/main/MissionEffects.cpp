@@ -141,18 +141,18 @@ void cMissionEffects::ApplyObjectGroups(uint32_t id) {
 }
 
 void cMissionEffects::RemoveMissionGate() {
-    if (mPartners.takeOutGateAt != nullptr) {
-        mPartners.takeOutGateAt(kRemovedGate);
-        return;
-    }
+    // The removed flag keeps the refresh from asking the gate back; a
+    // mission that only takes a gate out for a while leaves it clear.
     for (size_t i = 0; i < mPartners.gates.size(); ++i) {
         cGate& gate = mPartners.gates[i];
         if (!WithinOnEveryAxis(gate.closedPosition, kRemovedGate, kGateTolerance)) continue;
-        gate.SetMode(cGate::kRemoved);
         gate.removed = 1;
+        if (mPartners.takeOutGateAt != nullptr) break;
+        gate.SetMode(cGate::kRemoved);
         if (mPartners.gateTriggers != nullptr) mPartners.gateTriggers->Remove(static_cast<uint8_t>(i));
         return;
     }
+    if (mPartners.takeOutGateAt != nullptr) mPartners.takeOutGateAt(kRemovedGate);
 }
 
 void cMissionEffects::UnlockPdaFeatures(uint32_t id) {
@@ -236,11 +236,16 @@ bool cMissionEffects::RefreshWorld() {
 }
 
 void cMissionEffects::ResetGates() {
-    for (cGate& gate : mPartners.gates) {
+    // Back to the mode the world gives the gate, not plain automatic: the
+    // standing requests (a barrier kept shut, a gate kept open) are the
+    // world's, not a mission's, and the refresh must not undo them.
+    for (size_t i = 0; i < mPartners.gates.size(); ++i) {
+        cGate& gate = mPartners.gates[i];
         gate.ClearCallbacks();
         if (gate.locked == 0) gate.openAllowed = 1;
         if (gate.reInit != 0) gate.SetState(MVK_SCRIPT_FN(cGate::Init));
-        if (gate.removed == 0) gate.SetMode(cGate::kAutomatic);
+        if (gate.removed != 0) continue;
+        gate.SetMode(i < mPartners.gateModes.size() ? mPartners.gateModes[i] : cGate::kAutomatic);
     }
 }
 

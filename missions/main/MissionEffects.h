@@ -33,9 +33,13 @@ struct sMissionEffectPartners {
     // point per gate in gate order.
     std::span<cGate> gates;
     ProximityTriggerList* gateTriggers = nullptr;
+    // The mode the refresh puts each gate back to, in gate order; a gate
+    // past its end goes back to automatic.
+    std::span<const int32_t> gateModes;
     // The gate manager's own removal of the gate at a point (its trigger
-    // taken out of the streaming); when set it stands in for the two above,
-    // which would leave the manager building the gate again.
+    // taken out of the streaming); when set it stands in for the mode and
+    // trigger steps on the two above, which would leave the manager
+    // building the gate again.
     bool (*takeOutGateAt)(const sFixedVector& point) = nullptr;
     // The safehouse manager's unlock at a door point (free), the garage
     // manager's service switches and the e-mail manager's unlock mails.

@@ -268,6 +268,43 @@ TEST_F(MissionEffectsTest, Mission1003RemovesOnlyTheGateAtItsPointAlsoWhenTheGam
     Effects().Partners().gates = {};
 }
 
+// The refresh puts a gate back to the mode the world gives it (automatic
+// past the end of the modes), leaves a removed gate alone; mission 1003's
+// removal through the gate manager's own take-out flags the gate removed.
+TEST_F(MissionEffectsTest, TheRefreshPutsGatesBackToTheirStandingModesAndKeepsARemovedGateOut) {
+    std::array<cGate, 4> gates;
+    gates[0].closedPosition = P(10, 10);
+    gates[1].closedPosition = P(20, 10);
+    gates[2].closedPosition = P(200, 1180);
+    gates[3].closedPosition = P(30, 10);
+    const std::array<int32_t, 3> modes{cGate::kHeldOpen, cGate::kAutomatic, cGate::kHeldClosed};
+    static int32_t takenOut = 0;
+    takenOut = 0;
+    Effects().Partners().gates = gates;
+    Effects().Partners().gateModes = modes;
+    Effects().Partners().takeOutGateAt = [](const sFixedVector&) {
+        ++takenOut;
+        return true;
+    };
+    Dir().SetMissionDone(1003);
+    EXPECT_EQ(takenOut, 1);
+    EXPECT_EQ(gates[2].removed, 1) << "flagged for the refresh";
+
+    for (cGate& gate : gates) gate.mode = cGate::kHeldClosed;
+    gates[2].mode = cGate::kRemoved;  // what the take-out did to it
+    gates[1].locked = 1;
+    Dir().RefreshWorld();
+    EXPECT_EQ(gates[0].mode, cGate::kHeldOpen) << "its standing request";
+    EXPECT_EQ(gates[1].mode, cGate::kAutomatic);
+    EXPECT_EQ(gates[2].mode, cGate::kRemoved) << "removed stays out";
+    EXPECT_EQ(gates[3].mode, cGate::kAutomatic) << "past the modes";
+    EXPECT_EQ(gates[0].openAllowed, 1);
+    EXPECT_EQ(gates[1].openAllowed, 0) << "locked";
+    Effects().Partners().gates = {};
+    Effects().Partners().gateModes = {};
+    Effects().Partners().takeOutGateAt = nullptr;
+}
+
 TEST_F(MissionEffectsTest, TheRefreshPutsTheSpawnersPercentsBackToFull) {
     sPopulationSpawner& spawner = mPlayer->Spawner();
     ASSERT_TRUE(SetPlayerByteE(0, 30));

@@ -11,6 +11,7 @@
 #include "engine/core/GameStats.h"
 #include "engine/core/ProgressRecord.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/MissionRequests.h"
 #include "script/runtime/PdaScriptCommands.h"
 #include "script/runtime/ScriptText.h"
 
@@ -84,6 +85,43 @@ TEST_F(WarehouseRaidGameTest, GatesAreBuiltNearThePlayerAndForgottenWhenHeLeaves
     mRunner.RunFrames(4);
 }
 
+// The director's refresh after a mission puts back what missions asked of
+// the gates, and only that: the set-up's standing requests (gate 11 open,
+// the barriers 3 and 5 shut) are the world's, and the raid's way in through
+// gate 11 stays open.
+TEST_F(WarehouseRaidGameTest, TheWorldRefreshPutsEachGateBackToItsStandingMode) {
+    cGateManager& gates = Gates();
+    const sFixedVector gate11 = gates.Gate(11)->closedPosition;
+    PutPlayer({gate11.x, gate11.y - Fixed(70), 0}, 0);
+    ASSERT_TRUE(RunUntil([&] { return gates.IsPlaced(11); }, 10));
+    ASSERT_EQ(gates.Gate(11)->openState, cGate::kOpen);
+
+    // What missions left: an automatic gate held shut, a manual one held
+    // open, and gate 11 shut.
+    ASSERT_TRUE(gates.SetGateModeAt(gates.Gate(8)->closedPosition, cGate::kHeldClosed));
+    ASSERT_TRUE(gates.SetGateModeAt(gates.Gate(0)->closedPosition, cGate::kHeldOpen));
+    ASSERT_TRUE(gates.SetGateModeAt(gate11, cGate::kHeldClosed));
+    ASSERT_TRUE(RunUntil([&] { return gates.Gate(11)->openState == cGate::kClosed; }, 60));
+
+    MissionDirector().RefreshLaunchers(false);
+    ASSERT_TRUE(RunUntil([] { return MissionDirector().RefreshState() == 4; }, 30));
+    struct sCase {
+        int32_t gate;
+        int32_t mode;
+    };
+    const std::array<sCase, 5> cases{{
+        {0, cGate::kAutomatic},
+        {8, cGate::kAutomatic},
+        {3, cGate::kHeldClosed},
+        {5, cGate::kHeldClosed},
+        {11, cGate::kHeldOpen},
+    }};
+    for (const sCase& c : cases) EXPECT_EQ(gates.Gate(c.gate)->mode, c.mode) << "gate " << c.gate;
+    EXPECT_TRUE(RunUntil([&] { return gates.Gate(11)->openState == cGate::kOpen; }, 60)) << "opened again";
+    PutPlayer(FarAway(), 0);
+    mRunner.RunFrames(4);
+}
+
 // --- the warehouse manager ---
 
 TEST_F(WarehouseRaidGameTest, TheRaidLoadsInTheDistrictAfter951AndGoesOnLeavingEitherAxis) {
@@ -126,6 +164,51 @@ TEST_F(WarehouseRaidGameTest, TheRaidLoadsInTheDistrictAfter951AndGoesOnLeavingE
     EXPECT_EQ(Raid().ended, 0);
     EXPECT_EQ(BigMessageCount() > 0 && LastBigMessage().textId == warehouseoj::kTextResultFailed, false);
     EXPECT_TRUE(RunUntil([] { return !IsRaidLoaded(); }, 900)) << "unloaded once he is taken away";
+}
+
+// The environment module the raid made room for comes back once the raid
+// has gone, as it does after a mission's refresh: the police stations and
+// street characters do not stay missing until the next mission.
+TEST_F(WarehouseRaidGameTest, TheRaidGivesBackTheEnvironmentModuleItTookAndOnlyThat) {
+    const auto environmentRuns = [] { return IsOverlayRunning(MissionDirector().EnvironmentHandle()); };
+    // The story past its first mission unlocks 954, and the director's next
+    // refresh loads the environment module.
+    ASSERT_FALSE(environmentRuns()) << "a new game has 954 locked";
+    MissionDirector().SetMissionDone(945);
+    ASSERT_TRUE(MissionDirector().IsMission954Unlocked());
+    MissionDirector().RefreshLaunchers(false);
+    ASSERT_TRUE(RunUntil(environmentRuns, 60)) << "the director's refresh loaded it";
+
+    PutPlayer(Spot("raid-gate-point"), 0);
+    ASSERT_TRUE(RunUntil([] { return IsRaidLoaded(); }, 90));
+    EXPECT_FALSE(environmentRuns());
+
+    // A mission's request unloads the raid with the player still in the
+    // district: the raid comes back and the environment module stays out.
+    StopWarehouseJob();
+    ASSERT_TRUE(RunUntil([] { return IsRaidLoaded(); }, 60));
+    EXPECT_FALSE(environmentRuns());
+
+    PutPlayer(FarAway(), 0);
+    ASSERT_TRUE(RunUntil([] { return !IsRaidLoaded(); }, 15));
+    EXPECT_TRUE(RunUntil(environmentRuns, 45)) << "given back after the manager's restart";
+    EXPECT_EQ(GetOverlayManager().SlotModule(OverlayManager::kMissionSlot),
+              GetOverlayDescriptor(2)->module);
+    EXPECT_FALSE(Manager().OwesEnvironment());
+
+    // A raid that found the slot empty gives nothing back.
+    MissionRequests().ToggleEnvironmentOverlay(false);
+    mRunner.RunFrames(2);
+    ASSERT_FALSE(GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot));
+    PutPlayer(Spot("raid-gate-point"), 0);
+    ASSERT_TRUE(RunUntil([] { return IsRaidLoaded(); }, 90));
+    EXPECT_FALSE(Manager().OwesEnvironment());
+    PutPlayer(FarAway(), 0);
+    ASSERT_TRUE(RunUntil([] { return !IsRaidLoaded(); }, 15));
+    mRunner.RunFrames(60);
+    EXPECT_FALSE(environmentRuns());
+    EXPECT_FALSE(GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot));
+    MissionRequests().ToggleEnvironmentOverlay(true);
 }
 
 // --- the compound ---
