@@ -42,7 +42,8 @@ constexpr int32_t kCarModel = 0;
 constexpr sFixedVector kOnTheStreet{376 * kFixedOne, 28 * kFixedOne, 0};
 // The police station nearest the street: its point on the raised
 // forecourt off gull street.
-constexpr sFixedVector kNearestStation{static_cast<int32_t>(340.29 * kFixedOne), static_cast<int32_t>(146.5 * kFixedOne),
+constexpr sFixedVector kNearestStation{static_cast<int32_t>(340.29 * kFixedOne),
+                                       static_cast<int32_t>(146.5 * kFixedOne),
                                        static_cast<int32_t>(2.5 * kFixedOne)};
 constexpr uint16_t kFacingEast = 0x4000;
 // The population's vehicle job comes due once in 64 frames at the most,
