@@ -26,6 +26,8 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/vehicles/Vehicle.h"
+#include "gui/controls/GameControllerState.h"
+#include "gui/frontend/Settings.h"
 #include "engine/world/Explosions.h"
 #include "missions/ambient/GateManager.h"
 #include "missions/main/MainScript.h"
@@ -602,12 +604,20 @@ class JaoB03Test : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(StartKitGame(sRunner, kSeed));
+        // The tests work the crane through its lever and magnet handles, as
+        // a touch player's panel does: with the keyboard pad on, the polled
+        // keys would hold the lever at its centre every frame.
+        SetKeyboardPadSetting(false);
+        GetGameControllerState().inUse = 0;
         Neutral();
         cMissionKit warmUp(*sRunner);
         sMission = Mission966(PassSteps());
         warmUp.RunPass(sMission, &sTrace);
     }
-    static void TearDownTestSuite() { sRunner.reset(); }
+    static void TearDownTestSuite() {
+        sRunner.reset();
+        SetKeyboardPadSetting(true);
+    }
     void SetUp() override {
         gSeen = {};
         Neutral();
