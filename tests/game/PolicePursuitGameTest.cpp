@@ -3,12 +3,14 @@
 // arrest-in-car task, aimed at the player), close in and pull up at his
 // car, and the officers pull him out of it and arrest him. While they keep
 // him in view the sightings are sightings in pursuit and the level holds.
-// After the arrest, at level 1 out of the police's sight, the level falls
+// He comes back at the nearest police station's forecourt. After the
+// arrest, at level 1 out of the police's sight, the level falls
 // once the points have decayed below the level's threshold.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -38,6 +40,11 @@ constexpr int32_t kWantedLevel = 2;
 // north side ended against the post, 12 units or more behind him.
 constexpr int32_t kCarModel = 0;
 constexpr sFixedVector kOnTheStreet{376 * kFixedOne, 28 * kFixedOne, 0};
+// The police station nearest the street: its point on the raised
+// forecourt off gull street.
+constexpr sFixedVector kNearestStation{static_cast<int32_t>(340.29 * kFixedOne),
+                                       static_cast<int32_t>(146.5 * kFixedOne),
+                                       static_cast<int32_t>(2.5 * kFixedOne)};
 constexpr uint16_t kFacingEast = 0x4000;
 // The population's vehicle job comes due once in 64 frames at the most,
 // and a spawn that finds no place rests for four jobs: within five periods
@@ -153,10 +160,18 @@ TEST(PolicePursuitGameTest, ALevelTwoPlayerInACarIsPursuedAndArrestedFromItThenL
     // Level 2 does not decay: it stands until the arrest takes it.
     EXPECT_TRUE(chase.levelChanged < 0 || chase.levelChanged >= chase.busted) << "frame " << chase.levelChanged;
 
-    // Taken back to where he started, out of every patrol's way, he stands
-    // there at level 1.
+    // He comes back at the police station nearest the arrest, on its
+    // forecourt in the middle district.
     for (int32_t frame = 0; frame < kBackInPlayWithin && player->IsOutOfPlay(); ++frame) run.RunFrame();
     ASSERT_FALSE(player->IsOutOfPlay());
+    const sFixedVector back = player->GetPosition();
+    EXPECT_LT(std::hypot(back.x - kNearestStation.x, back.y - kNearestStation.y), 2.0 * kFixedOne)
+        << "at (" << back.x / kFixedOne << ", " << back.y / kFixedOne << ")";
+    EXPECT_GE(back.z, kNearestStation.z) << "on the forecourt, not below it";
+    EXPECT_LT(back.z, kNearestStation.z + 2 * kFixedOne);
+
+    // Taken back to where he started, out of every patrol's way, he stands
+    // there at level 1.
     player->SetPosition(start);
     for (int32_t frame = 0; frame < kSettleFrames; ++frame) run.RunFrame();
     ASSERT_EQ(player->GetWantedLevel(), 0);

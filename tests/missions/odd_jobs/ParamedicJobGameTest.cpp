@@ -4,7 +4,7 @@
 //   and the siren; far from every hospital, the trigger and the blip;
 // - a delivery pays 10 and the others stop while one rides;
 // - the points in the blocks' car parks: met there, delivered at the
-//   hospital;
+//   hospital; a delivered patient walks in through the door;
 // - flatlines: at the hospital they hold the delivery until revived and
 //   brought back, they come from frame 800 and a long one kills;
 // - the patients' waving, walking back and the world's clean-up;
@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -254,6 +255,44 @@ TEST_F(ParamedicJobGameTest, APatientInACarParkOfTheBlocksIsMetBesideHisPointAnd
         EXPECT_EQ(Player().GetMoney(), money + 10);
         for (int32_t i = 0; i < 120 && patient.patient.GetVehicle().IsValid(); ++i) mRunner.RunFrames(1);
         EXPECT_FALSE(patient.patient.GetVehicle().IsValid()) << "he gets out";
+        EndJob();
+    }
+}
+
+// A patient delivered at a hospital with a door gets out at the drop-off
+// and walks in through the door himself, before the job's backup would
+// count him saved: at hospital 3 up the slipway onto the entrance steps.
+TEST_F(ParamedicJobGameTest, ADeliveredPatientWalksInThroughHisHospitalsDoor) {
+    for (const int32_t hospital : {0, 3}) {
+        SCOPED_TRACE(hospital);
+        const paramedic::sHospital& h = paramedic::kHospitals[static_cast<size_t>(hospital)];
+        ASSERT_TRUE(SeatPlayer());
+        PlaceAmbulance(PlanPoint("paramedic-patient-" + std::to_string(hospital) + "-1"));
+        mRunner.RunFrames(2);
+        mRunner.RequestMission(paramedic::kMissionId);
+        for (int32_t i = 0; i < 60 && !IsJobRunning(); ++i) mRunner.RunFrames(1);
+        ASSERT_TRUE(RunUntilEntered("paramedic::cParamedic::InitialisePatients", 200));
+        cParamedic& job = Job();
+        ASSERT_EQ(job.hospital, hospital);
+        const int32_t rider = BoardFirstPatient();
+        ASSERT_GE(rider, 0);
+        mRunner.RunFrames(2);
+        cPatient& patient = job.patients[static_cast<size_t>(rider)];
+        Mark(patient);
+        PlaceAmbulance(h.position);
+        for (int32_t i = 0; i < 60 && !patient.delivered; ++i) mRunner.RunFrames(1);
+        ASSERT_TRUE(patient.delivered);
+        // The job lets go of him once he is in: where he was seen last.
+        sFixedVector last = patient.patient.GetPosition();
+        for (int32_t i = 0; i < cPatient::kBackupFrames && !Entered(patient, "paramedic::cPatient::PatientCleanUp");
+             ++i) {
+            mRunner.RunFrames(1);
+            if (patient.patient.IsValid()) last = patient.patient.GetPosition();
+        }
+        EXPECT_TRUE(Entered(patient, "paramedic::cPatient::PatientCleanUp")) << "through the door";
+        EXPECT_FALSE(Entered(patient, "paramedic::cPatient::PatientSavedBackup"));
+        EXPECT_LT(std::hypot(last.x - h.entrance.x, last.y - h.entrance.y), 4.0 * kFixedOne) << "at the door";
+        EXPECT_GT(last.z, h.entrance.z - kFixedOne / 2) << "at the door's height";
         EndJob();
     }
 }
