@@ -89,7 +89,7 @@ TEST_F(ChineseDeliveryGameTest, TheStartPointsLieOnIslandsZeroAndTwo) {
     EXPECT_EQ(GetIslandZoneValueAt(PlanPoint("deliver-start-0")), 0);
     EXPECT_EQ(GetIslandZoneValueAt({Fixed(297), Fixed(-116), 0}), 0);
     EXPECT_EQ(GetIslandZoneValueAt(PlanPoint("deliver-start-1")), 2);
-    EXPECT_EQ(GetIslandZoneValueAt(PlanPoint("taxi-rank-0")), 1) << "the land round them keeps its island";
+    EXPECT_EQ(GetIslandZoneValueAt(PlanPoint("taxi-rank-0")), 0) << "the middle round the eastern start is island 0";
 }
 
 // The vehicle starter offers the job on the scooter at either start point.
