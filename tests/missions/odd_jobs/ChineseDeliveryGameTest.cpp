@@ -89,7 +89,7 @@ TEST_F(ChineseDeliveryGameTest, TheStartPointsLieOnIslandsZeroAndTwo) {
     EXPECT_EQ(GetIslandZoneValueAt(PlanPoint("deliver-start-0")), 0);
     EXPECT_EQ(GetIslandZoneValueAt({Fixed(297), Fixed(-116), 0}), 0);
     EXPECT_EQ(GetIslandZoneValueAt(PlanPoint("deliver-start-1")), 2);
-    EXPECT_EQ(GetIslandZoneValueAt(PlanPoint("taxi-rank-0")), 1) << "the land round them keeps its island";
+    EXPECT_EQ(GetIslandZoneValueAt(PlanPoint("taxi-rank-0")), 0) << "the middle round the eastern start is island 0";
 }
 
 // The vehicle starter offers the job on the scooter at either start point.
@@ -463,11 +463,13 @@ TEST_F(ChineseDeliveryGameTest, EveryEndReportsItsKind) {
 }
 
 // Off the two islands there is no district: control comes back and the job
-// ends at once with fail kind 2.
+// ends at once with fail kind 2. The north fire station's yard lies on
+// island 1.
 TEST_F(ChineseDeliveryGameTest, AStartOnAnotherIslandEndsAtOnce) {
-    const sFixedVector rank = PlanPoint("taxi-rank-0");
-    if (Player().GetVehicle().IsValid()) Player().WarpOutOfVehicleTo(rank, 1, 1);
-    Player().SetPosition(rank, 1);
+    const sFixedVector north = PlanPoint("fire-station-other-1");
+    ASSERT_EQ(GetIslandZoneValueAt(north), 1);
+    if (Player().GetVehicle().IsValid()) Player().WarpOutOfVehicleTo(north, 1, 1);
+    Player().SetPosition(north, 1);
     mRunner.RequestMission(chinese::kMissionId);
     mRunner.RunUntilMissionEnd(60);
     ASSERT_EQ(ReportCount(), 1u);

@@ -160,6 +160,34 @@ TEST_F(FireFighterGameTest, OnAnotherIslandSceneZeroHas600Frames) {
     ExpectClock(600);
 }
 
+// The island of the start picks the stations and the scenes: anywhere in
+// the west they are island 2's, the nearest station its own; in the north
+// the other islands'.
+TEST_F(FireFighterGameTest, TheStationAndTheScenesAreThoseOfTheStartsIsland) {
+    const struct {
+        const char* spot;
+        int32_t island;
+        int32_t station;
+        int32_t baseFrames;
+    } cases[] = {
+        {"fire-station-2-1", 2, 1, 900},
+        {"fire-station-2-2", 2, 2, 900},
+        {"fire-station-other-1", 1, 1, 600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spot);
+        ASSERT_TRUE(LaunchToScene(c.spot));
+        EXPECT_EQ(Job().island, c.island);
+        EXPECT_EQ(Job().station, c.station);
+        ASSERT_EQ(Job().director.kind, kKindCars);
+        const sFixedVector scene = SceneFor(c.island, 0).position;
+        EXPECT_EQ(Job().director.carEvent.approach.scenePosition.x, scene.x);
+        EXPECT_EQ(Job().director.carEvent.approach.scenePosition.y, scene.y);
+        ExpectClock(c.baseFrames);
+        EndJob();
+    }
+}
+
 // Medals at levels 3, 6 and 10, never lowered; a level of 255 stays 255;
 // from level 10 the scene is drawn.
 TEST_F(FireFighterGameTest, MedalsRiseAtThreeSixAndTenAndTheLevelStopsAt255) {

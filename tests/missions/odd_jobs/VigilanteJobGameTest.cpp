@@ -31,10 +31,10 @@ sFixedVector Plus(const sFixedVector& a, const sFixedVector& b) { return {a.x + 
 
 class VigilanteJobGameTest : public cVigilanteJobTestWorld {
 protected:
-    // Island 0's scene rows on moor way, 300 units south and 400 north of
+    // Island 2's scene rows on moor way, 300 units south and 400 north of
     // the start.
-    static sFixedVector SouthScene() { return SceneTable(0)[12].position; }
-    static sFixedVector NorthScene() { return SceneTable(0)[13].position; }
+    static sFixedVector SouthScene() { return SceneTable(2)[12].position; }
+    static sFixedVector NorthScene() { return SceneTable(2)[13].position; }
 
     int32_t RunUntilReport(size_t reports, int32_t limit) {
         int32_t frames = 0;
@@ -115,9 +115,9 @@ TEST_F(VigilanteJobGameTest, OffersByBlockPlaceApartWithTheirTextsAndClosingWith
 }
 
 TEST_F(VigilanteJobGameTest, NoSceneInReachOrNoIslandEndsTheJobAtOnceWithoutAScreen) {
-    // The taxi rank lies on island 1, far from all its rows; the golf
-    // course lies off every island.
-    for (const char* spot : {"taxi-rank-0", "vigilante-off-island"}) {
+    // Coast way's far north-east lies on island 1, far from all its rows;
+    // the golf course lies off every island.
+    for (const char* spot : {"vigilante-out-of-reach", "vigilante-off-island"}) {
         SCOPED_TRACE(spot);
         bool ended = false;
         ASSERT_TRUE(Launch(spot, &ended));
