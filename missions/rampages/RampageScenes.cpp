@@ -73,7 +73,7 @@ void HoldPlayerForResult() {
 }
 
 void PrintObjectiveValues(uint16_t textId, std::span<const int32_t> values, int32_t frames) {
-    PrintObjectiveFormatted(textId, values, PackObjective(frames, false, false));
+    PrintObjectiveFormatted(textId, values, PackObjective(frames, false, true));
 }
 
 }  // namespace
@@ -105,12 +105,12 @@ void cRampageIntro::State_Scene1() {
     const std::array<int32_t, 1> bronze{definition->bronze};
     PrintObjectiveValues(kTextBronzeObjective, bronze, kObjectiveFrames);
     if (IsGangVehicleRampage(definition->index)) {
-        PrintObjective(kTextGangVehicleObjective, kObjectiveFrames, false);
+        PrintObjective(kTextGangVehicleObjective, kObjectiveFrames, false, true);
     } else if (definition->weapon == 16 || definition->weapon == 21) {
-        PrintObjective(kTextLauncherObjective, kObjectiveFrames, false);
+        PrintObjective(kTextLauncherObjective, kObjectiveFrames, false, true);
     } else {
         const std::array<sTextArgument, 1> name{sTextArgument::Text(GetText(static_cast<uint16_t>(weaponNameText)))};
-        PrintObjectiveWithTexts(kTextWeaponObjective, name, kObjectiveFrames, false, false);
+        PrintObjectiveWithTexts(kTextWeaponObjective, name, kObjectiveFrames, false, true);
     }
     int32_t frames = kSceneAlone;
     if (definition->buddies >= 2) {
@@ -118,7 +118,7 @@ void cRampageIntro::State_Scene1() {
         PrintObjectiveValues(kTextBuddies, buddies, kObjectiveFrames);
         frames = kSceneWithBuddies;
     } else if (definition->buddies == 1) {
-        PrintObjective(kTextOneBuddy, kObjectiveFrames, false);
+        PrintObjective(kTextOneBuddy, kObjectiveFrames, false, true);
         frames = kSceneWithBuddies;
     }
     WaitFrames(frames, MakeCallback(MVK_SCRIPT_FN(rampage::cRampageIntro::Event_Scene1Done)));

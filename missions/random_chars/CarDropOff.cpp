@@ -18,7 +18,7 @@ const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 bool Up(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
 
 void ShowObjective(uint32_t text) {
-    if (text != cCarDropOff::kNoText) PrintObjective(static_cast<uint16_t>(text), kObjectiveFrames, true);
+    if (text != cCarDropOff::kNoText) PrintObjective(static_cast<uint16_t>(text), kObjectiveFrames, true, true);
 }
 
 void Tell(const sCallbackHandle& owner) {

@@ -23,7 +23,7 @@ const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 bool Up(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
 
 void ShowObjective(uint32_t text) {
-    if (text != cEscort::kNoText) PrintObjective(static_cast<uint16_t>(text), kObjectiveFrames, true);
+    if (text != cEscort::kNoText) PrintObjective(static_cast<uint16_t>(text), kObjectiveFrames, true, true);
 }
 
 // The handle as it stood: the escort's own may be gone by the time it fires.

@@ -127,14 +127,14 @@ void cExcitement::UpdateExcitementMeter() {
     const int32_t step = SpeedStep(player.GetVehicle().GetSpeed());
     points = Score(eventKind, inCar, step, multiplier);
     if (eventKind == kNoStunt && !reminderShown) {
-        PrintObjective(kReminder, kObjectiveFrames, true);
+        PrintObjective(kReminder, kObjectiveFrames, true, true);
         reminderShown = true;
     }
     eventSeen = true;
     total += points;
     if (milestone < kMilestoneCount && total >= kMilestones[static_cast<size_t>(milestone)].total) {
         const sMilestone& reached = kMilestones[static_cast<size_t>(milestone)];
-        PrintObjective(reached.text, kMilestoneFrames, false);
+        PrintObjective(reached.text, kMilestoneFrames, false, true);
         milestoneSound = PlaySound(reached.sound, 127, 13, false, 0, 63);
         ++milestone;
     }

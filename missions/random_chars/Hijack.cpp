@@ -48,7 +48,7 @@ const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 bool Up(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
 
 void ShowObjective(uint32_t text) {
-    if (text != cHijack::kNoText) PrintObjective(static_cast<uint16_t>(text), kObjectiveFrames, true);
+    if (text != cHijack::kNoText) PrintObjective(static_cast<uint16_t>(text), kObjectiveFrames, true, true);
 }
 
 // The handle as it stood: the hijack's own proxy moves on when it clears.

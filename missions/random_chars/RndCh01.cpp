@@ -211,6 +211,8 @@ void cRND_CH01::DoMission() {
     }
 }
 
+// Her lines are speech in the objective box, not objectives: the pause
+// screen's message list keeps only what the player is asked to do.
 void cRND_CH01::Say(int32_t text, int32_t frames) { PrintObjective(static_cast<uint16_t>(text), frames, false); }
 
 void cRND_CH01::WatchCharacterVehicle(bool firstEncounter) {

@@ -106,7 +106,7 @@ sFixedVector PlayerPlace() {
     return vehicle.IsValid() ? vehicle.GetPosition() : Player().GetPosition();
 }
 
-void ShowObjective(uint16_t text) { PrintObjective(text, kObjectiveFrames, true); }
+void ShowObjective(uint16_t text) { PrintObjective(text, kObjectiveFrames, true, true); }
 
 }  // namespace
 

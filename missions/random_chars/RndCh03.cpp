@@ -512,7 +512,7 @@ void cRND_CH03::PassedTimer() { WaitFrames(rndchar::kPassWait, MakeCallback(MVK_
 // --- encounter 2: the wanted level -----------------------------------------------------------
 
 void cRND_CH03::Start_Mission_1() {
-    PrintObjective(kWantedText, kWantedTextFrames, true);
+    PrintObjective(kWantedText, kWantedTextFrames, true, true);
     ClearGpsRouteNow();
     Player().SetWantedLevel(kWantedLevel, false, false, true);
     Player().OnWantedLevelChanged(MakeCallback(MVK_SCRIPT_FN(cRND_CH03::Event_WantedChange)));

@@ -290,7 +290,7 @@ void cRND_CH04::State_Mission() {
     if (Up(contact)) contact.OnEnterVehicle(MakeCallback(MVK_SCRIPT_FN(cRND_CH04::StartFun)));
     const int32_t minutes = (clock.deadline % kHourUnits) * 60 / kHourUnits;
     const std::array<int32_t, 3> deadline{clock.deadline / kHourUnits, minutes / 10, minutes % 10};
-    PrintObjectiveFormatted(kDeadlineText, deadline, PackObjective(kTextFrames, true, false));
+    PrintObjectiveFormatted(kDeadlineText, deadline, PackObjective(kTextFrames, true, true));
     clock.Start(MakeCallback(MVK_SCRIPT_FN(cRND_CH04::OutOfTime)));
     WaitFrames(kResetTextFrames, MakeCallback(MVK_SCRIPT_FN(cRND_CH04::ResetText)));
     Player().OnResprayed(MakeCallback(MVK_SCRIPT_FN(cRND_CH04::OnRespray)));

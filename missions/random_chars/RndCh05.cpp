@@ -343,7 +343,7 @@ void cRND_CH05::StartEscort() {
 void cRND_CH05::DoTimerText() {
     const int32_t minutes = (clock.deadline % kHourUnits) * 60 / kHourUnits;
     const std::array<int32_t, 3> deadline{clock.deadline / kHourUnits, minutes / 10, minutes % 10};
-    PrintObjectiveFormatted(kDeadlineText, deadline, PackObjective(kTextFrames, true, false));
+    PrintObjectiveFormatted(kDeadlineText, deadline, PackObjective(kTextFrames, true, true));
 }
 
 void cRND_CH05::Start_Mission_2() { SetState(MVK_SCRIPT_FN(cRND_CH05::PassedTimer)); }

@@ -385,7 +385,7 @@ void cRND_CH07::AskForTheCar(bool back) {
         ConfigureMarker(carMarker, 9, 0, kFixedOne, 0);
         SetGpsRouteToLocation(car.GetPosition(), true, kCarRoute, 9, carMarker);
     }
-    PrintObjective(kGetInText, kObjectiveFrames, true);
+    PrintObjective(kGetInText, kObjectiveFrames, true, true);
     if (back) {
         Player().OnEnterVehicle(MakeCallback(MVK_SCRIPT_FN(cRND_CH07::CheckPlayerBackInMarcysCar)));
     } else {
@@ -417,7 +417,7 @@ void cRND_CH07::ProvideExcitement() {
     SetWorldByteSwitch(1);
     carMarker.Clear();
     ClearGpsRouteNow();
-    PrintObjective(kExcitementText, kObjectiveFrames, true);
+    PrintObjective(kExcitementText, kObjectiveFrames, true, true);
     excitement.Show();
     excitement.Start(MakeCallback(MVK_SCRIPT_FN(cRND_CH07::SetStateToGoToHospital)));
     Player().OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cRND_CH07::PlayerExitedMarcysCar)));
@@ -453,7 +453,7 @@ void cRND_CH07::GoToHospital() {
         ConfigureMarker(hospitalMarker, 7, 0, kFixedOne, 0);
         SetGpsRouteToLocation(kHospital, false, kHospitalRoute, 7, hospitalMarker);
     }
-    PrintObjective(kHospitalText, kObjectiveFrames, true);
+    PrintObjective(kHospitalText, kObjectiveFrames, true, true);
     hospitalArea.SetCentreRadius(kHospital, kHospitalRadius);
     Player().OnEnterArea(hospitalArea, MakeCallback(MVK_SCRIPT_FN(cRND_CH07::SetStateToDoOutro)));
     Player().OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cRND_CH07::PlayerExitedMarcysCarAgain)));

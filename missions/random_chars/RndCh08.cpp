@@ -238,7 +238,7 @@ void cRND_CH08::Start_Mission_0() {
         if (attacker.ped.IsValid() && !attacker.marker.IsValid()) attacker.marker = CreateMarkerOnEntity(attacker.ped, 4, 1);
     }
     PrintCentredText(kTitle, 0, kTitleFrames, 1);
-    PrintObjective(kObjective, kTitleFrames, true);
+    PrintObjective(kObjective, kTitleFrames, true, true);
     if (Up(woman)) womanMarker = CreateMarkerOnEntity(woman, 4, 1);
     WaitFrames(kAttackDelay, MakeCallback(MVK_SCRIPT_FN(cRND_CH08::SetStateToMakeHookersAttack)));
 }

@@ -46,6 +46,7 @@
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptSwitches.h"
+#include "script/runtime/ScriptText.h"
 #include "script/runtime/WorldProbes.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
@@ -115,6 +116,13 @@ bool IsObjectiveShownWith(uint16_t textId, std::initializer_list<int32_t> values
     std::u16string actual;
     for (; *shown != 0; ++shown) actual.push_back(static_cast<char16_t>(*shown));
     return !expected.empty() && actual == expected;
+}
+
+// Whether the pause screen's message list holds the text.
+bool IsLogged(const uint16_t* text) { return text != nullptr && FindBriefEntry(text) != nullptr; }
+bool IsLoggedWith(uint16_t textId, std::initializer_list<int32_t> values) {
+    const std::vector<int32_t> numbers(values);
+    return IsLogged(FormatText(textId, numbers));
 }
 
 void TapSkip() { PadInput().InjectButtons(0, 1); }
@@ -1099,10 +1107,12 @@ TEST_F(RampageTest, TheIntroHoldsItsSceneByTheBuddiesAndSkipsFromFrameNinetyWhen
     struct sCase {
         int32_t index;
         int32_t frames;
-    } const cases[] = {{7, 645}, {2, 435}};
+        bool oneBuddy;
+    } const cases[] = {{7, 645, true}, {2, 435, false}};
     for (const sCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "rampage " << c.index);
         cProgressRecord::SetRampageResult(static_cast<uint32_t>(c.index), 0);
+        ClearBrief();
         SetLaunchParam(c.index);
         sRunner->RequestMission(rampage::kMissionId);
         int32_t frames = 0;
@@ -1115,6 +1125,13 @@ TEST_F(RampageTest, TheIntroHoldsItsSceneByTheBuddiesAndSkipsFromFrameNinetyWhen
         ASSERT_NE(TheRun(), nullptr);
         const cScriptProcessBase& intro = TheRun()->intro;
         ASSERT_EQ(StateEntries(intro, "rampage::cRampageIntro::State_Scene1"), 1u);
+        // Its lines are the run's objectives: the pause screen lists them.
+        const rampage::cRampageIntro& scene = TheRun()->intro;
+        EXPECT_TRUE(IsLoggedWith(1328, {scene.definition->bronze})) << "the bronze score";
+        const std::array<sTextArgument, 1> weapon{
+            sTextArgument::Text(GetText(static_cast<uint16_t>(scene.weaponNameText)))};
+        EXPECT_TRUE(IsLogged(FormatTextWithArguments(1329, weapon))) << "the named weapon";
+        EXPECT_EQ(IsLogged(ScriptTextById(1330)), c.oneBuddy) << "one buddy";
         frames = 0;
         while (StateEntries(intro, "rampage::cRampageIntro::State_SceneFade") == 0 && frames < 1000) {
             sRunner->RunFrames(1);
@@ -1201,8 +1218,10 @@ TEST_F(RampageTest, TheOutroShowsTheResultAndTheNextMedalAndPaysOnce) {
             sRunner->RunFrames(1);
             if (c.gold) {
                 EXPECT_TRUE(IsObjectiveShownWith(1369, {500}));
+                EXPECT_TRUE(IsLoggedWith(1369, {500}));
             } else {
                 EXPECT_TRUE(IsObjectiveShownWith(1372, {run->definition.bronze}));
+                EXPECT_TRUE(IsLoggedWith(1372, {run->definition.bronze}));
             }
         }
         ASSERT_TRUE(AwaitStateEntries(*sRunner, outro, "rampage::cRampageOutro::State_FinalScene", 400));

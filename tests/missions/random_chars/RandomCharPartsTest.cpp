@@ -71,6 +71,13 @@ bool IsObjectiveShown(uint32_t textId) {
     return *shown == *text;
 }
 
+// The companions' texts are objectives: the pause screen's message list holds
+// each one they show.
+bool IsLogged(uint32_t textId) {
+    const uint16_t* text = ScriptTextById(textId);
+    return text != nullptr && FindBriefEntry(text) != nullptr;
+}
+
 // --- the cool-down's hours -----------------------------------------------------------------
 
 // Two hours on, past midnight: a pass at 22:xx waits for midnight (kept as
@@ -156,6 +163,7 @@ protected:
         }
         ClearGpsRouteNow();
         ClearAllObjectives();
+        ClearBrief();
         sRunner->RunFrames(5);
     }
 
@@ -187,6 +195,7 @@ TEST_F(EscortTest, WithoutAVehicleTheObjectiveIsTheDestination) {
     const sFixedVector destination = Offset(kSpot, 60, 0);
     Start(false, destination);
     EXPECT_TRUE(IsObjectiveShown(1331));
+    EXPECT_TRUE(IsLogged(1331));
     EXPECT_TRUE(TargetsDestination(destination));
     EXPECT_TRUE(Same(GetGpsTarget(), destination)) << "the route leads there";
     // Getting in and out of some car changes nothing.
@@ -203,6 +212,7 @@ TEST_F(EscortTest, TheVehicleTakesTheMarkerWhileThePlayerIsOut) {
     sRunner->RunFrames(3);
     EXPECT_EQ(escort->playerInVehicle, 0);
     EXPECT_TRUE(IsObjectiveShown(1330)) << "get back in";
+    EXPECT_TRUE(IsLogged(1330));
     EXPECT_TRUE(escort->targetMarker.IsValid());
     EXPECT_FALSE(TargetsDestination(destination)) << "the marker is on the car";
     EXPECT_TRUE(Same(GetGpsTarget(), cRandEncManager::kNullPoint) || !Same(GetGpsTarget(), destination));
@@ -226,6 +236,7 @@ TEST_F(EscortTest, LeftBehindTheDestinationGoesUntilTheBuddyRejoins) {
     ASSERT_NE(escort->buddy.leftBehind, 0);
     sRunner->RunFrames(2);
     EXPECT_TRUE(IsObjectiveShown(1332));
+    EXPECT_TRUE(IsLogged(1332));
     EXPECT_FALSE(escort->targetMarker.IsValid());
     for (int32_t i = 0; i < 120 && escort->buddy.leftBehind != 0; ++i) {
         Player().SetPosition(Offset(ped.GetPosition(), 2, 0));
@@ -332,6 +343,7 @@ protected:
         if (driver.IsValid()) driver.Delete(0);
         if (car.IsValid()) car.Delete(0);
         ClearAllObjectives();
+        ClearBrief();
         sRunner->RunFrames(5);
     }
 
@@ -371,6 +383,7 @@ protected:
 // chase shown, nobody alerted.
 TEST_F(HijackTest, TheTargetRoamsWithAnArmedDriver) {
     EXPECT_TRUE(IsObjectiveShown(kChase));
+    EXPECT_TRUE(IsLogged(kChase));
     EXPECT_TRUE(car.GetDriver(false).Equals(driver));
     EXPECT_TRUE(driver.HasWeapon(10));
     EXPECT_TRUE(DriverHeldInHisSeat()) << "the car drives; he sits on when it stands";
@@ -425,6 +438,7 @@ TEST_F(HijackTest, FallingBehindWarnsThenFailsUnlessThePlayerClosesIn) {
         EXPECT_GE(frames, 60);
         EXPECT_EQ(hijack->tooFarTimer, cHijack::kWarnAtOrBelow) << "60 frames of the count";
         EXPECT_TRUE(IsObjectiveShown(kTooFar));
+        EXPECT_TRUE(IsLogged(kTooFar));
         if (again) break;
         KeepBehind(80, 2);
         EXPECT_EQ(hijack->tooFarTimer, cHijack::kTimerOff);
@@ -477,6 +491,7 @@ TEST_F(HijackTest, TheDriverSpeedsUpThenBailsOut) {
     sRunner->RunFrames(2);
     EXPECT_EQ(hijack->phase, cHijack::kBailedOut);
     EXPECT_TRUE(IsObjectiveShown(kBailOut));
+    EXPECT_TRUE(IsLogged(kBailOut));
     EXPECT_FALSE(DriverHeldInHisSeat()) << "his seat let go as he bails out";
     for (int32_t i = 0; i < 60 && Entries("cHijack::State_AttackPlayer") == 0; ++i) sRunner->RunFrames(1);
     EXPECT_EQ(Entries("cHijack::State_AttackPlayer"), 1u);
@@ -513,6 +528,7 @@ protected:
         if (car.IsValid()) car.Delete(0);
         ClearGpsRouteNow();
         ClearAllObjectives();
+        ClearBrief();
         sRunner->RunFrames(5);
     }
     void Start() {
@@ -540,6 +556,7 @@ TEST_F(CarDropOffTest, StartingInTheCarGoesStraightToTheDestination) {
     EXPECT_EQ(StateEntries(*dropOff, "cCarDropOff::State_GetInVehicle"), 0u);
     EXPECT_TRUE(DrivesToTheSpot());
     car.SetPosition(kSpot, 0, 1);
+    EXPECT_TRUE(IsLogged(kDrive));
     sRunner->RunFrames(2);
     EXPECT_EQ(owner->log, std::vector<std::string>{"passed"});
     EXPECT_TRUE(dropOff->vehicle.IsValid()) << "the owner may still use it";
@@ -572,6 +589,7 @@ TEST_F(CarDropOffTest, LeavingAndReenteringSendsHimBackToTheCar) {
     Player().WarpOutOfVehicleTo(Offset(kSpot, 64, 0), 1, 0);
     sRunner->RunFrames(2);
     EXPECT_TRUE(IsObjectiveShown(kGetIn));
+    EXPECT_TRUE(IsLogged(kGetIn));
     EXPECT_TRUE(dropOff->vehicleBlip.IsValid());
     EXPECT_FALSE(dropOff->destinationMarker.IsValid());
     EXPECT_FALSE(Same(GetGpsTarget(), kSpot));

@@ -70,6 +70,11 @@ bool IsObjectiveShown(uint32_t textId) {
     return *shown == *text;
 }
 
+// Whether the pause screen's message list holds the text: the objectives go
+// there, the characters' spoken lines do not.
+bool IsLogged(const uint16_t* text) { return text != nullptr && FindBriefEntry(text) != nullptr; }
+bool IsLogged(uint32_t textId) { return IsLogged(ScriptTextById(textId)); }
+
 const Ped& Selma() {
     static const Ped kNone;
     cRND_CH01* mission = Mission();
@@ -213,6 +218,7 @@ TEST_F(RndCh01Test, TheShakenOffPassWaits150Frames) {
     ASSERT_TRUE(ShakeOffSelma());
     ASSERT_TRUE(Reached("cRND_CH01::LOST", 60));
     EXPECT_TRUE(IsObjectiveShown(1347));
+    EXPECT_FALSE(IsLogged(1347)) << "her parting line is not an objective";
     EXPECT_FALSE(AwaitEndReport(*sRunner, 140).has_value()) << "not before the wait is over";
     const std::optional<sKitReport> report = AwaitEndReport(*sRunner, 40);
     ASSERT_TRUE(report.has_value());
@@ -303,6 +309,8 @@ TEST_F(RndCh01Test, ChatterKeepsItsDistanceAndItsTimes) {
     for (int32_t i = 0; i < 30 && mission->cursorA == cursor; ++i) keepAt(3, 1);
     ASSERT_EQ(mission->cursorA, 1364);
     EXPECT_TRUE(IsObjectiveShown(1363));
+    EXPECT_FALSE(IsLogged(1363)) << "her lines are not objectives";
+    EXPECT_TRUE(IsLogged(1331)) << "the escort's take text is";
     EXPECT_EQ(mission->nextChatter - static_cast<int32_t>(ScriptFrameCounter()), 270);
     keepAt(3, 280);
     ASSERT_EQ(mission->cursorA, 1365) << "the long line came";

@@ -64,6 +64,10 @@ bool IsObjectiveShown(uint32_t textId) {
     return *shown == *text;
 }
 
+// Whether the pause screen's message list holds the text.
+bool IsLogged(const uint16_t* text) { return text != nullptr && FindBriefEntry(text) != nullptr; }
+bool IsLogged(uint32_t textId) { return IsLogged(ScriptTextById(textId)); }
+
 // 10 units east of the spot: inside the car's 30-unit round, off the spot.
 sFixedVector NearTheCar() { return Offset(rndch02::kSpot, 10, 0); }
 
@@ -303,6 +307,7 @@ TEST_F(RndCh02Test, TheSpotWantsHimOnFootFacingTheCar) {
     own.SetPosition({rndch02::kSpot.x, rndch02::kSpot.y + 2048, 0}, 0, 1);
     ASSERT_TRUE(Reached("cRND_CH02::ExitVehicleMission0", 30));
     EXPECT_TRUE(IsObjectiveShown(1336));
+    for (const uint32_t text : {1332u, 1333u, 1336u}) EXPECT_TRUE(IsLogged(text)) << text;
     Player().WarpOutOfVehicleTo(Offset(rndch02::kSpot, 8, 8), 1, 0);
     own.Delete(0);
     EndByHand();

@@ -20,8 +20,10 @@
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "script/library/CutsceneBookend.h"
+#include "script/runtime/HUDText.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptText.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 
@@ -73,6 +75,13 @@ sFixedVector TargetPosition() {
     return mission != nullptr && mission->hijack.target.IsValid() ? mission->hijack.target.GetPosition()
                                                                   : sFixedVector{0, 0, 0};
 }
+
+// Whether the pause screen's message list holds the text.
+bool IsLogged(uint32_t textId) {
+    const uint16_t* text = ScriptTextById(textId);
+    return text != nullptr && FindBriefEntry(text) != nullptr;
+}
+
 bool TargetMade() {
     cRND_CH03* mission = Mission();
     return mission != nullptr && mission->car.IsValid();
@@ -312,6 +321,7 @@ TEST_F(RndCh03Test, TheWantedLevelMustStayAtZeroForMoreThan150Frames) {
     ASSERT_TRUE(Launch(1));
     ASSERT_TRUE(Reached("cRND_CH03::Start_Mission_1", kLaunchFrames));
     sRunner->RunFrames(2);
+    EXPECT_TRUE(IsLogged(1338)) << "the encounter's objective";
     EXPECT_EQ(Player().GetWantedLevel(), rndch03::kWantedLevel);
     Player().SetWantedLevel(0, false, false, false);
     ASSERT_TRUE(Reached("cRND_CH03::State_WaitSomeTime", 10));

@@ -56,6 +56,10 @@ bool IsObjectiveShown(uint32_t textId) {
     return *shown == *text;
 }
 
+// Whether the pause screen's message list holds the text.
+bool IsLogged(const uint16_t* text) { return text != nullptr && FindBriefEntry(text) != nullptr; }
+bool IsLogged(uint32_t textId) { return IsLogged(ScriptTextById(textId)); }
+
 sKitStep Await(std::string_view state, int32_t limit = 600) {
     return sKitStep{.kind = eKitStep::kAwaitState, .state = state, .limit = limit};
 }
@@ -232,6 +236,9 @@ TEST_F(RndCh04Test, TheClockAndTheRespray) {
     EXPECT_EQ(mission.clock.start % cScriptClock::kQuarterHour, 0);
     EXPECT_EQ((mission.clock.deadline - mission.clock.start + cScriptClock::kDay) % cScriptClock::kDay,
               rndch04::kTimeLimit);
+    const int32_t minutes = (mission.clock.deadline % 4096) * 60 / 4096;
+    const std::vector<int32_t> deadline{mission.clock.deadline / 4096, minutes / 10, minutes % 10};
+    EXPECT_TRUE(IsLogged(FormatText(1331, deadline))) << "the deadline, as hours and minutes";
     const struct {
         int32_t after;
         uint32_t text;
@@ -246,6 +253,7 @@ TEST_F(RndCh04Test, TheClockAndTheRespray) {
             shown = IsObjectiveShown(warning.text);
         }
         EXPECT_TRUE(shown);
+        EXPECT_TRUE(IsLogged(warning.text));
     }
     EXPECT_EQ(StateEntries(mission, "cRND_CH04::Failed"), 0u);
     Respray();

@@ -63,6 +63,10 @@ bool IsObjectiveShown(uint32_t textId) {
     return *shown == *text;
 }
 
+// Whether the pause screen's message list holds the text.
+bool IsLogged(const uint16_t* text) { return text != nullptr && FindBriefEntry(text) != nullptr; }
+bool IsLogged(uint32_t textId) { return IsLogged(ScriptTextById(textId)); }
+
 sKitStep Await(std::string_view state, int32_t limit = 600) {
     return sKitStep{.kind = eKitStep::kAwaitState, .state = state, .limit = limit};
 }
@@ -242,6 +246,10 @@ TEST_F(RndCh05Test, TheClockAndTheRespray) {
               rndch05::kTimeLimit);
     // Past the deadline's objective, which clears the queue as it comes.
     sRunner->RunFrames(40);
+    const int32_t minutes = (mission.clock.deadline % 4096) * 60 / 4096;
+    const std::vector<int32_t> deadline{mission.clock.deadline / 4096, minutes / 10, minutes % 10};
+    EXPECT_TRUE(IsLogged(FormatText(1336, deadline))) << "the deadline, as hours and minutes";
+    EXPECT_TRUE(IsLogged(1333)) << "the escort's take text";
     int32_t time = (mission.clock.start + rndch05::kWarningAfter + 64) % cScriptClock::kDay;
     SetTimeOfDay(time);
     bool shown = false;
@@ -250,6 +258,7 @@ TEST_F(RndCh05Test, TheClockAndTheRespray) {
         shown = IsObjectiveShown(1335);
     }
     EXPECT_TRUE(shown);
+    EXPECT_TRUE(IsLogged(1335));
     ASSERT_EQ(Mission(), &mission) << "still running";
     Respray();
     sRunner->RunFrames(85);

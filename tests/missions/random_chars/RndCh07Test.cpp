@@ -77,6 +77,10 @@ bool IsObjectiveShown(uint32_t textId) {
     return *shown == *text;
 }
 
+// Whether the pause screen's message list holds the text.
+bool IsLogged(const uint16_t* text) { return text != nullptr && FindBriefEntry(text) != nullptr; }
+bool IsLogged(uint32_t textId) { return IsLogged(ScriptTextById(textId)); }
+
 cEntity* PlayerCar() { return Player().GetVehicle().GetEntity(); }
 
 // The stunt the vehicle layer tells of (1 to 8), in the car he sits in.
@@ -308,11 +312,13 @@ TEST_F(RndCh07Test, TheMetersTotalSurvivesLeavingTheCarOnTheWayToTheHospital) {
     ASSERT_TRUE(Launch(0));
     ASSERT_TRUE(Reached("cRND_CH07::GetInMarcysCar", kLaunchFrames));
     ASSERT_TRUE(IsObjectiveShown(1334));
+    EXPECT_TRUE(IsLogged(1334));
     EXPECT_TRUE(Mission()->carMarker.IsValid());
     EXPECT_LT(DistanceSquared(Mission()->car.GetPosition(), rndch07::kCarPoint), int64_t{kUnit} * kUnit);
     ASSERT_TRUE(EnterAsAPlayerGetsIn(Mission()->car.GetEntity()));
     ASSERT_TRUE(Reached("cRND_CH07::ProvideExcitement", 30));
     EXPECT_FALSE(Mission()->carMarker.IsValid());
+    EXPECT_TRUE(IsLogged(1335));
     EXPECT_EQ(Game().WorldByteSwitch(), 1) << "the world flag while the meter runs";
     for (int32_t i = 0; i < 3; ++i) {
         sRunner->RunFrames(12);
@@ -348,6 +354,7 @@ TEST_F(RndCh07Test, TheMetersTotalSurvivesLeavingTheCarOnTheWayToTheHospital) {
     EXPECT_TRUE(Mission()->hospitalMarker.IsValid());
     EXPECT_LT(DistanceSquared(GetGpsTarget(), rndch07::kHospital), int64_t{kUnit} * kUnit);
     EXPECT_TRUE(IsObjectiveShown(1336));
+    EXPECT_TRUE(IsLogged(1336));
     Player().WarpOutOfVehicleTo(Offset(Mission()->car.GetPosition(), 4, 0), 1, 0);
     ASSERT_TRUE(Reached("cRND_CH07::GetInBackMarcysCar", 30));
     EXPECT_FALSE(Mission()->hospitalMarker.IsValid());
@@ -521,6 +528,7 @@ TEST_F(RndCh07Test, TheMeterScoresItsEventsAndFillsItsBar) {
     // No stunt for 300 frames before any update: -1 (held at 0), the
     // reminder shown.
     ClearAllObjectives();
+    ClearBrief();
     sRunner->RunFrames(290);
     EXPECT_FALSE(meter->eventSeen);
     sRunner->RunFrames(12);
@@ -528,6 +536,7 @@ TEST_F(RndCh07Test, TheMeterScoresItsEventsAndFillsItsBar) {
     EXPECT_EQ(meter->total, 0);
     EXPECT_TRUE(meter->reminderShown);
     EXPECT_TRUE(IsObjectiveShown(1335));
+    EXPECT_TRUE(IsLogged(1335));
 
     // A jump at speed 10 from 0 to 40: only the first milestone; the next
     // update (a burnout, 4) shows the second.
@@ -537,6 +546,7 @@ TEST_F(RndCh07Test, TheMeterScoresItsEventsAndFillsItsBar) {
     EXPECT_EQ(meter->points, 40);
     EXPECT_EQ(meter->milestone, 1);
     EXPECT_TRUE(IsObjectiveShown(1338));
+    EXPECT_TRUE(IsLogged(1338));
     sRunner->RunFrames(61);
     post(0, 0);
     EXPECT_EQ(meter->total, 44);

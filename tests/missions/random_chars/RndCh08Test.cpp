@@ -23,9 +23,11 @@
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
+#include "script/runtime/HUDText.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/MissionFrame.h"
 #include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptText.h"
 #include "tests/missions/MissionKit.h"
 #include "script/runtime/WorldProbes.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
@@ -33,6 +35,12 @@
 namespace {
 
 using rndch08::cRND_CH08;
+
+// Whether the pause screen's message list holds the text.
+bool IsLogged(uint32_t textId) {
+    const uint16_t* text = ScriptTextById(textId);
+    return text != nullptr && FindBriefEntry(text) != nullptr;
+}
 
 constexpr uint32_t kSeed = 83;
 constexpr uint32_t kMissionId = 899;
@@ -275,6 +283,7 @@ TEST_F(RndCh08Test, TheFirstWomansDeathCountsButDoesNotPass) {
     cRND_CH08* mission = LaunchToTheFight();
     ASSERT_NE(mission, nullptr);
     ASSERT_TRUE(StepOutOfTheAlley());
+    EXPECT_TRUE(IsLogged(1330)) << "the fight's objective";
     for (int32_t i = 0; i < rndch08::kPassCount - 1; ++i) {
         SCOPED_TRACE(i);
         for (int32_t f = 0; f < kRespawnFrames && !KillAnAttacker(); ++f) sRunner->RunFrames(1);
