@@ -271,6 +271,9 @@ void cReplayMgr::Process() {
             // The replay is over: a death or arrest sequence held here runs
             // on in the real game rather than starting over again.
             mReplayMode = 0;
+            // The end's hold on the pause goes with it: nothing else lifts
+            // it, and the real game could never be paused again.
+            Game().SetPauseBlocked(false);
             MailDelivery().SetMuted(false);
             PdaSettings().StartTutorial(kTutorialAfterReplay);
         }

@@ -20,6 +20,8 @@ double HostMediaTime() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+bool IsTestMediaClockInstalled() { return InstalledTestClock().load() != nullptr; }
+
 double HostUptime() {
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);

@@ -7,6 +7,11 @@
 // Seconds of the monotonic clock, or the installed test clock's time.
 double HostMediaTime();
 
+// A test clock is installed: time moves only when it is moved on (the
+// fixed clock of tests and --fixed-clock runs), so what hangs on a worker
+// thread's speed must be waited for rather than sampled.
+bool IsTestMediaClockInstalled();
+
 // Seconds since boot, time suspended included: the base of touch and event
 // stamps. No test clock replaces it.
 double HostUptime();

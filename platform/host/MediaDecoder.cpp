@@ -179,6 +179,12 @@ std::optional<double> cMediaDecoder::EndSeconds() const {
     return mEnd;
 }
 
+bool cMediaDecoder::IsDecodedPast(double seconds) const {
+    if (Status() == eStatus::Failed) return true;
+    const std::lock_guard lock(mMutex);
+    return mEnd.has_value() || (!mFrames.empty() && mFrames.back().start > seconds);
+}
+
 void cMediaDecoder::RunWorker(void* decoder) {
     auto& self = *static_cast<cMediaDecoder*>(decoder);
     std::string error;

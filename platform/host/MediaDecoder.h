@@ -55,6 +55,9 @@ public:
     bool TakeFrame(double seconds, sVideoFrame& frame);
     // The end of the last picture, once the whole file has been read.
     std::optional<double> EndSeconds() const;
+    // Whether what plays at seconds is decided: a picture that starts later
+    // is waiting to be taken, the whole file has been read, or it failed.
+    bool IsDecodedPast(double seconds) const;
     // The whole file has been decoded and every sound handed to the stream.
     bool IsDone() const { return mDone.load(); }
 

@@ -86,6 +86,11 @@ void RunMainQueue() { gMainQueue->Run(GetClockSeconds()); }
 
 void ClearMainQueue() { gMainQueue = std::make_unique<cMainQueue>(); }
 
+void RunMainQueues() {
+    RunMainQueue();
+    SharedServicesHooks().RunMainQueue(GetClockSeconds());
+}
+
 // --- the application -----------------------------------------------------------
 
 cApplication::cApplication(const sHostOptions& options, const sGameSteps& steps,

@@ -55,6 +55,10 @@ void DispatchAfter(double seconds, std::function<void()> work);
 void RunMainQueue();
 // Drops every queued work (tests).
 void ClearMainQueue();
+// A turn's queues for a host without the application's loop: the shell's
+// due work, then the services library's main queue through the shared
+// delegate's hooks, as the loop runs them before every tick.
+void RunMainQueues();
 
 class cApplication : private iHostEventTarget {
 public:

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "engine/foundation/EventHandler.h"
 #include "engine/foundation/EventWord.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/InputState.h"
 #include "platform/host/AudioStream.h"
+#include "platform/host/MediaClock.h"
 #include "platform/host/MediaDecoder.h"
 #include "platform/host/TextPicture.h"
 #include "platform/ios/Application.h"
@@ -147,6 +150,19 @@ sMovieCheck gMovieCheck;
 
 sMovieCheck& Check() { return gMovieCheck; }
 
+// How long a tick on the fixed clock waits for the decoder at most: a
+// decoder stuck for longer is left to the ticks after it.
+constexpr auto kDecoderWaitLimit = std::chrono::seconds(10);
+constexpr auto kDecoderPollStep = std::chrono::milliseconds(1);
+
+// Polls done (which may take pictures, making room for the decoder) until
+// it holds or the wait limit passes.
+template <class tDone>
+void AwaitDecoder(tDone&& done) {
+    const auto giveUp = std::chrono::steady_clock::now() + kDecoderWaitLimit;
+    while (!done() && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(kDecoderPollStep);
+}
+
 // Times a hold in start; true once it has lasted the skip time.
 bool HoldLongEnough(bool held, uint32_t& start) {
     if (!held) {
@@ -208,6 +224,12 @@ void cMoviePlayer::MoviePlay(std::string_view name, bool skippable, bool loops, 
 void cMoviePlayer::Update() {
     if (mDecoder == nullptr) return;
     if (mState == kMovieStateLoading) {
+        // On the fixed clock the first picture is waited for: the tick at
+        // which play begins (and so the one at which it ends) must not hang
+        // on how fast the decoder's thread got going.
+        if (IsTestMediaClockInstalled()) {
+            AwaitDecoder([this] { return mDecoder->Status() != cMediaDecoder::eStatus::Loading; });
+        }
         switch (mDecoder->Status()) {
             case cMediaDecoder::eStatus::Loading:
                 return;
@@ -226,7 +248,16 @@ void cMoviePlayer::Update() {
     }
     if (mState != kMovieStatePlaying || mPausedAt) return;
     const double seconds = MovieSeconds();
-    if (mDecoder->TakeFrame(seconds, *mFrame)) {
+    bool took = mDecoder->TakeFrame(seconds, *mFrame);
+    if (IsTestMediaClockInstalled()) {
+        // Likewise the picture for the time, and the end once it is due,
+        // are those of the file, however far behind the decoder runs.
+        AwaitDecoder([&] {
+            took = mDecoder->TakeFrame(seconds, *mFrame) || took;
+            return mDecoder->IsDecodedPast(seconds);
+        });
+    }
+    if (took) {
         if (mVideoLayer == nullptr) mVideoLayer = std::make_unique<cPictureLayer>(sRgbaPicture{}, sLayerFrame{});
         mVideoLayer->ReplacePixels(mFrame->width, mFrame->height, mFrame->rgba);
         mVideoLayer->SetFrame(PictureFrame(mFrame->width, mFrame->height));

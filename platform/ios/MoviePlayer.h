@@ -4,7 +4,10 @@
 // arm. A worker decodes the movie (platform/host/MediaDecoder.h); its
 // pictures become the movie layer above the game's view and its sound
 // plays on the shell's own sound device. The movie's time is the game
-// clock since play began; the end of play is its last picture's end.
+// clock since play began; the end of play is its last picture's end. On
+// the fixed clock (MediaClock.h) a tick waits for the decoder to have
+// decoded up to the time, so play begins and ends at the same tick in
+// every run.
 //
 // The engine may ask for a movie or its stop from any thread: a request
 // from another thread waits its turn, is served by the next display-link

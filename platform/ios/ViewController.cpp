@@ -147,8 +147,6 @@ void IOSViewController::SetAnimationFrameInterval(int64_t interval) {
 
 bool IOSViewController::IsStopMovieRequested() const { return ::IsStopMovieRequested(); }
 
-void IOSViewController::PlayRequestedMovie() { ServePlayMovieRequest(); }
-
 void IOSViewController::MovieStop() { MoviePlayer().MovieStop(); }
 
 void IOSViewController::MoviePause(bool pause) { MoviePlayer().MoviePause(pause); }
@@ -163,16 +161,7 @@ void IOSViewController::SetViewSizes(const sViewSizes& sizes) {
 void IOSViewController::DrawFrame() {
     mSwapCount = 0;
     SetDefaultFramebuffer(mView.DefaultFramebuffer(), mView.ColorRenderbuffer());
-    // One request a frame: a caller let in by the one just served waits for
-    // the next frame, whenever its thread happens to post.
-    if (IsPlayMovieRequested()) {
-        PlayRequestedMovie();
-    } else if (IsStopMovieRequested()) {
-        MovieStop();
-    }
-    // What the platform's media players report between ticks.
-    MoviePlayer().Update();
-    UpdateMusicPlayer();
+    RunShellMediaStep();
 
     const double now = GetClockSeconds();
     const auto frameTime = static_cast<float>(now - mLastFrameTime);
@@ -202,9 +191,7 @@ bool IOSViewController::GameStartup() {
 
 bool IOSViewController::GameFrame() {
     const double start = GetClockSeconds();
-    ForwardTouches();
-    ControllerToPad();
-    KeysToPad();
+    ForwardShellInput();
     if (IsSplashShowing()) {
         // No present, yet the input moves on as in every frame, so what is
         // pressed under the splash is not saved up for the game.
@@ -234,6 +221,39 @@ void IOSViewController::SwapBuffers() {
     if (mSwapCount >= 2) mView.SetNeedsDisplay();
     // The input moves on once a frame, however often the frame presents.
     if (mSwapCount == 1) InputState::Advance();
+}
+
+void RunShellMediaStep() {
+    // One request a frame: a caller let in by the one just served waits for
+    // the next frame, whenever its thread happens to post.
+    if (IsPlayMovieRequested()) {
+        ServePlayMovieRequest();
+    } else if (IsStopMovieRequested()) {
+        MoviePlayer().MovieStop();
+    }
+    // What the platform's media players report between ticks.
+    MoviePlayer().Update();
+    UpdateMusicPlayer();
+}
+
+void ForwardShellInput() {
+    ForwardTouches();
+    ControllerToPad();
+    KeysToPad();
+}
+
+void RunShellTick(const std::function<void()>& gameFrame, float frameSeconds) {
+    RunShellMediaStep();
+    PollGameControllers();
+    ForwardShellInput();
+    if (IsSplashShowing()) {
+        InputState::Advance();
+    } else {
+        if (IsMovieDoneCallbackArmed()) MovieCheck();
+        gameFrame();
+        InputState::Advance();
+    }
+    AgeTouches(frameSeconds);
 }
 
 bool SetupLanguage() {

@@ -10,6 +10,7 @@
 // for real time.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -102,7 +103,6 @@ public:
     int32_t SwapCount() const { return mSwapCount; }
 
 private:
-    void PlayRequestedMovie();
     // One frame; the splash picture stops it after the input.
     bool GameFrame();
     void ViewDidLoad();
@@ -122,6 +122,20 @@ private:
     std::string mStartupError;
     uint32_t mProcessTicks = 0;
 };
+
+// The shell's own steps of a display-link tick, the view controller's and
+// those of a host that runs the game without a view of its own.
+// Before everything else: one movie request served, the movie player and
+// the music moved on.
+void RunShellMediaStep();
+// Before the game's steps: the touches, the controller and the keys put in.
+void ForwardShellInput();
+// One tick of a started game as the view controller runs it, with
+// gameFrame for the game's process and render steps and the present: the
+// media step, the controllers polled, the input put in, the movie check
+// while a callback is armed (the splash stops the tick there), the game's
+// frame, the input state moved on and the touches aged by frameSeconds.
+void RunShellTick(const std::function<void()>& gameFrame, float frameSeconds);
 
 // The one view controller, from its wake-up until it goes; null otherwise.
 IOSViewController* ViewController();

@@ -33,6 +33,7 @@
 #include "engine/vehicles/Car.h"
 #include "engine/world/Pickups.h"
 #include "gui/controls/TouchLayer.h"
+#include "gui/frontend/FrontendScreen.h"
 #include "gui/frontend/VigilanteApp.h"
 #include "gui/map/Radar.h"
 #include "gui/minigames/MiniGameApp.h"
@@ -47,6 +48,7 @@
 #include "missions/ambient/USJManager.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRecords.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionTables.h"
 #include "missions/main/PlayerCarPreserver.h"
@@ -101,6 +103,8 @@ constexpr std::string_view kTimerDroppedTrace = "AddFrameTimer: ";
 constexpr std::string_view kEventDroppedTrace = "PostEvent: ";
 // Frames in a row that a world must not change to be taken as it stands.
 constexpr int32_t kQuietFrames = 20;
+// The director's big message for a pass without a reward to announce.
+constexpr uint16_t kPassMessage = 93;
 // How long a refresh held by the player standing at a launch point is given
 // before he walks off: a few seconds, as a player looks round first.
 constexpr int32_t kWalkOffFrames = 90;
@@ -440,7 +444,12 @@ cWorldState cMissionKit::Snapshot() {
 class cMissionKit::cRunner {
 public:
     cRunner(cHeadlessScriptRunner& runner, const sKitMission& mission, const sRun& run, sPassTrace* trace)
-        : mRunner(runner), mMission(mission), mRun(run), mTrace(trace), mRandom(run.seed) {}
+        : mRunner(runner),
+          mMission(mission),
+          mRun(run),
+          mTrace(trace),
+          mReplay(mission.replay),
+          mRandom(run.seed) {}
 
     std::vector<std::string> Go() {
         // What the launch finds is the world as it stands between missions:
@@ -462,9 +471,20 @@ public:
         mReports = probe.MissionEnds().size();
         mSceneEndsAtLaunch = probe.SceneEnds().size();
         mReplacedAtLaunch = MissionFrame().ReplacedCount();
+        mBigMessagesAtLaunch = BigMessageCount();
         mUnknown = mRunner.UnknownHolders().size();
 
-        ReplayMgr().SetReplayMode(mMission.replay);
+        if (mReplay) {
+            // The real game is kept aside as the replay screen's start
+            // keeps it (the director's records in it as its refresh puts
+            // them), for the replay's end to bring back. The mission then
+            // plays on the world as it stands, not on the new game that
+            // start would go on to.
+            SaveMissionRecords(MissionDirector());
+            ReplayMgr().BackUpGame();
+            SaveGameRecord() = ReplayMgr().KeptCopy();
+        }
+        ReplayMgr().SetReplayMode(mReplay);
         SetLaunchParam(mMission.launchParam);
         const std::string_view missing[] = {mRun.subject};
         if (mRun.kind == eRun::kSceneMissing) SetSequenceFilesMissing(missing);
@@ -526,6 +546,7 @@ private:
                 if (const cPlayer* player = ThePlayer(); player != nullptr) {
                     mPaid = player->Cash() - mCash - (CashPickedUp() - mPickedUp);
                 }
+                mPassMessageShown = BigMessageCount() != mBigMessagesAtLaunch && LastBigMessage().textId == kPassMessage;
             }
             return true;
         }
@@ -981,7 +1002,7 @@ private:
     // A replay is over once its end countdown has run and the world has
     // started again.
     bool IsSettled() const {
-        if (mMission.replay) return NewReports() > 0 && !ReplayMgr().IsReplayMode() && gScriptMain.IsWorldStarted();
+        if (mReplay) return NewReports() > 0 && !ReplayMgr().IsReplayMode() && gScriptMain.IsWorldStarted();
         return (NewReports() > 0 || (mHandedOver && !mHandOverReported)) && IsIdle();
     }
     bool IsIdle() const {
@@ -1047,6 +1068,32 @@ private:
         return true;
     }
 
+    // The replay's end leaves its screen up over the paused game, as the
+    // player finds it: he backs out, and the game is his again once the
+    // HUD is back, the game runs and nothing holds the pause.
+    bool LeaveReplayScreen() {
+        constexpr int32_t kReplayScreen = 35;
+        constexpr int32_t kReplayBackFrames = 60;
+        bool backed = false;
+        int32_t quiet = 0;
+        for (int32_t i = 0; i < mMission.endLimit; ++i) {
+            const iCurrentScreen& screen = CurrentScreen();
+            if (!backed && screen.GetCurrentAppId() == kReplayScreen && !screen.IsAppSwitching()) {
+                Gui::cFrontendScreen::OnBack(nullptr);
+                backed = true;
+            }
+            // The way back passes the HUD on to the tutorial the replay's
+            // end asks for: the HUD must stay.
+            const bool back = backed && screen.GetCurrentAppId() == iCurrentScreen::kHudAppId &&
+                              !screen.IsAppSwitching() && !Game().IsPaused() && !Game().IsPauseBlocked();
+            quiet = back ? quiet + 1 : 0;
+            if (quiet > kReplayBackFrames) return true;
+            Step();
+            ++mFrame;
+        }
+        return false;
+    }
+
     void Settle() {
         if (mAborted) return;
         if (mRun.kind == eRun::kRandom && !AwaitReportOrGiveUp()) return;
@@ -1066,7 +1113,12 @@ private:
         // The player goes back where the launch found him (a respawn puts
         // him elsewhere): what the world shows near him (the ambient
         // activities' markers) is then what the launch saw.
-        if (IsSettled() && mMission.replay) return;
+        if (IsSettled() && mReplay) {
+            if (LeaveReplayScreen()) return;
+            Fail("the replay screen did not give the game back in " + std::to_string(mMission.endLimit) + " frames");
+            Recover();
+            return;
+        }
         if (IsSettled()) {
             // A failed story mission's restart offer is the director's answer
             // to the report, not the mission's world: it is withdrawn before
@@ -1199,13 +1251,18 @@ private:
             }
             // A chain's pass pays the mission's reward whatever its kind.
             if (got.passed && (got.kind == 0 || mNextStarted)) CheckPaid();
+            // With no reward to announce, a replay's pass shows the plain
+            // pass message.
+            if (mReplay && got.passed && got.kind == 0 && !mPassMessageShown) {
+                Fail("the replay's pass showed no pass message");
+            }
         }
         CheckSkippedEnds();
         CheckFrame();
         // A replay gives the world back by starting it again from the game
         // it kept, not through the refresh: its world is the replay's own
         // tests' matter.
-        if (mMission.replay) return;
+        if (mReplay) return;
         const std::string differences = Differences(before, Snapshot(), mMission.marksVehicle);
         if (!differences.empty()) Fail("after the world refresh what the launch found is not back:" + differences);
     }
@@ -1237,11 +1294,11 @@ private:
     // A pass pays its reward once, and nothing in replay.
     void CheckPaid() {
         const int32_t paid = mPaid;
-        const auto reward = (mMission.replay ? 0 : static_cast<int32_t>(MissionRewardCash(mMission.missionId))) +
+        const auto reward = (mReplay ? 0 : static_cast<int32_t>(MissionRewardCash(mMission.missionId))) +
                             mMission.earnings;
         if (paid != reward) {
             Fail("the pass paid " + std::to_string(paid) + ", not " + std::to_string(reward) +
-                 (mMission.replay ? " (replay)" : ""));
+                 (mReplay ? " (replay)" : ""));
         }
     }
 
@@ -1249,6 +1306,11 @@ private:
     const sKitMission& mMission;
     const sRun& mRun;
     sPassTrace* mTrace;
+    // The run plays the mission in replay.
+    bool mReplay = false;
+    // The director's big message in the report's frame was the pass's.
+    bool mPassMessageShown = false;
+    uint32_t mBigMessagesAtLaunch = 0;
     // The mission handed over to the next module of its chain, and the kit
     // ended that module in its place.
     bool mHandedOver = false;

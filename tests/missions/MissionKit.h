@@ -12,7 +12,8 @@
 // - the mission's armed waits fired at random (fixed seeds).
 // Each run must give the director exactly one end report (the expected
 // triple where the test gives one; a pass paid once, never in replay, the
-// money picked up on the way aside), never hang, leave no handle where no
+// money picked up on the way aside; in replay the plain pass message in
+// its place), never hang, leave no handle where no
 // wait kind looks, have no callback refused
 // and not stop without a report; once the world refresh after it is done,
 // what the launch found holds again (processes, script references, sequence
@@ -34,7 +35,9 @@
 // which show where the player stands, and the safehouses' own markers,
 // which show what he owns (a pass may hand one over), are left out. A
 // replay is over once its end has started the world again, from the game it
-// kept: its world is not compared. A run that goes wrong (a hang, a stop
+// kept, and the player has backed out of the replay screen it leaves up
+// (the HUD back, the game running, its pause free): its world is not
+// compared. A run that goes wrong (a hang, a stop
 // without a report, a world that does not settle) gets a report sent in the
 // mission's place, so the next run finds the director free.
 

@@ -607,7 +607,9 @@ TEST_F(cMissionReplayTest, EndOfTheCountdownReturnsToTheReplayScreen) {
     for (int32_t frame = 0; frame < 174; ++frame) ReplayMgr().Process();
     EXPECT_EQ(finishes, 0);
     EXPECT_EQ(mScreen.OpenCount(kReplayScreen), 0);
+    EXPECT_TRUE(Game().IsPauseBlocked()) << "no pause during the end";
     ReplayMgr().Process();
+    EXPECT_FALSE(Game().IsPauseBlocked()) << "the real game may be paused again";
     EXPECT_EQ(finishes, 1);
     EXPECT_EQ(mScreen.OpenCount(kReplayScreen), 1);
     EXPECT_EQ(ReplayMgr().EndCountdown(), -1);

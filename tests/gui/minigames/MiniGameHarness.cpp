@@ -14,7 +14,6 @@
 #include "gui/pda/PdaApp.h"
 #include "platform/ios/GameControllers.h"
 #include "platform/ios/GlView.h"
-#include "platform/ios/PadInput.h"
 #include "platform/ios/TouchEntry.h"
 #include "platform/ios/base/Clock.h"
 #include "platform/ios/base/EnginePlatform.h"
@@ -27,7 +26,6 @@ constexpr int32_t kWorldStartFrames = 60;
 // The sample city's car.
 constexpr int32_t kCarModel = 0;
 constexpr int32_t kDriverSeat = 0;
-constexpr float kFrameSeconds = 1.0f / 30.0f;
 
 }  // namespace
 
@@ -117,21 +115,14 @@ cGenericPlayerMiniGameTask* cMiniGameHarness::Task() const {
 
 void cMiniGameHarness::RunFrames(int32_t frames) {
     for (int32_t i = 0; i < frames; ++i) {
-        // The shell's frame: the controllers polled before it, its input
-        // forwarded first (touches, then the controller and the keys into
-        // the pad), moved on after.
-        if (mControllers != nullptr) PollGameControllers();
-        ForwardTouches();
-        ControllerToPad();
-        KeysToPad();
+        // The runner's frame is the shell's: the controllers polled, the
+        // input forwarded before the game's steps and moved on after them.
         mRunner.RunFrames(1);
         // What the frame asked the package for arrives before the next one,
         // as on a machine whose reads keep up: the frame's own reads have a
         // wall-clock budget, which a busy machine must not turn into other
         // frames. A test that holds the reader back keeps its reads waiting.
         if (ResourceManager().IsThreadRunning()) ResourceManager().Flush();
-        InputState::Advance();
-        AgeTouches(kFrameSeconds);
     }
 }
 

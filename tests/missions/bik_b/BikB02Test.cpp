@@ -5,6 +5,10 @@
 
 #include "missions/bik_b/bikb02.h"
 
+#include "engine/core/Game.h"
+#include "missions/ken_a/KenAFrame.h"
+#include "missions/ken_a/kena01.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -263,6 +267,41 @@ TEST_F(BikB02Test, TenSalesTheDropOffAndTheOutroPass) {
     ASSERT_TRUE(FindMissionReward(kMissionId, reward));
     EXPECT_EQ(reward.amount, 10u);
     EXPECT_EQ(reward.item, 1106u);
+}
+
+// In replay the pass pays nothing; once the player has backed out of the
+// replay screen the same game launches the story's first mission, which
+// runs and reports its death, and BIK_B02 again, which passes.
+TEST_F(BikB02Test, AReplayLeavesLaterLaunchesToRunAndReport) {
+    ASSERT_TRUE(MissionDirector().IsComplete(kMissionId)) << "the warm-up's pass";
+    const int32_t cash = PlayerTable().Get(0)->Cash();
+    sKitMission replay = Steps();
+    replay.replay = true;
+    cMissionKit kit(*sRunner);
+    std::vector<std::string> failures = kit.RunPass(replay);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(CurrentScreen().GetCurrentAppId(), iCurrentScreen::kHudAppId) << "the replay screen is left";
+    EXPECT_FALSE(Game().IsPauseBlocked()) << "the game may be paused again";
+    EXPECT_TRUE(MissionDirector().IsComplete(kMissionId)) << "the real game came back";
+    EXPECT_EQ(PlayerTable().Get(0)->Cash(), cash) << "the real game's cash came back";
+
+    // The story's first mission, its own module in its row for the launch.
+    const cRowModule kenA01(kena::kModules[0].descriptor, gKEN_A01);
+    sRunner->RequestMission(kena01::kMissionId);
+    for (int32_t i = 0; i < kLaunchFrames && gKEN_A01.Process() == nullptr; ++i) sRunner->RunFrames(1);
+    ASSERT_NE(gKEN_A01.Process(), nullptr) << "KEN_A01 started";
+    sRunner->RunFrames(30);
+    PlayerTable().Get(0)->SetHealth(0);
+    PlayerTable().Get(0)->Kill();
+    const std::optional<sKitReport> report = AwaitReport(2400);
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(*report, (sKitReport{false, 0, 0}));
+    sRunner->RunFrames(kSettleFrames);
+    MissionRestarter().Cancel();
+    Neutral();
+
+    failures = kit.RunPass(Steps());
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 // The derived runs in chunks, apart from the hand tests: the player's death

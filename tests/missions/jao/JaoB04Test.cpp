@@ -24,7 +24,6 @@
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/Pickups.h"
-#include "gui/controls/InputState.h"
 #include "gui/minigames/DumpsterWeaponStashApp.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/pda/Pda.h"
@@ -100,17 +99,9 @@ Gui::cDumpsterWeaponStashApp* Stash() {
 // themselves (a mini-game played by hand).
 cHeadlessScriptRunner* gRunner = nullptr;
 
-// The shell's frame as a finger meets it: its touches forwarded first,
-// moved on after.
-void RunTouchFrames(int32_t frames) {
-    constexpr float kFrameSeconds = 1.0f / 30.0f;
-    for (int32_t i = 0; i < frames; ++i) {
-        ForwardTouches();
-        gRunner->RunFrames(1);
-        InputState::Advance();
-        AgeTouches(kFrameSeconds);
-    }
-}
+// The runner's frames are the shell's: a finger's touches go in before
+// the game's steps and move on after them.
+void RunTouchFrames(int32_t frames) { gRunner->RunFrames(frames); }
 
 cMiniGameHands Hands() {
     return cMiniGameHands(

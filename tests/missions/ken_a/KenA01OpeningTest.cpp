@@ -21,6 +21,7 @@
 #include "gui/minigames/touch/PlayerControl.h"
 #include "missions/main/ContextHelp.h"
 #include "platform/host/MediaClock.h"
+#include "platform/ios/MoviePlayer.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
@@ -39,6 +40,8 @@ namespace {
 
 constexpr uint32_t kSeed = 1;
 constexpr int32_t kSceneLimit = 900;
+// The sample intro movie's three seconds, with room to spare.
+constexpr int32_t kSampleMovieFrames = 120;
 
 enum class eWay : uint8_t { kPlayed, kTapped, kHeld, kMissing };
 
@@ -118,6 +121,12 @@ protected:
 
     // Fires the first wait whose callback is the member (its name ends so);
     // false when none is listed.
+    // Frames until the movie has ended by its clock; whether it did within
+    // the sample movie's length.
+    static bool AwaitMovieEnd() {
+        for (int32_t frame = 0; frame < kSampleMovieFrames && IsMoviePlaying(); ++frame) sRunner->RunFrames(1);
+        return !IsMoviePlaying();
+    }
     static bool FireWaitOf(std::string_view member) {
         for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
             if (wait.callback == nullptr) continue;
@@ -341,6 +350,10 @@ TEST_F(KenA01OpeningTest, TheCreditLinesLoadOnTheirAlarmsAndTheTimerIsCancelledA
     drive.SetState(MVK_SCRIPT_FN(kena01::cIntroDrive::StartMovie));
     sRunner->RunFrames(62);
     ASSERT_EQ(drive.lineIndex, 0);
+    // A long movie: the sample one held where it is, so the clock's jumps
+    // to the alarms do not end it.
+    ASSERT_TRUE(IsMoviePlaying());
+    MoviePlayer().MoviePause(true);
     const uint32_t start = Game().RealTimerStart();
     cTestMediaClock& clock = sRunner->Session().Clock();
     int32_t blocker = -1;
@@ -375,8 +388,11 @@ TEST_F(KenA01OpeningTest, TheCreditLinesLoadOnTheirAlarmsAndTheTimerIsCancelledA
     clock.Advance(30.0);
     sRunner->RunFrames(5);
     EXPECT_EQ(drive.lineIndex, kena01::kCreditLines) << "a movie that runs on restarts nothing";
-    // The movie ends: the shell's frame step would call the kept handle.
-    ASSERT_TRUE(FireWaitOf("cIntroDrive::EndedSequence"));
+    EXPECT_EQ(host->done, 0);
+    // The movie plays on to its end, and the runner's frame calls the kept
+    // handle.
+    MoviePlayer().MoviePause(false);
+    ASSERT_TRUE(AwaitMovieEnd());
     sRunner->RunFrames(60);
     EXPECT_EQ(host->done, 1);
     EXPECT_EQ(drive.fakeDriveSlot, -1) << "the fake drive applied and unloaded";
@@ -387,7 +403,10 @@ TEST_F(KenA01OpeningTest, AShortMovieEndsTheSceneOnceBeforeAnyLine) {
     drive.doneHandle = host->DoneHandle();
     drive.SetState(MVK_SCRIPT_FN(kena01::cIntroDrive::StartMovie));
     sRunner->RunFrames(62);
-    ASSERT_TRUE(FireWaitOf("cIntroDrive::EndedSequence"));
+    // The sample movie's three seconds end long before the first line's
+    // alarm.
+    ASSERT_TRUE(AwaitMovieEnd());
+    EXPECT_EQ(drive.lineIndex, 0);
     sRunner->Session().Clock().Advance(25.0);
     sRunner->RunFrames(60);
     EXPECT_FALSE(drive.lineStarted);

@@ -23,6 +23,7 @@
 #include "engine/core/ProgressRecord.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
+#include "platform/ios/MoviePlayer.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "missions/ambient/EnvSetupHandler.h"
 #include "missions/main/MissionDirector.h"
@@ -53,8 +54,9 @@ constexpr int32_t kOpeningFrames = 9000;
 constexpr int32_t kSceneFrames = 1500;
 constexpr int32_t kSettleFrames = 600;
 constexpr uint32_t kSinkingCarApp = 85;
-constexpr int32_t kMovieFrames = 60;
 constexpr int32_t kNeutralFrames = 30;
+// The sample intro movie's length (tools/sample/movies).
+constexpr double kIntroMovieSeconds = 3.0;
 
 sFixedVector Units(double x, double y, double z) {
     const auto fixed = [](double units) { return static_cast<int32_t>(std::lround(units * kFixedOne)); };
@@ -81,15 +83,6 @@ bool HearHotwiringPassed() {
         break;
     }
     return true;
-}
-
-// Fires the mission's armed wait on the member, as its event would.
-bool HearWait(std::string_view member) {
-    for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
-        if (wait.callback == nullptr || std::string_view(wait.callback) != member) continue;
-        return ScriptProbe().IsInjectable(wait) && ScriptProbe().Inject(wait) >= 0;
-    }
-    return false;
 }
 
 class KenA01Test : public ::testing::Test {
@@ -136,9 +129,8 @@ protected:
         // The opening (flight, landing, airport, movie) then the plunge.
         sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_A01::SHITFADEOUTDELAY",
                           .limit = kOpeningFrames});
-        // The movie ends: the shell's frame step calls the handle it keeps.
-        sSteps.push_back({.kind = eKitStep::kFrames, .value = kMovieFrames});
-        sSteps.push_back({.kind = eKitStep::kFireWait, .state = "cIntroDrive::EndedSequence"});
+        // The movie ends by itself: the shell's frame calls the handle the
+        // drive armed.
         sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_A01::Callback_FadedOutInit",
                           .limit = kSceneFrames});
         sSteps.push_back({.kind = eKitStep::kAwaitApp, .value = kSinkingCarApp, .limit = kSceneFrames});
@@ -416,8 +408,16 @@ bool HasFar(const std::vector<std::string>& subjects, std::string_view member, s
 TEST_F(KenA01Test, TheChaseStartsInItsBoxAndEndsOnlyWithBothCopsGone) {
     sRunner->RequestMission(kMissionId);
     ASSERT_TRUE(AwaitFrames(kOpeningFrames, [] { return Entries("cKEN_A01::SHITFADEOUTDELAY") > 0; }));
-    sRunner->RunFrames(kMovieFrames);
-    ASSERT_TRUE(HearWait("cIntroDrive::EndedSequence"));
+    // The intro movie plays through its three seconds on the runner's
+    // clock, and its end alone moves the drive on.
+    ASSERT_TRUE(AwaitFrames(kSceneFrames, [] { return IsMoviePlaying(); }));
+    double shown = 0.0;
+    for (int32_t frame = 0; IsMoviePlaying() && frame < kSceneFrames; ++frame) {
+        ASSERT_NE(CurrentScreen().GetCurrentAppId(), kSinkingCarApp) << "the plunge waits for the movie's end";
+        shown = MoviePlayer().MovieSeconds();
+        sRunner->RunFrames(1);
+    }
+    EXPECT_NEAR(shown, kIntroMovieSeconds, 2 * cSampleGameSession::kFrameSeconds);
     ASSERT_TRUE(AwaitFrames(kSceneFrames, [] { return CurrentScreen().GetCurrentAppId() == kSinkingCarApp; }));
     sRunner->RunFrames(5);
     auto* app = dynamic_cast<Gui::cMiniGameApp*>(CurrentScreen().GetCurrentApp());

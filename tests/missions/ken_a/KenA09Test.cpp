@@ -265,6 +265,16 @@ TEST_F(KenA09Test, ThePassBreaksTheFourWavesAndFollowsTheHelicopter) {
     for (size_t i = 1; i < order.size(); ++i) EXPECT_LT(at(order[i - 1]), at(order[i])) << order[i];
 }
 
+// In replay the pass pays nothing; the hand tests after it launch the
+// mission again in the same game, once the player has backed out of the
+// replay screen.
+TEST_F(KenA09Test, InReplayThePassPaysNothing) {
+    sKitMission mission = Steps();
+    mission.replay = true;
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(mission);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
 // Every run the pass gives (each scene tapped, held and missing; the
 // player's death and arrest one frame after each state; the mission's waits
 // fired at random), in chunks that the shards share.
@@ -513,15 +523,6 @@ TEST_F(KenA09Test, TheCarWavesBoardTheirPassengersAndAimTheHelicopter) {
     EXPECT_EQ(passenger.coverPoint.y, 793600);
     EXPECT_FALSE(mission->Goon(14).fighter.actor.ped.IsValid()) << "goons 14 to 16 come at the second death";
     EndByHand();
-}
-
-// In replay the pass pays nothing. Last of the game's tests: a replay's
-// end starts the world again from the game it kept.
-TEST_F(KenA09Test, ZzInReplayThePassPaysNothing) {
-    sKitMission mission = Steps();
-    mission.replay = true;
-    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(mission);
-    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 // The target pick: drawn until a usable car comes up; after 16 draws the

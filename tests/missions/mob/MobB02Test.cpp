@@ -19,7 +19,6 @@
 
 #include "engine/core/Entity.h"
 #include "engine/peds/Ped.h"
-#include "gui/controls/InputState.h"
 #include "engine/vehicles/Vehicle.h"
 #include "missions/ambient/GateManager.h"
 #include "missions/main/MainScript.h"
@@ -75,17 +74,9 @@ cMOB_B02* Mission() { return mobb02::RunningMission(); }
 // The program's one game, for the act that plays the hot-wiring by hand.
 cHeadlessScriptRunner* gRunner = nullptr;
 
-// The shell's frame as a finger meets it: its touches forwarded first,
-// moved on after.
-void RunTouchFrames(int32_t frames) {
-    constexpr float kFrameSeconds = 1.0f / 30.0f;
-    for (int32_t i = 0; i < frames; ++i) {
-        ForwardTouches();
-        gRunner->RunFrames(1);
-        InputState::Advance();
-        AgeTouches(kFrameSeconds);
-    }
-}
+// The runner's frames are the shell's: a finger's touches go in before
+// the game's steps and move on after them.
+void RunTouchFrames(int32_t frames) { gRunner->RunFrames(frames); }
 
 cMiniGameHands Hands() {
     return cMiniGameHands(

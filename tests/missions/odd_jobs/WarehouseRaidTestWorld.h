@@ -24,7 +24,6 @@
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/odd_jobs/WarehouseRaid.h"
-#include "gui/controls/InputState.h"
 #include "platform/ios/GlView.h"
 #include "platform/ios/TouchEntry.h"
 #include "platform/ios/base/Clock.h"
@@ -167,17 +166,9 @@ protected:
                                                                                : kTouchPhaseEnded;
                 HandleTouch(touch, sx, sy, GetSystemUptime(), 0.0f);
             },
-            [this](int32_t frames) {
-                // The shell's frame as a finger meets it: its touches
-                // forwarded first, moved on after.
-                constexpr float kFrameSeconds = 1.0f / 30.0f;
-                for (int32_t i = 0; i < frames; ++i) {
-                    ForwardTouches();
-                    mRunner.RunFrames(1);
-                    InputState::Advance();
-                    AgeTouches(kFrameSeconds);
-                }
-            });
+            // The runner's frames are the shell's: the touches go in
+            // before the game's steps and move on after them.
+            [this](int32_t frames) { mRunner.RunFrames(frames); });
         return hands.HotWire();
     }
     // The van (with him in it) at the point.

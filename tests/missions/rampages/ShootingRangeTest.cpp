@@ -858,7 +858,8 @@ TEST_F(ShootingRangeGameTest, TheLevelSelectShowsLockedAndOpenLevelsAndPagesTheC
     EXPECT_EQ(cameraY(), -1228800);
     ASSERT_TRUE(AwaitTheLevelSelect(120));
     // Key 0 of the keyboard cancels once; the second press finds nothing.
-    // (The shell moves the keys on once a frame; the runner has no shell.)
+    // (Moved on at once, the press is the next frame's; the runner's frame
+    // moves the keys on again after its game steps.)
     const auto press = [](int32_t type) {
         const sKeyEvent key{0, 0};
         InputState::OnEvent(type, &key);

@@ -60,6 +60,27 @@ protected:
     }
 };
 
+// On the fixed clock a tick waits for the decoder: play begins at the tick
+// after the request and ends at the same tick in every run, at the movie's
+// length, however fast the decoder's thread runs.
+TEST_F(MoviePlayerTest, OnTheFixedClockPlayBeginsAtTheNextTickAndEndsAtTheSameTickEveryRun) {
+    Start();
+    std::vector<int32_t> ticks;
+    for (int32_t run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        PlayMovie(kIntro, 0, 0, 0, 0, false, false, 1.0f);
+        mController->DrawFrame();
+        ASSERT_EQ(GetMovieState(), kMovieStatePlaying);
+        int32_t played = 1;
+        for (; IsMoviePlaying() && played < 300; ++played) mController->DrawFrame();
+        ticks.push_back(played);
+    }
+    EXPECT_EQ(ticks[1], ticks[0]);
+    EXPECT_EQ(ticks[2], ticks[0]);
+    // The sample movie's three seconds at 30 ticks a second.
+    EXPECT_NEAR(ticks[0], 91, 2);
+}
+
 TEST_F(MoviePlayerTest, TheSampleMovieLoadsThenShowsItsColourInsideItsLayer) {
     Start();
     PlayMovie(kIntro, 16, 12, 32, 24, false, false, 1.0f);

@@ -11,7 +11,11 @@
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRecords.h"
+#include "platform/ios/Application.h"
+#include "platform/ios/MoviePlayer.h"
 #include "platform/ios/ServicesBridge.h"
+#include "platform/ios/TouchEntry.h"
+#include "platform/ios/ViewController.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/Overlay.h"
@@ -42,6 +46,13 @@ uint32_t MissionOf(const cMissionDirector& director, const OverlayDescriptor& de
     return kNoMissionId;
 }
 
+// What the shell's frame keeps from one game to the next.
+void ResetShellFrameState() {
+    ResetMoviePlayer();
+    ClearMainQueue();
+    ResetTouches();
+}
+
 }  // namespace
 
 // The session shuts the game down as the runner goes, while the test's
@@ -49,6 +60,7 @@ uint32_t MissionOf(const cMissionDirector& director, const OverlayDescriptor& de
 cHeadlessScriptRunner::~cHeadlessScriptRunner() {
     for (const int32_t slot : mWrittenSlots) SaveGameMgr().DeleteSlot(slot);
     CScriptMain::ResetStartupSignIn();
+    ResetShellFrameState();
 }
 
 bool cHeadlessScriptRunner::StartGame(uint32_t seed, std::string& error) {
@@ -56,6 +68,9 @@ bool cHeadlessScriptRunner::StartGame(uint32_t seed, std::string& error) {
 }
 
 bool cHeadlessScriptRunner::StartGame(uint32_t seed, std::string& error, int32_t viewWidth, int32_t viewHeight) {
+    // What the shell's frame kept for the game before (a movie, its
+    // callback, queued work, touches) does not reach this one.
+    ResetShellFrameState();
     if (!mSession.Prepare(viewWidth, viewHeight, error) || !mSession.Start(error)) return false;
     SeedRandomStreams(seed);
     std::srand(seed);
@@ -91,7 +106,8 @@ void cHeadlessScriptRunner::StopModule() {
 }
 
 void cHeadlessScriptRunner::RunFrame() {
-    mSession.RunFrames(1);
+    RunMainQueues();
+    RunShellTick([this] { mSession.RunFrames(1); }, static_cast<float>(cSampleGameSession::kFrameSeconds));
     for (const cScriptProbe::sUnknownHolder& unknown : ScriptProbe().FindUnknownHolders()) {
         mUnknownHolders.push_back("frame " + std::to_string(ScriptFrameCounter()) + ": #" +
                                   std::to_string(unknown.processId) + " " + unknown.className + " has " +

@@ -7,6 +7,12 @@
 // or a frame limit passes. After every frame the probe is asked for handles
 // held where no wait kind looks. The frames run undrawn unless the test asks
 // for drawing (tests/game/FrameDrawing.h).
+//
+// A frame is the shell's tick as the window runs it (ViewController.h's
+// RunShellTick, after the main queues' turn): a movie plays and ends by the
+// test clock and fires its callback, touches and the controllers' input go
+// in before the game's steps and the input state moves on after them. A
+// test that posts touches (HandleTouch) or input events only runs frames.
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // a mission's row of the module table started through the director (with
 // and without the world's tables), a request on a new game whose first
 // story mission would be forced, and a game continued from a save that the
-// game's own save path wrote.
+// game's own save path wrote; its frames as the shell's ticks.
 
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 
@@ -10,13 +10,20 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "gui/controls/InputState.h"
 
 #include "missions/main/MissionDirector.h"
+#include "platform/ios/MoviePlayer.h"
+#include "platform/ios/TouchEntry.h"
+#include "platform/ios/base/Clock.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptProcess.h"
+#include "tests/platform/ios/MovieTestHelpers.h"
 
 namespace {
 
@@ -25,6 +32,10 @@ constexpr int32_t kTimeTrialRow = 11;  // CTimeTrial05, odd job 830
 constexpr uint32_t kTimeTrial = 830;
 constexpr int32_t kFirstStoryRow = 43;  // CKEN_A01, story mission 945
 constexpr uint32_t kFirstStory = 945;
+// The sample data's movie: three seconds (tools/sample/movies), about 91
+// frames on the runner's clock.
+constexpr const char* kSampleMovie = "MVK_iPhone_intro.mp4";
+constexpr int32_t kSampleMovieFrames = 91;
 
 // Waits three frames, then fails with kind 2 and a second line.
 class cEndingJob : public cScriptProcess<cEndingJob, 4> {
@@ -129,6 +140,51 @@ TEST_F(HeadlessScriptRunnerGameTest, AGameContinuedFromItsSaveKeepsItsMissionRec
     ExpectTheTimeTrialsEndReport();
     EXPECT_FALSE(director.IsFirstMissionForced());
     EXPECT_FALSE(director.IsMissionRunning());
+}
+
+// A frame is the shell's tick: a movie plays on the runner's clock and its
+// end fires the armed callback once, at the same frame in every run, and a
+// finger put down between frames goes in as the window takes touches: the
+// frame after it sees the press, the next one the hold.
+TEST_F(HeadlessScriptRunnerGameTest, AFrameIsTheShellsTickAMovieEndsByItsClockAndATouchGoesIn) {
+    ASSERT_GT(mRunner.RunUntilWorldStart(20), 0);
+    std::vector<int32_t> endFrames;
+    for (int32_t run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        cCountingReceiver receiver;
+        PlayMovie(kSampleMovie, 0, 0, 0, 0, false, false, 1.0f);
+        SetMovieDoneCallback(sCallbackHandle(receiver.WeakProxy(), 3));
+        int32_t frames = 0;
+        while (receiver.calls == 0 && frames < 2 * kSampleMovieFrames) {
+            mRunner.RunFrames(1);
+            ++frames;
+        }
+        EXPECT_EQ(receiver.calls, 1);
+        EXPECT_EQ(receiver.lastIndex, 3u);
+        EXPECT_FALSE(IsMoviePlaying());
+        endFrames.push_back(frames);
+        mRunner.RunFrames(3);
+        EXPECT_EQ(receiver.calls, 1) << "fired once";
+    }
+    EXPECT_EQ(endFrames[0], endFrames[1]) << "the fixed clock repeats";
+    EXPECT_NEAR(endFrames[0], kSampleMovieFrames, 2);
+
+    struct sTouchCase {
+        int32_t phase;
+        int32_t firstFrame;
+        int32_t secondFrame;
+    };
+    for (const sTouchCase& c : {sTouchCase{kTouchPhaseBegan, kKeyStateJustPressed, kKeyStateHeld},
+                                sTouchCase{kTouchPhaseEnded, kKeyStateJustReleased, kKeyStateUp}}) {
+        SCOPED_TRACE(c.phase);
+        const int32_t before = GetPointerButtonState(0, 0);
+        HandleTouch(c.phase, 40.0f, 30.0f, GetSystemUptime(), 0.0f);
+        EXPECT_EQ(GetPointerButtonState(0, 0), before) << "nothing before the frame";
+        mRunner.RunFrames(1);
+        EXPECT_EQ(GetPointerButtonState(0, 0), c.firstFrame);
+        mRunner.RunFrames(1);
+        EXPECT_EQ(GetPointerButtonState(0, 0), c.secondFrame);
+    }
 }
 
 }  // namespace
