@@ -847,8 +847,9 @@ private:
             const sKitStep& step = mMission.pass[index];
             if (!DoStep(step)) {
                 // A derived run may leave the pass's road: it goes on to its
-                // end without the rest of the steps.
-                if (mRun.kind == eRun::kPass && !mAborted) {
+                // end without the rest of the steps. A replay is the pass
+                // played again: it keeps to the road.
+                if ((mRun.kind == eRun::kPass || mRun.kind == eRun::kReplay) && !mAborted) {
                     const std::string why = NewReports() > 0 ? "not reached: the mission reported first"
                                             : IsAwait(step.kind)
                                                 ? "not reached in " + std::to_string(step.limit) + " frames"
@@ -1177,7 +1178,11 @@ private:
         // activities' markers) is then what the launch saw.
         if (IsSettled() && mReplay) {
             if (LeaveReplayScreen()) return;
-            Fail("the replay screen did not give the game back in " + std::to_string(mMission.endLimit) + " frames");
+            const iCurrentScreen& screen = CurrentScreen();
+            Fail("the replay screen did not give the game back in " + std::to_string(mMission.endLimit) +
+                 " frames: app " + std::to_string(screen.GetCurrentAppId()) +
+                 (screen.IsAppSwitching() ? ", switching" : "") + (Game().IsPaused() ? ", paused" : "") +
+                 (Game().IsPauseBlocked() ? ", pause blocked" : ""));
             Recover();
             return;
         }
