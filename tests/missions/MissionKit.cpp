@@ -1296,7 +1296,7 @@ private:
             const sProbeMissionEnd& first = reports.front();
             const sKitReport got{first.passed, first.kind, first.textId};
             std::optional<sKitReport> expected;
-            if (mRun.kind == eRun::kPass) expected = mMission.passReport;
+            if (mRun.kind == eRun::kPass || mRun.kind == eRun::kReplay) expected = mMission.passReport;
             if (mGaveUp) expected = mMission.deathReport;
             // The kit's own report ends the next module after a hand-over.
             if (mHandedOver) expected = sKitReport{false, 0, 0};
@@ -1470,9 +1470,11 @@ std::vector<sStretch> LongestStretches(const cMissionKit::sPassTrace& trace, int
 }
 
 // A story mission with a best time on the replay screen, played there on
-// its own (a chain's next module is not replayed with it).
+// its own (a chain's next module is not replayed with it), from a pass: a
+// test whose road ends in a failure has no pass to play again.
 bool IsReplayable(const sKitMission& mission) {
-    return !mission.replay && mission.handOverTo == 0 && HasReplayEntry(mission.missionId);
+    return !mission.replay && mission.handOverTo == 0 && mission.passReport.passed &&
+           HasReplayEntry(mission.missionId);
 }
 
 }  // namespace
