@@ -215,7 +215,14 @@ void cHES_A04::SetStateSendEmail() { SetState(MVK_SCRIPT_FN(cHES_A04::SendEmail)
 
 void cHES_A04::SendEmail() {
     ClearCallbacks();
-    SendEmailToStore(kMailSender, kMailSubject, kMailBody, 0, true, true);
+    if (!SendEmailToStore(kMailSender, kMailSubject, kMailBody, 0, true, true)) {
+        // The mailbox took no mail (a replay's holds all mail back): with
+        // none to read, waiting for its reading would hold the player at
+        // the PDA for good. He goes straight on.
+        Player().SetControlLock(1, 1);
+        SetState(MVK_SCRIPT_FN(cHES_A04::SetStateGetToAmbush));
+        return;
+    }
     SetState(MVK_SCRIPT_FN(cHES_A04::WaitReadEmail));
 }
 

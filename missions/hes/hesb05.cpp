@@ -146,7 +146,13 @@ void cHES_B05::ShortWaitBeforeSendVedezoMail() {
 void cHES_B05::SetStateToSendVedezoMail() { SetState(MVK_SCRIPT_FN(cHES_B05::SendVedezoMail)); }
 
 void cHES_B05::SendVedezoMail() {
-    SendEmailToStore(kMailSender, kMailSubject, kTextMailBody, 0, true, true);
+    if (!SendEmailToStore(kMailSender, kMailSubject, kTextMailBody, 0, true, true)) {
+        // The mailbox took no mail (a replay's holds all mail back): with
+        // none to read, waiting for its reading would end the mission
+        // nowhere. The mail's word is shown as when it is read.
+        SetState(MVK_SCRIPT_FN(cHES_B05::VedezoMailRead));
+        return;
+    }
     SetState(MVK_SCRIPT_FN(cHES_B05::WaitForEmailToBeRead));
 }
 

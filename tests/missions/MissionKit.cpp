@@ -21,6 +21,7 @@
 #include "engine/core/Game.h"
 #include "engine/core/HudRequests.h"
 #include "engine/core/MissionReplay.h"
+#include "engine/core/MissionState.h"
 #include "engine/core/PositionPrimitive.h"
 #include "engine/core/ProcessLists.h"
 #include "engine/foundation/ByteOrder.h"
@@ -34,6 +35,7 @@
 #include "engine/world/Pickups.h"
 #include "gui/controls/TouchLayer.h"
 #include "gui/frontend/FrontendScreen.h"
+#include "gui/frontend/ReplayApp.h"
 #include "gui/frontend/VigilanteApp.h"
 #include "gui/map/Radar.h"
 #include "gui/minigames/MiniGameApp.h"
@@ -324,6 +326,7 @@ std::string cMissionKit::sRun::Name() const {
         case eRun::kSceneHeld: return "scene " + subject + " held";
         case eRun::kSceneMissing: return "scene " + subject + " missing";
         case eRun::kRandom: return "waits fired at random, seed " + std::to_string(seed);
+        case eRun::kReplay: return "replay";
     }
     return "?";
 }
@@ -440,6 +443,19 @@ cWorldState cMissionKit::Snapshot() {
     return state;
 }
 
+namespace {
+
+// The replay screen lists the story missions with a best time: those from
+// the first story mission's record on.
+bool HasReplayEntry(uint32_t missionId) {
+    const iMissionRecordTable& records = MissionRecordTable();
+    const int32_t first = records.FindRecord(static_cast<uint32_t>(cReplayMgr::kFirstStoryMission));
+    const int32_t record = records.FindRecord(missionId);
+    return first >= 0 && record >= first && record - first < cReplayMgr::kStoryEntries;
+}
+
+}  // namespace
+
 // One run: its launch, its steps, its end and its checks.
 class cMissionKit::cRunner {
 public:
@@ -448,7 +464,7 @@ public:
           mMission(mission),
           mRun(run),
           mTrace(trace),
-          mReplay(mission.replay),
+          mReplay(mission.replay || run.kind == eRun::kReplay),
           mRandom(run.seed) {}
 
     std::vector<std::string> Go() {
@@ -474,21 +490,18 @@ public:
         mBigMessagesAtLaunch = BigMessageCount();
         mUnknown = mRunner.UnknownHolders().size();
 
-        if (mReplay) {
-            // The real game is kept aside as the replay screen's start
-            // keeps it (the director's records in it as its refresh puts
-            // them), for the replay's end to bring back. The mission then
-            // plays on the world as it stands, not on the new game that
-            // start would go on to.
-            SaveMissionRecords(MissionDirector());
-            ReplayMgr().BackUpGame();
-            SaveGameRecord() = ReplayMgr().KeptCopy();
-        }
-        ReplayMgr().SetReplayMode(mReplay);
         SetLaunchParam(mMission.launchParam);
         const std::string_view missing[] = {mRun.subject};
         if (mRun.kind == eRun::kSceneMissing) SetSequenceFilesMissing(missing);
-        mRunner.RequestMission(mMission.missionId);
+        if (mReplay) {
+            if (!LaunchReplay()) {
+                ClearSequenceFilesMissing();
+                SetLaunchParam(0);
+                return std::move(mFailures);
+            }
+        } else {
+            mRunner.RequestMission(mMission.missionId);
+        }
         mModule = KitModule();
 
         FollowSteps();
@@ -503,6 +516,54 @@ public:
     }
 
 private:
+    // The mission is chosen on the replay screen as a player chooses it:
+    // the screen's way out keeps the real game aside, starts a new game's
+    // world and the run's countdown, whose end starts the mission. True
+    // once its module is in its slot; what the run is paid and picks up is
+    // counted from there (the replay's world has its own cash).
+    bool LaunchReplay() {
+        // The director's records go into the game kept aside as a save
+        // puts them.
+        if (!HasReplayEntry(mMission.missionId)) {
+            Fail("the replay screen has no entry for mission " + std::to_string(mMission.missionId));
+            return false;
+        }
+        SaveMissionRecords(MissionDirector());
+        const int32_t record = MissionRecordTable().FindRecord(mMission.missionId);
+        Gui::cPda& pda = Pda();
+        pda.LoadApp(cReplayMgr::kReplayAppId);
+        bool chosen = false;
+        for (int32_t i = 0; i < mMission.endLimit && !chosen; ++i) {
+            const iCurrentScreen& screen = CurrentScreen();
+            if (screen.GetCurrentAppId() == cReplayMgr::kReplayAppId && !screen.IsAppSwitching()) {
+                auto* app = dynamic_cast<Gui::cReplayLevelApp*>(pda.GetCurrentApp());
+                if (app == nullptr || !app->ChooseReplay(record)) {
+                    Fail("the replay screen refused mission record " + std::to_string(record));
+                    return false;
+                }
+                chosen = true;
+            }
+            Step();
+            ++mFrame;
+        }
+        if (!chosen) {
+            Fail("the replay screen did not come up in " + std::to_string(mMission.endLimit) + " frames");
+            return false;
+        }
+        for (int32_t i = 0; i < mMission.endLimit; ++i) {
+            mModule = KitModule();
+            if (ModuleInSlot()) {
+                if (const cPlayer* player = ThePlayer(); player != nullptr) mCash = player->Cash();
+                mPickedUp = CashPickedUp();
+                return true;
+            }
+            Step();
+            ++mFrame;
+        }
+        Fail("the replay did not start the mission in " + std::to_string(mMission.endLimit) + " frames");
+        return false;
+    }
+
     // The module the director started for the mission.
     const cOverlay* KitModule() const {
         const MissionRecord* record = MissionDirector().FindRecordOf(mMission.missionId);
@@ -776,6 +837,7 @@ private:
                 return;
             }
             case eRun::kPass:
+            case eRun::kReplay:
             case eRun::kSceneMissing: return;
         }
     }
@@ -785,8 +847,9 @@ private:
             const sKitStep& step = mMission.pass[index];
             if (!DoStep(step)) {
                 // A derived run may leave the pass's road: it goes on to its
-                // end without the rest of the steps.
-                if (mRun.kind == eRun::kPass && !mAborted) {
+                // end without the rest of the steps. A replay is the pass
+                // played again: it keeps to the road.
+                if ((mRun.kind == eRun::kPass || mRun.kind == eRun::kReplay) && !mAborted) {
                     const std::string why = NewReports() > 0 ? "not reached: the mission reported first"
                                             : IsAwait(step.kind)
                                                 ? "not reached in " + std::to_string(step.limit) + " frames"
@@ -1115,7 +1178,11 @@ private:
         // activities' markers) is then what the launch saw.
         if (IsSettled() && mReplay) {
             if (LeaveReplayScreen()) return;
-            Fail("the replay screen did not give the game back in " + std::to_string(mMission.endLimit) + " frames");
+            const iCurrentScreen& screen = CurrentScreen();
+            Fail("the replay screen did not give the game back in " + std::to_string(mMission.endLimit) +
+                 " frames: app " + std::to_string(screen.GetCurrentAppId()) +
+                 (screen.IsAppSwitching() ? ", switching" : "") + (Game().IsPaused() ? ", paused" : "") +
+                 (Game().IsPauseBlocked() ? ", pause blocked" : ""));
             Recover();
             return;
         }
@@ -1229,7 +1296,7 @@ private:
             const sProbeMissionEnd& first = reports.front();
             const sKitReport got{first.passed, first.kind, first.textId};
             std::optional<sKitReport> expected;
-            if (mRun.kind == eRun::kPass) expected = mMission.passReport;
+            if (mRun.kind == eRun::kPass || mRun.kind == eRun::kReplay) expected = mMission.passReport;
             if (mGaveUp) expected = mMission.deathReport;
             // The kit's own report ends the next module after a hand-over.
             if (mHandedOver) expected = sKitReport{false, 0, 0};
@@ -1402,10 +1469,21 @@ std::vector<sStretch> LongestStretches(const cMissionKit::sPassTrace& trace, int
     return stretches;
 }
 
+// A story mission with a best time on the replay screen, played there on
+// its own (a chain's next module is not replayed with it), from a pass: a
+// test whose road ends in a failure has no pass to play again.
+bool IsReplayable(const sKitMission& mission) {
+    return !mission.replay && mission.handOverTo == 0 && mission.passReport.passed &&
+           HasReplayEntry(mission.missionId);
+}
+
 }  // namespace
 
 std::vector<cMissionKit::sRun> cMissionKit::Derive(const sKitMission& mission, const sPassTrace& trace) {
     std::vector<sRun> runs;
+    // First, so that the runs after it in a test's chunk launch in the game
+    // the replay gave back.
+    if (IsReplayable(mission)) runs.push_back({eRun::kReplay, {}, 0});
     for (const std::string& state : trace.states) {
         runs.push_back({eRun::kDeath, state, 0});
         runs.push_back({eRun::kArrest, state, 0});

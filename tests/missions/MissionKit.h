@@ -9,7 +9,9 @@
 //   pass's longest stretches without a state entry, where the mission goes
 //   on through its callbacks;
 // - each scene the pass played, tapped, held and with its file missing;
-// - the mission's armed waits fired at random (fixed seeds).
+// - the mission's armed waits fired at random (fixed seeds);
+// - for a story mission of the replay screen, the pass in replay, chosen
+//   there as a player does (first of the derived runs).
 // Each run must give the director exactly one end report (the expected
 // triple where the test gives one; a pass paid once, never in replay, the
 // money picked up on the way aside; in replay the plain pass message in
@@ -168,7 +170,7 @@ class cScriptProcessBase;
 
 class cMissionKit {
 public:
-    enum class eRun : uint8_t { kPass, kDeath, kArrest, kSceneTapped, kSceneHeld, kSceneMissing, kRandom };
+    enum class eRun : uint8_t { kPass, kDeath, kArrest, kSceneTapped, kSceneHeld, kSceneMissing, kRandom, kReplay };
     struct sRun {
         eRun kind = eRun::kPass;
         // The state after whose entry the death or arrest comes; the scene.

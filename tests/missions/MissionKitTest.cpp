@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/FrameCounters.h"
+#include "engine/core/MissionReplay.h"
 #include "engine/peds/Player.h"
 #include "engine/world/Pickups.h"
 #include "missions/main/MissionDirector.h"
@@ -258,19 +259,31 @@ TEST_F(MissionKitTest, APassIsPaidOnceAndNeverInReplay) {
         EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
         EXPECT_EQ(player->Cash() - cash, kReward + kWad) << "the wad was not picked up";
     }
-    for (const bool replay : {false, true}) {
-        SCOPED_TRACE(replay ? "replay" : "story");
-        sKitMission mission = Mission(eKitMissionFault::kNone);
-        mission.replay = replay;
+    {
+        SCOPED_TRACE("story");
+        const sKitMission mission = Mission(eKitMissionFault::kNone);
         const cPlayer* player = PlayerTable().Get(0);
         ASSERT_NE(player, nullptr);
         const int32_t cash = player->Cash();
         cMissionKit kit(mRunner);
         const std::vector<std::string> failures = kit.RunPass(mission);
         EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-        if (!replay) {
-            EXPECT_EQ(player->Cash() - cash, kReward);
-        }
+        EXPECT_EQ(player->Cash() - cash, kReward);
+    }
+    {
+        // A replay is chosen on the replay screen, which lists the story
+        // missions only (their own tests replay them): the kit says so and
+        // launches nothing.
+        SCOPED_TRACE("replay");
+        sKitMission mission = Mission(eKitMissionFault::kNone);
+        mission.replay = true;
+        cMissionKit kit(mRunner);
+        const std::vector<std::string> failures = kit.RunPass(mission);
+        ASSERT_EQ(failures.size(), 1u) << JoinedFailures(failures);
+        const std::string told = "the replay screen has no entry for mission " + std::to_string(kMissionId);
+        EXPECT_NE(failures.front().find(told), std::string::npos) << failures.front();
+        EXPECT_FALSE(MissionDirector().IsMissionRunning());
+        EXPECT_FALSE(ReplayMgr().IsReplayMode());
     }
 }
 

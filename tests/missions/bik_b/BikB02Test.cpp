@@ -274,6 +274,9 @@ TEST_F(BikB02Test, TenSalesTheDropOffAndTheOutroPass) {
 // runs and reports its death, and BIK_B02 again, which passes.
 TEST_F(BikB02Test, AReplayLeavesLaterLaunchesToRunAndReport) {
     ASSERT_TRUE(MissionDirector().IsComplete(kMissionId)) << "the warm-up's pass";
+    const std::vector<cMissionKit::sRun> derived = cMissionKit::Derive(Steps(), sTrace);
+    ASSERT_FALSE(derived.empty());
+    EXPECT_EQ(derived.front().Name(), "replay") << "the derived runs begin with the replay of the story mission";
     const int32_t cash = PlayerTable().Get(0)->Cash();
     sKitMission replay = Steps();
     replay.replay = true;

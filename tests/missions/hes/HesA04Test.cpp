@@ -23,6 +23,7 @@
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/Entity.h"
 #include "engine/peds/Player.h"
+#include "gui/worldapps/EmailStore.h"
 #include "missions/ambient/EmergService.h"
 #include "missions/ambient/TollBoothManager.h"
 #include "missions/main/MainScript.h"
@@ -101,6 +102,9 @@ bool ReadMail() {
     return true;
 }
 
+// A replay's mailbox takes no mail: the mission then goes on without one.
+bool ReadMailIfSent() { return ReadMail() || GetEmailStore().IsMuted(); }
+
 void KillPed(Ped& ped) {
     if (ped.IsValid() && ped.IsAlive()) ped.SetHealth(0);
 }
@@ -132,8 +136,8 @@ bool UnshieldPlayer() {
 
 std::vector<sKitStep> PassSteps() {
     return {
-        {.kind = eKitStep::kAwaitState, .state = "cHES_A04::WaitReadEmail", .limit = 900},
-        {.kind = eKitStep::kAct, .act = ReadMail},
+        {.kind = eKitStep::kAwaitState, .state = "cHES_A04::SendEmail", .limit = 900},
+        {.kind = eKitStep::kAct, .act = ReadMailIfSent},
         {.kind = eKitStep::kMail},
         {.kind = eKitStep::kAwaitState, .state = "cHES_A04::GetToAmbush", .limit = 60},
         {.kind = eKitStep::kAct, .act = ShieldPlayer},

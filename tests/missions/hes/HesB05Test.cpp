@@ -21,6 +21,7 @@
 #include "engine/core/PositionPrimitive.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/peds/Player.h"
+#include "gui/worldapps/EmailStore.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/minigames/touch/PlayerControl.h"
 #include "missions/main/ContextHelp.h"
@@ -80,6 +81,9 @@ bool ReadMail() {
     return true;
 }
 
+// A replay's mailbox takes no mail: the mission then goes on without one.
+bool ReadMailIfSent() { return ReadMail() || GetEmailStore().IsMuted(); }
+
 bool IsVisible(const SpritePointer& sprite) {
     const cSprite* shown = sprite.Get().Get();
     return shown != nullptr && shown->visible != 0;
@@ -126,8 +130,8 @@ std::vector<sKitStep> PassSteps() {
         if (i + 1 < hesb05::kHotspotCount) steps.push_back({.kind = eKitStep::kWantedLevel, .value = 0});
     }
     const std::vector<sKitStep> rest{
-        {.kind = eKitStep::kAwaitState, .state = "cHES_B05::WaitForEmailToBeRead", .limit = 300},
-        {.kind = eKitStep::kAct, .act = ReadMail},
+        {.kind = eKitStep::kAwaitState, .state = "cHES_B05::SendVedezoMail", .limit = 300},
+        {.kind = eKitStep::kAct, .act = ReadMailIfSent},
         {.kind = eKitStep::kMail},
         {.kind = eKitStep::kAwaitState, .state = "cHES_B05::LoseWantedLevel", .limit = 120},
         {.kind = eKitStep::kWantedLevel, .value = 0},

@@ -1523,15 +1523,26 @@ TEST_F(JaoB01Test, TheIntroLeavesTheFadeToABookendThatFadedItself) {
     EXPECT_TRUE(gSeen.introScreenIn);
 }
 
+// The most goods of the reward's kind the ledger showed while a run's end
+// settled.
+int32_t gGoodsWhileSettling = 0;
+bool NoteGoodsWhileSettling() {
+    gGoodsWhileSettling = std::max(gGoodsWhileSettling, GetLedgerEntry(kRewardGoods).amount);
+    return true;
+}
+
 // In replay the pass pays nothing (the kit checks it), and no goods are
-// given. Last of the game's tests.
+// given: the replay's game starts with an empty ledger, and it stays empty
+// through the pass's report. Last of the game's tests.
 TEST_F(JaoB01Test, ZzInReplayThePassPaysNothing) {
-    const int32_t goods = GetLedgerEntry(kRewardGoods).amount;
+    ASSERT_GT(GetLedgerEntry(kRewardGoods).amount, 0) << "the real game's goods";
     sKitMission mission = Steps();
     mission.replay = true;
+    mission.whileSettling = NoteGoodsWhileSettling;
+    gGoodsWhileSettling = 0;
     const std::vector<std::string> failures = cMissionKit(*sRunner).Run(mission, {});
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-    EXPECT_EQ(GetLedgerEntry(kRewardGoods).amount, goods);
+    EXPECT_EQ(gGoodsWhileSettling, 0);
 }
 
 }  // namespace

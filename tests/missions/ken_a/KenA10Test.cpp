@@ -136,6 +136,18 @@ protected:
         const cKEN_A10* mission = gKEN_A10.Process();
         return mission != nullptr && mission->car.IsValid() ? mission->car.GetPosition() : sFixedVector{};
     }
+    // The GPS tutorial, while the player has not done it (a replay gives
+    // him a game where he has not): he sets his route to Ling on the map
+    // (its end marks it done). Met once the mission has looked.
+    static bool RouteToLingInTheTutorial() {
+        const cKEN_A10* mission = gKEN_A10.Process();
+        if (mission == nullptr) return false;
+        if (mission->gpsTutorialActive) {
+            SetGpsRouteToLocationDefault(sPlaces_.lingPoint, false);
+            return true;
+        }
+        return Entries(*mission, "cKEN_A10::StartGPSTutorial") > 0;
+    }
     static sKitMission Steps() {
         sSteps.clear();
         sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_A10::EnterCar", .limit = kLaunchFrames});
@@ -143,12 +155,7 @@ protected:
         // him out: the warp into the car waits for that walk.
         sSteps.push_back({.kind = eKitStep::kFrames, .value = kWalkOutFrames});
         sSteps.push_back({.kind = eKitStep::kEnterVehicleAt, .point = sPlaces_.carStart});
-        // The GPS tutorial, while the player has not done it: he sets his
-        // route to Ling on the map (its end marks it done).
-        if (GetMapTutorialStep() != 3) {
-            sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_A10::CheckGPSTutorialDone", .limit = 60});
-            sSteps.push_back({.kind = eKitStep::kGpsRouteTo, .point = sPlaces_.lingPoint});
-        }
+        sSteps.push_back({.kind = eKitStep::kAwaitAct, .limit = 60, .act = RouteToLingInTheTutorial});
         sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_A10::DriveToLing", .limit = 120});
         sSteps.push_back({.kind = eKitStep::kDriveTo, .point = sPlaces_.lingStop});
         sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_A10::WaitForWantedLevelChange",
