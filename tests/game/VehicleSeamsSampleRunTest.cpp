@@ -418,12 +418,14 @@ TEST_F(VehicleSeamsTest, ACarDrivenOffTheQuaySinksAndTakesTheSinkingDamage) {
 // A bridge is ground, whatever water lies under it: chase way's bridge over
 // the river north of the basin carries a car driven across it.
 TEST_F(VehicleSeamsTest, ACarDrivenOverABridgeStaysOnItsDeck) {
-    mPlayer->SetPosition(Units(-385, 266, 0.25));
+    // The player rides along beside the driver, so that the car stays in
+    // his range all the way.
+    mPlayer->SetPosition(Units(-380, 262, 0.25));
     RunFrames(20);
     cVehicle* car = MakeVehicle(kSaloon, Units(-380, 268), kEast);
     ASSERT_NE(car, nullptr);
-    RunFrames(5);
     ASSERT_TRUE(DriveForward(*car, 300));
+    ASSERT_TRUE(car->PutPedInSeat(*mPlayer, 1, 0));
     int32_t lowest = car->GetPosition().z;
     const bool across = RunUntil(
         [&] {
