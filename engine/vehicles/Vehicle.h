@@ -1532,6 +1532,10 @@ public:
     void LateProcess() override;
     void RequestReposition() override { mLightFlags |= kLightReposition; }
     void SetSolid(uint8_t mode) override;
+    // Open water holds no wheel up: the body goes under, where its buoyancy
+    // and the sinking take over (the ground plane still holds it on solid
+    // ground at sea level).
+    bool StopsOnWaterSurface() const override { return false; }
     void SyncWheels() override;
     int32_t GetHandbrakeFrames() const override { return mHandbrakeCount; }
     int32_t GetSteerAngle() const override { return mSteerAngle; }

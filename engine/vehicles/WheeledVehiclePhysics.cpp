@@ -520,6 +520,9 @@ void cWheeledVehicle::ProbeGround(sAxle& axle) {
         on = height + side < kGroundClearance || height - side < kGroundClearance;
     }
     if (DotProduct(axle.groundNormal, Widen(GetUp())) < kSteepGround) on = false;
+    // The probe reports open water as a surface of its own; a wheel finds
+    // nothing to stand on there, whatever lies below.
+    if (hit.surface == sContact::kSurfaceWater) on = false;
     axle.onGround = on ? 1 : 0;
 }
 

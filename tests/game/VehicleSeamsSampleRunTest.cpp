@@ -2,8 +2,9 @@
 // sounds, in the game run on the sample data: the first-entry bonus of a
 // police car, a respray that a mission clock hears and the frame shows, a
 // wreck drawn burnt, the crash two cars make, a rammed police car taken
-// down in the harbour, a ped that keeps to its task area, and the task
-// heap running dry under traffic with drivers.
+// down in the harbour, a car driven into the harbour that sinks and one
+// driven over a bridge that does not, a ped that keeps to its task area,
+// and the task heap running dry under traffic with drivers.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "engine/ai/AITaskPool.h"
+#include "engine/ai/DirectVehicleControl.h"
 #include "engine/ai/NewGetInVehicle.h"
 #include "engine/ai/TaskManager.h"
 #include "engine/audio/SoundManager.h"
@@ -110,6 +112,15 @@ protected:
     bool PlayerGetsIn(cVehicle& vehicle) {
         if (!mPlayer->GiveTask(new cGetInVehiclePlayer(mPlayer, 0), kPrimarySlot, true)) return false;
         return RunUntil([&] { return mPlayer->GetVehicle() == &vehicle; }, 300);
+    }
+
+    // A driver of the vehicle's own (a virtual one, whose tasks the vehicle
+    // runs) given a straight run at full throttle for the frames.
+    static bool DriveForward(cVehicle& vehicle, uint32_t frames) {
+        vehicle.Seats().SetVirtualSeats(1);
+        auto* task = new cDirectVehicleControl(cDirectVehicleControl::kModeForward, frames, kTaskOptionsCommon,
+                                               static_cast<uint16_t>(-vehicle.GetHeading()), vehicle.GetPosition());
+        return cPed::GiveTask(vehicle, task, kPrimarySlot, true);
     }
 
     cSampleGameSession mSession;
@@ -350,10 +361,8 @@ TEST_F(VehicleSeamsTest, TwoSaloonsRammedAtTwentyASecondBothLoseHealth) {
 
 // --- the takedown in the harbour ---
 
-// A car that rolls off the quay comes to rest on the water's surface (the
-// integrator stops every body but a boat's there), so the rammed car is
-// pushed in below it, as one that went in hard: its next control step
-// finds it in deep water.
+// The rammed car is pushed in below the surface, as one that went in hard:
+// its next control step finds it in deep water.
 TEST_F(VehicleSeamsTest, ARammedPoliceCarPushedIntoTheHarbourIsTakenDown) {
     // Harbour road's pavement ends 7.5 east of its centre line at plan x
     // 590 (world -430); the water lies beyond, its surface at -2.5.
@@ -380,6 +389,53 @@ TEST_F(VehicleSeamsTest, ARammedPoliceCarPushedIntoTheHarbourIsTakenDown) {
     ASSERT_TRUE(RunUntil([&] { return police->IsInWater(); }, 5)) << "in the water";
     EXPECT_TRUE(police->IsTakenDown());
     EXPECT_TRUE(police->RenderModel().IsInWater());
+}
+
+// A car driven off the quay by its own throttle: open water holds no wheel
+// up, so it goes under, its water state turns on, and after 601 updates
+// in the water it takes the sinking damage.
+TEST_F(VehicleSeamsTest, ACarDrivenOffTheQuaySinksAndTakesTheSinkingDamage) {
+    mPlayer->SetPosition(Units(-436, -466, 0.25));
+    RunFrames(20);
+    auto* car = dynamic_cast<cWheeledVehicle*>(MakeVehicle(kSaloon, Units(-432, -470), kEast));
+    ASSERT_NE(car, nullptr);
+    RunFrames(5);
+    ASSERT_FALSE(car->IsInWater());
+    ASSERT_TRUE(DriveForward(*car, 200));
+    ASSERT_TRUE(RunUntil([&] { return car->IsInWater(); }, 200)) << "in the water, at z " << car->GetPosition().z;
+    EXPECT_GT(car->GetPosition().x, Units(-422.5, 0).x) << "beyond the quay's edge";
+    // Well under the surface at -2.5, not resting on it.
+    EXPECT_TRUE(RunUntil([&] { return car->GetPosition().z < Units(0, 0, -4).z; }, 120)) << car->GetPosition().z;
+    const int32_t health = car->GetHealth();
+    ASSERT_GT(health, 0);
+    ASSERT_TRUE(RunUntil([&] { return car->GetWaterCount() == cWheeledVehicle::kSinkingUpdates - 1; }, 700))
+        << car->GetWaterCount();
+    EXPECT_EQ(car->GetHealth(), health) << "no damage before the 601st update";
+    ASSERT_TRUE(RunUntil([&] { return car->GetHealth() < health; }, 3)) << "the sinking damage";
+    EXPECT_TRUE(car->IsInWater());
+}
+
+// A bridge is ground, whatever water lies under it: chase way's bridge over
+// the river north of the basin carries a car driven across it.
+TEST_F(VehicleSeamsTest, ACarDrivenOverABridgeStaysOnItsDeck) {
+    // The player rides along beside the driver, so that the car stays in
+    // his range all the way.
+    mPlayer->SetPosition(Units(-380, 262, 0.25));
+    RunFrames(20);
+    cVehicle* car = MakeVehicle(kSaloon, Units(-380, 268), kEast);
+    ASSERT_NE(car, nullptr);
+    ASSERT_TRUE(DriveForward(*car, 300));
+    ASSERT_TRUE(car->PutPedInSeat(*mPlayer, 1, 0));
+    int32_t lowest = car->GetPosition().z;
+    const bool across = RunUntil(
+        [&] {
+            lowest = std::min(lowest, car->GetPosition().z);
+            EXPECT_FALSE(car->IsInWater()) << car->GetPosition().x;
+            return car->GetPosition().x > Units(-235, 0).x;
+        },
+        300);
+    EXPECT_TRUE(across) << "reached x " << car->GetPosition().x / double(kFixedOne);
+    EXPECT_GT(lowest, Units(0, 0, -0.5).z) << "on the deck";
 }
 
 // --- getting in from inside a task area ---

@@ -26,7 +26,8 @@ namespace {
 
 constexpr int32_t kOne = 4096;
 
-// Level ground at height 0, or water standing at the open-water surface.
+// Level ground at height 0, or water standing at the open-water surface;
+// the surface kind as set.
 class cTestGround : public cCollisionWorld {
 public:
     sContact GetGroundAt(const sFixedVector& position, uint32_t) override {
@@ -34,9 +35,11 @@ public:
         contact.point = {position.x, position.y, water ? kGroundWaterSurface : 0};
         contact.normal = {0, 0, static_cast<int16_t>(kOne)};
         contact.inWater = water ? 1 : 0;
+        contact.surface = surface;
         return contact;
     }
     bool water = false;
+    uint16_t surface = sContact::kSurfaceSolid;
 };
 
 class WheeledVehiclePhysicsTest : public cEntityWorldTest {
@@ -295,6 +298,37 @@ TEST_F(WheeledVehiclePhysicsTest, AnAxleOffTheGroundGivesFullPhysicsAndSixGround
     Update(kOne);
     EXPECT_TRUE(car.UsesSimplePhysics());
     EXPECT_EQ(car.GetVelocity().z, 0);
+}
+
+// The water's surface is no ground for a wheel: at the same height the
+// axles stand on solid ground and find nothing on open water, so the body
+// stays under full physics and falls; nor does the integrator's ground
+// plane hold it up there.
+TEST_F(WheeledVehiclePhysicsTest, WheelsStandOnSolidGroundButNotOnTheWatersSurface) {
+    struct sCase {
+        const char* name;
+        uint16_t surface;
+        uint8_t contacts;
+        bool simple;
+    };
+    const sCase cases[] = {
+        {"solid ground", sContact::kSurfaceSolid, 3, true},
+        {"open water", sContact::kSurfaceWater, 0, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        mGround.surface = c.surface;
+        cCar& car = MakeCar();
+        // Under full physics the axles probe on every update; six grounded
+        // ones give simplified motion back.
+        car.SetSolid(cVehicle::kSolidFullPhysics);
+        for (int32_t i = 0; i < 6; ++i) Update(kOne);
+        EXPECT_EQ(car.GetWheelContacts(), c.contacts);
+        EXPECT_EQ(car.UsesSimplePhysics(), c.simple);
+        EXPECT_FALSE(car.StopsOnWaterSurface());
+        delete mCar;
+        mCar = nullptr;
+    }
 }
 
 // The tyre force of an axle sliding sideways with its wheels still: within

@@ -130,6 +130,11 @@ bool TankIntoThePond() {
     run->tank.GetEntity()->SetInWater(true);
     return true;
 }
+// The player out of the sinking tank onto land as it goes in (his own
+// fate in the water is not the run's).
+bool PlayerOutOfThePond() {
+    return GetScriptPlayer(0).WarpOutOfVehicleTo({1633 * kFixedOne, 60 * kFixedOne, 0}, 1, 0);
+}
 
 bool QuitThroughThePrompt() {
     cTankField* run = Running();
@@ -195,11 +200,13 @@ TEST_F(TankFieldGameTest, TheFailRows) {
         const char* name;
         sKitStep step;
         sKitReport report;
+        // Done at once after the step.
+        bool (*then)() = nullptr;
     };
     const sRow rows[] = {
         {"left the tank", {.kind = eKitStep::kVehicleOut}, {false, 3, 1347}},
         {"left the arena", {.kind = eKitStep::kDriveTo, .point = {1633 * kFixedOne, 60 * kFixedOne, 0}}, {false, 3, 1348}},
-        {"tank in water", {.kind = eKitStep::kAct, .act = TankIntoThePond}, {false, 3, 1349}},
+        {"tank in water", {.kind = eKitStep::kAct, .act = TankIntoThePond}, {false, 3, 1349}, PlayerOutOfThePond},
         {"quit", {.kind = eKitStep::kAct, .act = QuitThroughThePrompt}, {false, 1, 0}},
         {"death", {.kind = eKitStep::kKill}, {false, 0, 0}},
         {"arrest", {.kind = eKitStep::kBust}, {false, 0, 0}},
@@ -208,6 +215,7 @@ TEST_F(TankFieldGameTest, TheFailRows) {
         SetUp();
         Begin();
         sSteps.push_back(row.step);
+        if (row.then != nullptr) sSteps.push_back({.kind = eKitStep::kAct, .act = row.then});
         const std::vector<std::string> failures = Run(row.report);
         EXPECT_TRUE(failures.empty()) << row.name << "\n" << JoinedFailures(failures);
     }

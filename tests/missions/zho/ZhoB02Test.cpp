@@ -1,8 +1,8 @@
 // ZHO_B02 through the mission director and the mission kit on the sample
 // city: Dada's car driven to the two pick-ups and into his garage for the
 // pass, also straight from the garage's door; the chase on motorbikes; the
-// fails by a photo that gets away, by Dada killed, by the car in the water
-// and on fire; and the runs the kit derives from the pass.
+// fails by a photo that gets away, by Dada killed, by the car driven into
+// the sea and on fire; and the runs the kit derives from the pass.
 
 #include "missions/zho/ZhoB02.h"
 
@@ -15,7 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/peds/PlayerInput.h"
 #include "engine/vehicles/Bike.h"
+#include "gui/controls/Pads.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionTables.h"
 #include "script/runtime/HUDText.h"
@@ -156,14 +158,32 @@ bool NoteBikeReturns() {
 // not this photo's).
 bool NoNewBikeReturns() { return BikeReturnsArmed() <= gReturnsBefore; }
 
-// Dada's car in the water, as the engine finds it. (A car that comes to
-// rest on the sea lies on its surface as on ground and is never in it, so
-// the flag is set here instead of driving the car off the coast.)
-bool CarInTheWater() {
+// Dada's car driven off the south coast below the first pick-up: set on
+// the coast's edge facing the sea, then the player's throttle held until
+// the engine finds it in the water.
+constexpr sFixedVector kSouthCoastEdge{-1325 * kFixedOne, -1696 * kFixedOne, 0};
+constexpr int32_t kFacingSouth = 0x8000;
+// The pad action the player's vehicle input reads as the throttle.
+constexpr int32_t kThrottleAction = 26;
+bool CarOnTheSouthCoast() {
+    cZHO_B02* mission = Mission();
+    if (!CarHaltedAt(kSouthCoastEdge) || mission == nullptr) return false;
+    mission->dadaCar.GetEntity()->SetHeading(kFacingSouth);
+    return true;
+}
+// The player, left behind in the sinking car, makes it back onto the quay
+// (the fail is the mission's; his own fate in the water is not).
+bool PlayerBackOnTheQuay() {
+    return GetScriptPlayer(0).WarpOutOfVehicleTo({kSouthCoastEdge.x, kSouthCoastEdge.y + 8 * kFixedOne, 0}, 1, 0);
+}
+bool ThrottleIntoTheSea() {
     cZHO_B02* mission = Mission();
     if (mission == nullptr || !mission->dadaCar.IsValid()) return false;
-    mission->dadaCar.GetEntity()->SetInWater(true);
-    return mission->dadaCar.IsInWater();
+    if (mission->dadaCar.IsInWater()) return true;
+    if (const cMainPad* pad = cMainPad::Get(0); pad != nullptr) {
+        PadInput().InjectButtons(0, pad->ControlMap().Mask(kThrottleAction));
+    }
+    return false;
 }
 
 bool KillDada() {
@@ -194,6 +214,9 @@ sKitStep Frames(int32_t frames) { return sKitStep{.kind = eKitStep::kFrames, .va
 sKitStep DriveTo(const sFixedVector& point) { return sKitStep{.kind = eKitStep::kDriveTo, .point = point}; }
 sKitStep IntoTheCar() { return sKitStep{.kind = eKitStep::kEnterVehicleAt, .pointOf = CarPoint}; }
 
+sKitStep AwaitAct(bool (*until)(), int32_t limit) {
+    return sKitStep{.kind = eKitStep::kAwaitAct, .limit = limit, .act = until};
+}
 sKitStep Step(eKitStep kind, int32_t value = 0) { return sKitStep{.kind = kind, .value = value}; }
 sKitStep AwaitObjective(int32_t text, int32_t limit = 30) {
     return sKitStep{.kind = eKitStep::kAwaitObjective, .value = text, .limit = limit};
@@ -318,12 +341,14 @@ TEST_F(ZhoB02Test, TheFailsReportTheirTexts) {
         sKitReport report;
         // Behind the fade, before the report.
         bool (*behindFade)() = nullptr;
+        // Awaited after the act, up to 300 frames.
+        bool (*until)() = nullptr;
     };
     const sCase cases[] = {
         {"a photo got away, the car out of view", PhotoGetsAway, {false, 3, 1335}},
         {"a photo got away, the car in view", PhotoGetsAwayInView, {false, 3, 1335}, CarTakenAway},
         {"Dada killed", KillDada, {false, 3, 1336}},
-        {"the car in the water", CarInTheWater, {false, 3, 1346}},
+        {"the car driven into the sea", CarOnTheSouthCoast, {false, 3, 1346}, nullptr, ThrottleIntoTheSea},
         {"the car on fire", SetTheCarAlight, {false, 3, 1347}},
     };
     for (const sCase& c : cases) {
@@ -332,6 +357,7 @@ TEST_F(ZhoB02Test, TheFailsReportTheirTexts) {
         cMissionKit kit(*sRunner);
         std::vector<sKitStep> steps = With(FirstLegSteps(), {Frames(10), Act(c.act)});
         if (c.behindFade != nullptr) steps = With(std::move(steps), {Frames(20), Act(c.behindFade)});
+        if (c.until != nullptr) steps = With(std::move(steps), {AwaitAct(c.until, 300), Act(PlayerBackOnTheQuay)});
         const std::vector<std::string> failures = WithoutDesignedDifferences(kit.RunPass(Steps(steps, c.report)));
         EXPECT_TRUE(failures.empty()) << c.name << "\n" << JoinedFailures(failures);
         EXPECT_FALSE(MissionDirector().IsComplete(zhob02::kMissionId)) << c.name;
