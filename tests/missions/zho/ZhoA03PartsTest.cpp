@@ -276,11 +276,14 @@ TEST_F(ZhoA03PartsTest, ALastCarLeftFarBehindOutOfViewIsMovedUpBehindThePlayer) 
 // units of him, does not. The officers are the world's: the patrol cars of
 // the avenue's traffic on the way home, with the ambient criminals off as
 // the mission has them.
-int32_t NearestPoliceTo(const sFixedVector& at) {
+// The nearest officer within `reach` of `at`, or nullptr; `distance` is
+// INT32_MAX when there is none.
+const cEntity* NearestPolice(const sFixedVector& at, int32_t reach, int32_t& distance) {
     constexpr uint32_t kPedAndVehicleLists = (1u << 0) | (1u << 4) | (1u << 5);
-    int32_t nearest = INT32_MAX;
+    distance = INT32_MAX;
+    const cEntity* found = nullptr;
     cSectorEntityIterator entities;
-    for (cEntity* entity = entities.Begin(at, 100 * kFixedOne, kPedAndVehicleLists); entity != nullptr;
+    for (cEntity* entity = entities.Begin(at, reach, kPedAndVehicleLists); entity != nullptr;
          entity = entities.Next()) {
         if (!entity->IsAlive()) continue;
         bool police = false;
@@ -289,9 +292,19 @@ int32_t NearestPoliceTo(const sFixedVector& at) {
         } else if (const auto* vehicle = dynamic_cast<const cVehicle*>(entity)) {
             police = vehicle->GetDriverPedType() == cPed::kPoliceType;
         }
-        if (police) nearest = std::min(nearest, Distance(entity->GetPosition(), at));
+        if (!police) continue;
+        const int32_t away = Distance(entity->GetPosition(), at);
+        if (away < distance) {
+            distance = away;
+            found = entity;
+        }
     }
-    return nearest;
+    return found;
+}
+int32_t NearestPoliceTo(const sFixedVector& at) {
+    int32_t distance = INT32_MAX;
+    NearestPolice(at, 100 * kFixedOne, distance);
+    return distance;
 }
 
 TEST_F(ZhoA03PartsTest, AKind2HitOnTheLastCarInSightOfThePoliceMakesThePlayerWanted) {
@@ -328,8 +341,20 @@ TEST_F(ZhoA03PartsTest, AKind2HitOnTheLastCarInSightOfThePoliceMakesThePlayerWan
             const int32_t nearest = NearestPoliceTo(Player().GetPosition());
             return c.policeNear ? nearest < kInSight : nearest > kOutOfReach;
         };
+        // The avenue's traffic brings a patrol car some time; how soon
+        // depends on the streaming, so the player walks up to the first
+        // one seen along the way, as he would to be seen.
+        sFixedVector at = c.at;
+        constexpr int32_t kAlongTheWay = 250 * kFixedOne;
+        constexpr int32_t kBeside = 6 * kFixedOne;
         for (int32_t f = 0; f < 3600 && !policeAsAsked(); ++f) {
-            Player().SetPosition(c.at, 1);
+            int32_t away = INT32_MAX;
+            const cEntity* officer = c.policeNear ? NearestPolice(c.at, kAlongTheWay, away) : nullptr;
+            if (officer != nullptr) {
+                const sFixedVector there = officer->GetPosition();
+                at = {there.x + kBeside, there.y, there.z};
+            }
+            Player().SetPosition(at, 1);
             sRunner->RunFrames(1);
         }
         ASSERT_TRUE(policeAsAsked()) << "nearest officer " << NearestPoliceTo(Player().GetPosition()) / kFixedOne;
