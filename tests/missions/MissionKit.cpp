@@ -49,6 +49,7 @@
 #include "missions/ambient/ScriptSwapManager.h"
 #include "missions/ambient/USJManager.h"
 #include "missions/main/MainScript.h"
+#include "missions/main/GarageManager.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRecords.h"
 #include "missions/main/MissionRestarter.h"
@@ -110,6 +111,8 @@ constexpr uint16_t kPassMessage = 93;
 // How long a refresh held by the player standing at a launch point is given
 // before he walks off: a few seconds, as a player looks round first.
 constexpr int32_t kWalkOffFrames = 90;
+// Beyond a launch point's trigger circle (4 units).
+constexpr int32_t kOffTheLaunchCircle = 6 * 4096;
 
 cPlayer* ThePlayer() { return PlayerTable().Get(0); }
 
@@ -1079,7 +1082,10 @@ private:
                // The scene of a death or an arrest, and the give-back that
                // waits for it, are part of the end.
                !cSeam<iMissionGiveBack>::Get().IsWastedOrBustedScenePlaying() && !MissionFrame().IsGiveBackWaiting() &&
-               !IsScenePlaying();
+               !IsScenePlaying() &&
+               // A garage still driving his car in (and holding the touch
+               // layout's scene mode) finishes what the mission began.
+               !GetGarageManager().IsControllingPlayer();
     }
     // A respawn's own scene (the walk out of the hospital or the police
     // station) plays on after the respawn.
@@ -1177,7 +1183,26 @@ private:
         // him elsewhere): what the world shows near him (the ambient
         // activities' markers) is then what the launch saw.
         if (IsSettled() && mReplay) {
-            if (LeaveReplayScreen()) return;
+            if (LeaveReplayScreen()) {
+                // The real game comes back as it was kept; what the world
+                // shows near the player is judged where the launch found
+                // him, and a launch point's circle he stands in would hold
+                // the next refresh.
+                if (cPlayer* player = ThePlayer(); player != nullptr) PutPlayerBack(*player);
+                // The real game keeps him where he chose the replay, which
+                // may be the mission's own launch point: he steps off its
+                // circle, as a player would, and the refresh goes on.
+                for (int32_t i = 0; i < kWalkOffFrames && IsRefreshHeldByThePlayer(); ++i) Step();
+                if (cPlayer* player = ThePlayer(); player != nullptr && IsRefreshHeldByThePlayer()) {
+                    const sFixedVector at = player->GetPosition();
+                    player->SetPosition({at.x + kOffTheLaunchCircle, at.y, at.z});
+                }
+                if (AwaitQuiet()) return;
+                Fail("the world did not settle after the replay in " + std::to_string(mMission.endLimit) + " frames" +
+                     Unsettled());
+                Recover();
+                return;
+            }
             const iCurrentScreen& screen = CurrentScreen();
             Fail("the replay screen did not give the game back in " + std::to_string(mMission.endLimit) +
                  " frames: app " + std::to_string(screen.GetCurrentAppId()) +
