@@ -451,6 +451,9 @@ TEST_F(EnvSetupGameTest, TheMission978BoatCarriesItsTwoPropsAndIsLetGo) {
     const cZHO_B03_Pre_Mission_Setup& scene = Handler().propVehicle.scene;
     ASSERT_TRUE(scene.car.IsValid());
     EXPECT_EQ(scene.car.GetModelIndex(), cZHO_B03_PRE_MISSION_SETUP::kCarModel);
+    // A boat on the harbour's water, riding it above the bed at -10.
+    EXPECT_TRUE(scene.car.IsInWater());
+    EXPECT_GT(scene.car.GetPosition().z, -9 * kUnit) << "afloat, not sunk";
     ASSERT_TRUE(scene.prop1.IsValid());
     ASSERT_TRUE(scene.prop2.IsValid());
     EXPECT_TRUE(scene.prop1.IsAttached());
