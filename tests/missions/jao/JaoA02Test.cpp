@@ -427,29 +427,42 @@ TEST_F(JaoA02GameTest, EachFailRowEndsWithItsReport) {
     }
 }
 
-// A race lost with Bao's driver dead, the restart offer taken on its line:
-// the offer launches the mission again from its start, which is raced and
-// passed; each launch sends one report, the failure's and the pass's.
+// A race lost, the restart offer taken on its line: the offer launches the
+// mission again from its start, which is raced and passed; each launch
+// sends one report, the failure's and the pass's. Lost through Bao's
+// driver, the offer comes at once; through the player's death, once he is
+// back from his respawn.
 TEST_F(JaoA02GameTest, TheRestartOfferTakenAfterAFailRunsTheMissionAgainToItsPass) {
-    std::vector<sKitStep> steps = Steps(eStage::kRace);
-    steps.push_back({.kind = eKitStep::kAct, .act = KillBaosDriver});
-    steps.push_back({.kind = eKitStep::kTakeRestartOffer, .limit = 900});
-    steps.push_back({.kind = eKitStep::kAct, .act = LookAtTheRelaunch});
-    const std::vector<sKitStep> again = Steps(eStage::kWhole);
-    steps.insert(steps.end(), again.begin(), again.end());
-    const size_t endsBefore = ScriptProbe().MissionEnds().size();
-    gRelaunchOffset = -1;
-    const std::vector<std::string> failures = RunKit(Mission960(std::move(steps)));
-    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-    // The offer took him to its restart point before it launched.
-    EXPECT_GE(gRelaunchOffset, 0);
-    EXPECT_LE(gRelaunchOffset, int64_t{kFixedOne} * kFixedOne);
-    const auto ends = ScriptProbe().MissionEnds().subspan(endsBefore);
-    ASSERT_EQ(ends.size(), 2u) << "one report for each launch";
-    EXPECT_EQ((sKitReport{ends[0].passed, ends[0].kind, ends[0].textId}),
-              (sKitReport{false, 3, jaoa02::kBaoDeadText}));
-    EXPECT_EQ((sKitReport{ends[1].passed, ends[1].kind, ends[1].textId}), (sKitReport{true, 0, 0}));
-    EXPECT_FALSE(MissionRestarter().IsOffered());
+    const struct {
+        const char* what;
+        sKitStep fail;
+        sKitReport report;
+    } rows[] = {
+        {"Bao's driver dead", {.kind = eKitStep::kAct, .act = KillBaosDriver}, {false, 3, jaoa02::kBaoDeadText}},
+        {"the player dead", {.kind = eKitStep::kKill}, {false, 0, 0}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<sKitStep> steps = Steps(eStage::kRace);
+        steps.push_back(row.fail);
+        steps.push_back({.kind = eKitStep::kTakeRestartOffer, .limit = 900});
+        steps.push_back({.kind = eKitStep::kAct, .act = LookAtTheRelaunch});
+        const std::vector<sKitStep> again = Steps(eStage::kWhole);
+        steps.insert(steps.end(), again.begin(), again.end());
+        const size_t endsBefore = ScriptProbe().MissionEnds().size();
+        gRelaunchOffset = -1;
+        const std::vector<std::string> failures = RunKit(Mission960(std::move(steps)));
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        // The offer took him to its restart point before it launched.
+        EXPECT_GE(gRelaunchOffset, 0);
+        EXPECT_LE(gRelaunchOffset, int64_t{kFixedOne} * kFixedOne);
+        const auto ends = ScriptProbe().MissionEnds().subspan(endsBefore);
+        ASSERT_EQ(ends.size(), 2u) << "one report for each launch";
+        EXPECT_EQ((sKitReport{ends[0].passed, ends[0].kind, ends[0].textId}), row.report);
+        EXPECT_EQ((sKitReport{ends[1].passed, ends[1].kind, ends[1].textId}), (sKitReport{true, 0, 0}));
+        EXPECT_FALSE(MissionRestarter().IsOffered());
+        LeaveCar();
+    }
 }
 
 // The race's turns in one run: the provoked tuning at Bao's checkpoint 4 of
