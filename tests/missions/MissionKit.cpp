@@ -1,6 +1,7 @@
 #include "tests/game/PlayerSeat.h"
 #include "tests/missions/MissionKit.h"
 
+#include <array>
 #include <algorithm>
 #include <initializer_list>
 #include <map>
@@ -37,6 +38,8 @@
 #include "gui/frontend/FrontendScreen.h"
 #include "gui/frontend/ReplayApp.h"
 #include "gui/frontend/VigilanteApp.h"
+#include "gui/hud/HelpTextBox.h"
+#include "gui/hud/HudTexts.h"
 #include "gui/map/Radar.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/minigames/MolotovManager.h"
@@ -853,7 +856,8 @@ private:
                 // end without the rest of the steps. A replay is the pass
                 // played again: it keeps to the road.
                 if ((mRun.kind == eRun::kPass || mRun.kind == eRun::kReplay) && !mAborted) {
-                    const std::string why = NewReports() > 0 ? "not reached: the mission reported first"
+                    const std::string why = step.kind == eKitStep::kTakeRestartOffer ? mRestartWhy
+                                            : NewReports() > 0 ? "not reached: the mission reported first"
                                             : IsAwait(step.kind)
                                                 ? "not reached in " + std::to_string(step.limit) + " frames"
                                                 : "found nothing to act on";
@@ -896,6 +900,7 @@ private:
             case eKitStep::kGpsRouteTo: return "GPS route to the point";
             case eKitStep::kVehicleSpeed: return "his vehicle at speed " + value;
             case eKitStep::kAwaitAct: return "await the test's condition";
+            case eKitStep::kTakeRestartOffer: return "take the restart offer";
         }
         return "?";
     }
@@ -1020,6 +1025,7 @@ private:
                 return false;
             case eKitStep::kAct: return step.act != nullptr && step.act();
             case eKitStep::kAwaitAct: return step.act != nullptr && Await(step, step.act);
+            case eKitStep::kTakeRestartOffer: return TakeRestartOffer(step);
             default: return false;
         }
     }
@@ -1048,6 +1054,79 @@ private:
             }
         }
         return nearest;
+    }
+
+    // The failure's restart offer taken as a player takes it: a tap on its
+    // line once it is up. The run then follows the launch the offer makes
+    // as it followed the first: its own report, its own pay, its own states
+    // to await (the first launch's are the trace's alone).
+    bool TakeRestartOffer(const sKitStep& step) {
+        const auto frames = [this](int32_t limit, const auto& met) {
+            for (int32_t waited = 0; waited <= limit; ++waited) {
+                if (met()) return true;
+                if (!Frame()) {
+                    mAborted = true;
+                    return false;
+                }
+            }
+            return false;
+        };
+        const auto limitText = " in " + std::to_string(step.limit) + " frames";
+        if (!frames(step.limit, [this] { return NewReports() > 0; })) {
+            mRestartWhy = "found no report" + limitText;
+            return false;
+        }
+        const auto reports = ScriptProbe().MissionEnds().subspan(mReports);
+        if (reports.size() != 1) {
+            mRestartWhy = "found " + std::to_string(reports.size()) + " reports, not one";
+            return false;
+        }
+        if (reports.front().passed) {
+            mRestartWhy = "found the mission passed, not failed";
+            return false;
+        }
+        const auto offered = [this] {
+            if (!HasMissionRestarter()) return false;
+            const cMissionRestarter& restarter = MissionRestarter();
+            if (!restarter.IsOffered() || !restarter.IsHelpShown() || restarter.MissionId() != mMission.missionId) {
+                return false;
+            }
+            // The box shows the offer's line, not another help before it.
+            std::array<uint16_t, cMissionRestarter::kMaxLineUnits> line{};
+            restarter.BuildOfferLine(line);
+            Gui::cHelpText_DynamicHudElement& box = TheHelpText();
+            return box.IsShowing() && box.Current() != nullptr && box.Current() == box.Find(line.data());
+        };
+        if (!frames(step.limit, offered)) {
+            mRestartWhy = "found no restart offer of mission " + std::to_string(mMission.missionId) + " shown" +
+                          limitText;
+            return false;
+        }
+        // The help box calls the line's tap as a touch on it does.
+        TheHelpText().Dismiss();
+        const cOverlay* failed = mModule;
+        bool left = !ModuleInSlot();
+        const auto relaunched = [&] {
+            left = left || GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) != failed;
+            const cOverlay* module = KitModule();
+            return left && module != nullptr && MissionDirector().IsMissionRunning() &&
+                   GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) == module;
+        };
+        if (!frames(step.limit, relaunched)) {
+            mRestartWhy = "the offer did not launch the mission again" + limitText;
+            return false;
+        }
+        // The new launch's report, pay and states are counted from here.
+        mModule = KitModule();
+        mWasInSlot = true;
+        mReports = ScriptProbe().MissionEnds().size();
+        mReported = false;
+        if (const cPlayer* player = ThePlayer(); player != nullptr) mCash = player->Cash();
+        mPickedUp = CashPickedUp();
+        mBigMessagesAtLaunch = BigMessageCount();
+        mSerials.clear();
+        Observe();
+        return true;
     }
 
     template <class tMet>
@@ -1427,6 +1506,8 @@ private:
     // The start serials in the probe of the mission and of a followed next
     // module, as each came into its slot.
     std::vector<uint32_t> mSerials;
+    // Why the restart offer's step did not hold.
+    std::string mRestartWhy;
     sFixedVector mLaunchAt{};
     // The vehicle the player sat in at the launch; none on foot.
     cWeakRef mLaunchVehicle;

@@ -102,6 +102,11 @@ enum class eKitStep : uint8_t {
                       // value world units a second
     kAwaitAct,        // the test's own condition (act) holds, up to its
                       // limit of frames
+    kTakeRestartOffer,// after the mission's one report, a failure: its
+                      // restart offer awaited and its line tapped, then the
+                      // mission launched again by the offer (each up to
+                      // limit); the steps after it play the new launch,
+                      // which owes its own one report (the run's)
 };
 
 struct sKitStep {

@@ -165,6 +165,36 @@ TEST_F(MissionKitTest, TheStepsAwaitAndActOnTheGame) {
         << told.front();
 }
 
+// The restart offer's step holds only after one failure whose offer comes
+// up: a pass, or a failure of a mission without a restart point, is told
+// with the step.
+TEST_F(MissionKitTest, TakingARestartOfferIsToldWhereThereIsNone) {
+    struct sCase {
+        const char* what;
+        bool killed;
+        const char* told;
+    };
+    const std::array<sCase, 2> cases = {{
+        {"after the pass", false, "step 6 (take the restart offer) found the mission passed, not failed"},
+        // Killed on his way to the point: the run's one report is his death's.
+        {"after a death", true, "step 5 (take the restart offer) found no restart offer of mission 893 shown in 600 frames"},
+    }};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        sKitMission mission = Mission(eKitMissionFault::kNone);
+        // The pass's steps whole, or up to the drive and the death.
+        std::vector<sKitStep> steps(mSteps.begin(), c.killed ? mSteps.begin() + 3 : mSteps.end());
+        if (c.killed) steps.push_back({.kind = eKitStep::kKill});
+        steps.push_back({.kind = eKitStep::kTakeRestartOffer, .limit = 600});
+        mission.pass = steps;
+        if (c.killed) mission.passReport = *mission.deathReport;
+        cMissionKit kit(mRunner);
+        const std::vector<std::string> failures = kit.RunPass(mission);
+        ASSERT_EQ(failures.size(), 1u) << JoinedFailures(failures);
+        EXPECT_NE(failures.front().find(c.told), std::string::npos) << failures.front();
+    }
+}
+
 TEST_F(MissionKitTest, EveryRunDerivedFromThePassIsClean) {
     const sKitMission mission = Mission(eKitMissionFault::kNone);
     cMissionKit kit(mRunner);

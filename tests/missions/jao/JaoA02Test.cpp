@@ -226,6 +226,17 @@ bool BaoCompletesALap() {
     return true;
 }
 
+// How far from the offer's restart point the relaunch found the player.
+int64_t gRelaunchOffset = -1;
+bool LookAtTheRelaunch() {
+    const sFixedVector at = PlayerAt();
+    const sFixedVector& point = MissionRestarter().Point();
+    const int64_t dx = at.x - point.x;
+    const int64_t dy = at.y - point.y;
+    gRelaunchOffset = dx * dx + dy * dy;
+    return true;
+}
+
 // --- the pass table --------------------------------------------------------------------------
 
 enum class eStage : uint8_t { kRace, kWon, kWhole };
@@ -412,6 +423,44 @@ TEST_F(JaoA02GameTest, EachFailRowEndsWithItsReport) {
         steps.push_back({.kind = eKitStep::kFrames, .value = 240});
         const std::vector<std::string> failures = RunKit(Mission960(std::move(steps), row.report));
         EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        LeaveCar();
+    }
+}
+
+// A race lost, the restart offer taken on its line: the offer launches the
+// mission again from its start, which is raced and passed; each launch
+// sends one report, the failure's and the pass's. Lost through Bao's
+// driver, the offer comes at once; through the player's death, once he is
+// back from his respawn.
+TEST_F(JaoA02GameTest, TheRestartOfferTakenAfterAFailRunsTheMissionAgainToItsPass) {
+    const struct {
+        const char* what;
+        sKitStep fail;
+        sKitReport report;
+    } rows[] = {
+        {"Bao's driver dead", {.kind = eKitStep::kAct, .act = KillBaosDriver}, {false, 3, jaoa02::kBaoDeadText}},
+        {"the player dead", {.kind = eKitStep::kKill}, {false, 0, 0}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<sKitStep> steps = Steps(eStage::kRace);
+        steps.push_back(row.fail);
+        steps.push_back({.kind = eKitStep::kTakeRestartOffer, .limit = 900});
+        steps.push_back({.kind = eKitStep::kAct, .act = LookAtTheRelaunch});
+        const std::vector<sKitStep> again = Steps(eStage::kWhole);
+        steps.insert(steps.end(), again.begin(), again.end());
+        const size_t endsBefore = ScriptProbe().MissionEnds().size();
+        gRelaunchOffset = -1;
+        const std::vector<std::string> failures = RunKit(Mission960(std::move(steps)));
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        // The offer took him to its restart point before it launched.
+        EXPECT_GE(gRelaunchOffset, 0);
+        EXPECT_LE(gRelaunchOffset, int64_t{kFixedOne} * kFixedOne);
+        const auto ends = ScriptProbe().MissionEnds().subspan(endsBefore);
+        ASSERT_EQ(ends.size(), 2u) << "one report for each launch";
+        EXPECT_EQ((sKitReport{ends[0].passed, ends[0].kind, ends[0].textId}), row.report);
+        EXPECT_EQ((sKitReport{ends[1].passed, ends[1].kind, ends[1].textId}), (sKitReport{true, 0, 0}));
+        EXPECT_FALSE(MissionRestarter().IsOffered());
         LeaveCar();
     }
 }
