@@ -102,6 +102,11 @@ enum class eKitStep : uint8_t {
                       // value world units a second
     kAwaitAct,        // the test's own condition (act) holds, up to its
                       // limit of frames
+    kWalkInto,        // the player walks up to the vehicle nearest the
+                      // point (within 10 units of it) on the pad's
+                      // direction buttons until the enter control shows,
+                      // and presses it until he sits in it, up to its
+                      // limit of frames
 };
 
 struct sKitStep {
