@@ -103,9 +103,9 @@ enum class eKitStep : uint8_t {
     kAwaitAct,        // the test's own condition (act) holds, up to its
                       // limit of frames
     kWalkInto,        // the player walks up to the vehicle nearest the
-                      // point (within 10 units of it) on the pad's
-                      // direction buttons until the enter control shows,
-                      // and presses it until he sits in it, up to its
+                      // point (within 10 units of it) on the direction
+                      // keys until the enter control shows, and presses
+                      // the enter key until he sits in it, up to its
                       // limit of frames
 };
 
