@@ -1110,7 +1110,8 @@ private:
         }
         HoldDirectionKeys(std::nullopt);
         HoldKey(kKeyEnter, false);
-        return in;
+        const cPlayer* player = ThePlayer();
+        return in || (player != nullptr && player->GetVehicle() == &vehicle);
     }
 
     template <class tMet>
