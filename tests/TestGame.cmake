@@ -12,6 +12,7 @@ add_library(mvk_test_game STATIC
     tests/game/WorldStateSections.cpp
     tests/game/ScriptedRun.cpp
     tests/game/FrameDrawing.cpp
+    tests/game/WalkAt.cpp
     tests/platform/ios/ShellHarness.cpp
     tests/script/runtime/HeadlessScriptRunner.cpp
     tests/script/runtime/ScriptInjectors.cpp

@@ -299,7 +299,13 @@ void cJAO_B01::IntroFinished() {
         zone.Clear(true, true, false, false, false);
     }
     if (bao.IsValid()) {
-        if (!bao.GetVehicle().IsValid() && boat.IsValid()) bao.WarpIntoVehicle(boat, 0, 0);
+        if (!bao.GetVehicle().IsValid() && boat.IsValid()) {
+            // Still on his way aboard (the scene over before he got in), he
+            // holds the wheel for his entry, and a warp is refused a seat
+            // held: the entry is given up for the warp.
+            bao.AbortTasks();
+            bao.WarpIntoVehicle(boat, 0, 0);
+        }
         bao.SetCollisionMode(0);
     }
     if (boat.IsValid()) {

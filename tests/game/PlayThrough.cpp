@@ -17,7 +17,6 @@
 #include "engine/core/SaveGameMgr.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/peds/Player.h"
-#include "engine/renderer/BaseCam.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/CollisionWorld.h"
 #include "platform/host/HostEvents.h"
@@ -40,7 +39,6 @@
 namespace {
 
 constexpr int32_t kTurn = 65536;
-constexpr int32_t kEighthTurn = kTurn / 8;
 // The driving pilot: how far off the car's heading it steers, how near it
 // slows down and when it counts the car as stopped.
 constexpr int32_t kSteerDeadBand = 1500;
@@ -55,12 +53,6 @@ constexpr const char* kSlotFile = "savegame0";
 constexpr int32_t kWalkOutFrames = 900;
 // A fresh press of the enter key when an attempt has come to nothing.
 constexpr int32_t kEnterRetryFrames = 150;
-// A walker who has made less way than this over the frames of a look is
-// stopped, and steps aside for a while.
-constexpr int32_t kWalkLookFrames = 12;
-constexpr int32_t kLeastWay = kFixedOne / 4;
-constexpr int32_t kAsideFrames = 15;
-constexpr int32_t kStopFrames = 4;
 
 // The context help's box: its element of the HUD's layout, and the frames
 // it takes to open.
@@ -96,11 +88,7 @@ sFixedVector Behind(const sFixedVector& at, int32_t heading, double units) {
 
 cPlayThrough::cPlayThrough() = default;
 
-int32_t cPlayThrough::HeadingFrom(const sFixedVector& from, const sFixedVector& to) {
-    const double dx = static_cast<double>(to.x) - from.x;
-    const double dy = static_cast<double>(to.y) - from.y;
-    return static_cast<int32_t>(std::lround(std::atan2(dx, dy) * kTurn / (2.0 * std::numbers::pi)));
-}
+int32_t cPlayThrough::HeadingFrom(const sFixedVector& from, const sFixedVector& to) { return HeadingBetween(from, to); }
 
 bool cPlayThrough::Start(std::string& error, eFirstMission firstMission) {
     LetGo();
@@ -253,49 +241,20 @@ void cPlayThrough::Tap(float x, float y) {
 // --- the moves -----------------------------------------------------------------
 
 void cPlayThrough::KeysTowards(int32_t heading) {
-    // The direction keys give eight ways, up the screen first, a quarter
-    // turn clockwise being the right key.
-    const cBaseCam* camera = GetPlayerCamera(0);
-    const int32_t direction = Wrapped(heading - (camera != nullptr ? camera->GetHeading() : 0));
-    const int32_t sector = ((direction + kTurn + kEighthTurn / 2) / kEighthTurn) % 8;
-    const bool up = sector == 7 || sector == 0 || sector == 1;
-    const bool right = sector >= 1 && sector <= 3;
-    const bool down = sector >= 3 && sector <= 5;
-    const bool left = sector >= 5 && sector <= 7;
-    Hold(kKeyUp, up);
-    Hold(kKeyRight, right);
-    Hold(kKeyDown, down);
-    Hold(kKeyLeft, left);
+    const sDirectionControls controls = DirectionControlsFor(heading);
+    Hold(kKeyUp, controls.up);
+    Hold(kKeyRight, controls.right);
+    Hold(kKeyDown, controls.down);
+    Hold(kKeyLeft, controls.left);
 }
 
 void cPlayThrough::StepTowards(const sFixedVector& point) {
-    const sFixedVector at = Player().GetPosition();
-    const int32_t heading = HeadingFrom(at, point);
-    if (mWalk.stopFrames > 0) {
-        --mWalk.stopFrames;
+    const std::optional<int32_t> heading = mWalk.Step(Player().GetPosition(), point);
+    if (heading.has_value()) {
+        KeysTowards(*heading);
+    } else {
         LetGo();
-        return;
     }
-    if (mWalk.asideFrames > 0) {
-        --mWalk.asideFrames;
-        KeysTowards(heading + ((mWalk.asides & 1) != 0 ? kTurn / 4 : -kTurn / 4));
-        if (mWalk.asideFrames == 0) mWalk.lastLook = at;
-        return;
-    }
-    if (mWalk.framesSinceLook == 0) mWalk.lastLook = at;
-    if (++mWalk.framesSinceLook >= kWalkLookFrames) {
-        mWalk.framesSinceLook = 0;
-        if (Within(at, mWalk.lastLook, kLeastWay)) {
-            // Stopped: the way ahead is blocked. He stands a moment (a
-            // walker pressed against a wall hops at it for as long as he
-            // pushes), then steps aside, each time the other way and a
-            // little further, so he finds the end of a wall.
-            ++mWalk.asides;
-            mWalk.stopFrames = kStopFrames;
-            mWalk.asideFrames = kAsideFrames * (1 + mWalk.asides / 2);
-        }
-    }
-    KeysTowards(heading);
 }
 
 bool cPlayThrough::WalkTo(const sFixedVector& point, int32_t reach, int32_t frameLimit) {

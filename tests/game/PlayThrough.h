@@ -20,6 +20,7 @@
 #include "engine/foundation/FixedMath.h"
 #include "platform/ios/InputScript.h"
 #include "tests/game/ScriptedRun.h"
+#include "tests/game/WalkAt.h"
 #include "tests/gui/minigames/MiniGameHands.h"
 
 class cMissionLauncher;
@@ -228,19 +229,8 @@ private:
     // has made no way for a while.
     void StepTowards(const sFixedVector& point);
 
-    // Where the walk stood when its progress was last looked at, the
-    // frames since, and the frames of a stop and of a step aside still to
-    // go (the side changing with each).
-    struct sWalk {
-        sFixedVector lastLook{};
-        int32_t framesSinceLook = 0;
-        int32_t stopFrames = 0;
-        int32_t asideFrames = 0;
-        int32_t asides = 0;
-    };
-
     cInputScript mNoScript;
     std::optional<cScriptedRun> mRun;
     std::bitset<128> mHeld;
-    sWalk mWalk;
+    cWalkAt mWalk;
 };

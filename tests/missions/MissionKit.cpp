@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <typeinfo>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ai/NewGetInVehicle.h"
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/GameStats.h"
@@ -34,6 +36,7 @@
 #include "engine/peds/PlayerInput.h"
 #include "engine/vehicles/Car.h"
 #include "engine/world/Pickups.h"
+#include "gui/controls/InputState.h"
 #include "gui/controls/TouchLayer.h"
 #include "gui/frontend/FrontendScreen.h"
 #include "gui/frontend/ReplayApp.h"
@@ -77,6 +80,7 @@
 #include "script/runtime/ScriptSequences.h"
 #include "script/runtime/ScriptText.h"
 #include "script/runtime/VehicleHandle.h"
+#include "tests/game/WalkAt.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 #include "tools/sampledata/MissionFixtureWriter.h"
 
@@ -87,6 +91,17 @@ constexpr uint16_t kTapButton = 1;
 constexpr uint16_t kHoldButton = 8;
 // A tapped or held scene gets its button every few frames until it ends.
 constexpr int32_t kPressEvery = 4;
+// The keys the shell reads as the left stick (W, A, S, D) and as the enter
+// control (R), as a player at the keyboard holds them.
+constexpr int32_t kKeyUp = 29;
+constexpr int32_t kKeyLeft = 42;
+constexpr int32_t kKeyDown = 43;
+constexpr int32_t kKeyRight = 44;
+constexpr int32_t kKeyEnter = 27;
+// What the enter control looks for: a vehicle a player may get into.
+constexpr uint8_t kPlayerEntry = 1;
+// A fresh press of the enter control when an attempt has come to nothing.
+constexpr int32_t kEnterRetryFrames = 150;
 // The touch control that a scene hides.
 constexpr int32_t kSceneTouchControl = 10;
 // The type ids of the HUD's counters and bars in the process lists.
@@ -118,6 +133,22 @@ constexpr int32_t kWalkOffFrames = 90;
 constexpr int32_t kOffTheLaunchCircle = 6 * 4096;
 
 cPlayer* ThePlayer() { return PlayerTable().Get(0); }
+
+// A key down or up as the shell hands it on.
+void HoldKey(int32_t key, bool down) {
+    const sKeyEvent event{key, 0};
+    InputState::OnEvent(down ? kInputKeyDown : kInputKeyUp, &event);
+}
+
+// The direction keys of one frame of a walk along the heading; none for
+// none.
+void HoldDirectionKeys(std::optional<int32_t> heading) {
+    const sDirectionControls controls = heading.has_value() ? DirectionControlsFor(*heading) : sDirectionControls{};
+    HoldKey(kKeyUp, controls.up);
+    HoldKey(kKeyRight, controls.right);
+    HoldKey(kKeyDown, controls.down);
+    HoldKey(kKeyLeft, controls.left);
+}
 
 bool IsMissionProcess(const sScriptProcessRecord& record) {
     return record.process != nullptr && ScriptProbe().IsOfRunningMission(record);
@@ -893,6 +924,7 @@ private:
             case eKitStep::kFrames:
                 return value + " frames" + (step.state.empty() ? "" : ", none past " + std::string(step.state));
             case eKitStep::kEnterVehicleAt: return "enter the vehicle at the point";
+            case eKitStep::kWalkInto: return "walk into the vehicle at the point";
             case eKitStep::kFireWait: return "fire the wait on " + std::string(step.state);
             case eKitStep::kVigilanteChoice: return "vigilante computer closed with choice " + value;
             case eKitStep::kAct: return "the test's act";
@@ -959,6 +991,10 @@ private:
             }
             case eKitStep::kEnterVehicleAt:
                 return EnterAsAPlayerGetsIn(NearestCar(step.pointOf != nullptr ? step.pointOf() : step.point));
+            case eKitStep::kWalkInto: {
+                const cEntity* vehicle = NearestCar(step.pointOf != nullptr ? step.pointOf() : step.point);
+                return vehicle != nullptr && WalkInto(*vehicle, step.limit);
+            }
             case eKitStep::kFireWait: {
                 for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
                     const sScriptProcessRecord* record = ScriptProbe().RecordById(wait.receiverId);
@@ -1127,6 +1163,37 @@ private:
         mSerials.clear();
         Observe();
         return true;
+    }
+
+    // The player walks at the vehicle as a player does until the enter
+    // control shows, then presses it (again when an attempt comes to
+    // nothing) until he sits in it.
+    bool WalkInto(const cEntity& vehicle, int32_t limit) {
+        cWalkAt walk;
+        int32_t presses = 0;
+        bool in = false;
+        for (int32_t frame = 0; frame <= limit && !in; ++frame) {
+            cPlayer* player = ThePlayer();
+            if (player == nullptr || mStepsDone || NewReports() > 0) break;
+            if (player->GetVehicle() != nullptr) {
+                in = player->GetVehicle() == &vehicle;
+                break;
+            }
+            if (presses > 0 || cNewGetInVehicle::FindVehicleToEnter(*player, kPlayerEntry)) {
+                HoldDirectionKeys(std::nullopt);
+                HoldKey(kKeyEnter, presses++ % kEnterRetryFrames == 0);
+            } else {
+                HoldDirectionKeys(walk.Step(player->GetPosition(), vehicle.GetPosition()));
+            }
+            if (!Frame()) {
+                mAborted = true;
+                break;
+            }
+        }
+        HoldDirectionKeys(std::nullopt);
+        HoldKey(kKeyEnter, false);
+        const cPlayer* player = ThePlayer();
+        return in || (player != nullptr && player->GetVehicle() == &vehicle);
     }
 
     template <class tMet>

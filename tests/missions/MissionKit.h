@@ -107,6 +107,11 @@ enum class eKitStep : uint8_t {
                       // mission launched again by the offer (each up to
                       // limit); the steps after it play the new launch,
                       // which owes its own one report (the run's)
+    kWalkInto,        // the player walks up to the vehicle nearest the
+                      // point (within 10 units of it) on the direction
+                      // keys until the enter control shows, and presses
+                      // the enter key until he sits in it, up to its
+                      // limit of frames
 };
 
 struct sKitStep {

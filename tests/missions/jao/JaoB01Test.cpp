@@ -105,6 +105,14 @@ bool BoardTheJetSki() {
     if (!EnterAsAPlayerGetsIn(mission->jetSki.GetEntity())) return false;
     return true;
 }
+// Bao at the wheel of his boat, as the intro's end leaves him in every
+// launch of the game.
+bool BaoAtTheWheel() {
+    cJAO_B01* mission = Mission();
+    if (mission == nullptr || !mission->boat.IsValid() || !mission->bao.IsValid()) return false;
+    const auto* boat = dynamic_cast<const cVehicle*>(mission->boat.GetEntity());
+    return boat != nullptr && boat->GetDriver() == mission->bao.GetEntity();
+}
 sKitStep Await(std::string_view state, int32_t limit) {
     return sKitStep{.kind = eKitStep::kAwaitState, .state = state, .limit = limit};
 }
@@ -115,6 +123,7 @@ sKitStep DriveTo(const sFixedVector& point) { return sKitStep{.kind = eKitStep::
 std::vector<sKitStep> RaceSteps() {
     std::vector<sKitStep> steps = {
         Await("cJAO_B01::PlayerGetOnJetSki", 900),
+        Act(BaoAtTheWheel),
         Act(BoardTheJetSki),
         Await("cJAO_B01::SetupSpeedChange", 30),
     };
@@ -666,6 +675,7 @@ bool BaoDeathHeard() {
 std::vector<sKitStep> Boarded() {
     return {
         Await("cJAO_B01::PlayerGetOnJetSki", 900),
+        Act(BaoAtTheWheel),
         Act(BoardTheJetSki),
         Await("cJAO_B01::SetupSpeedChange", 30),
     };

@@ -55,6 +55,8 @@ constexpr int32_t kLaunchFrames = 600;
 constexpr int32_t kSettleFrames = 600;
 constexpr int32_t kTriggerFrames = 20;
 constexpr int32_t kSceneFrames = 400;
+// On the quay east of the basin, some 10 units along it from the boat.
+constexpr sFixedVector kQuay{-268 * kFixedOne, 140 * kFixedOne, 0};
 
 [[maybe_unused]] bool IsObjectiveShown(uint32_t textId) {
     const uint16_t* shown = GetCurrentObjectiveText();
@@ -231,8 +233,13 @@ protected:
         sSteps.clear();
         const auto add = [](sKitStep step) { sSteps.push_back(step); };
         add({.kind = eKitStep::kAwaitState, .state = "cKEN_B01::GetBoat", .limit = 600});
-        add({.kind = eKitStep::kEnterVehicleAt, .point = sPlaces_.mooring});
-        add({.kind = eKitStep::kAwaitState, .state = "cKEN_B01::ReachRendezvous", .limit = 30});
+        // The drive to the basin leaves him on the quay along it from the
+        // boat; he walks up to it and gets in with the enter control, over
+        // the side seat and across to the wheel.
+        add({.kind = eKitStep::kTeleport, .point = kQuay});
+        add({.kind = eKitStep::kFrames, .value = 40});
+        add({.kind = eKitStep::kWalkInto, .point = sPlaces_.mooring});
+        add({.kind = eKitStep::kAwaitState, .state = "cKEN_B01::ReachRendezvous", .limit = 150});
         if (sailOut) {
             AddSail(0, 1);
         } else {
