@@ -209,7 +209,12 @@ void cContextHelp::WaitCheck(int32_t frames) { WaitFrames(frames, MakeCallback(M
 void cContextHelp::Rearm(bool restoreHud, int32_t frames) {
     ClearCallbacks();
     if (restoreHud) RestoreHud();
-    if (IsMilestoneSeen(945)) {
+    // The respawn opens the tutorial screen as soon as the first mission is
+    // done, and only the release scene takes it down again. A loaded game
+    // sees its milestones at the first check, which a death or arrest soon
+    // after loading comes before (and the screen then keeps the check from
+    // running): the release is listened for from the mission record itself.
+    if (IsMilestoneSeen(945) || IsMissionComplete(945)) {
         if (Player().IsWastedOrBusted()) {
             OnWastedOrBusted();
             return;

@@ -1,7 +1,9 @@
 // A player arrested beside a police station whose respawn point stands on a
 // raised forecourt comes back up there and walks down its slipway to the
 // ground, on the direction keys as a person at the screen does: he goes
-// down the slope, not off the forecourt's edge.
+// down the slope, not off the forecourt's edge. His first arrest in a game
+// loaded after the first mission shows the release scene on the tutorial
+// screen, which goes by itself and gives him back to the world.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/CurrentScreen.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/peds/Player.h"
@@ -31,8 +34,10 @@ struct sRaisedStation {
     double groundX;
 };
 
-// The progress flag that the arrest tutorial was seen.
+// The progress flag that the arrest tutorial was seen, and its screen.
 constexpr uint32_t kSeenArrestTutorial = 15;
+constexpr int32_t kTutorialScreen = 58;
+constexpr int32_t kHudScreen = 16;
 
 const sRaisedStation kStations[] = {
     {"police station 4", 340.29, 146.5, 2.5, 335.25, 330.75, 2.5, 0.5, 327},
@@ -57,19 +62,33 @@ TEST(PlayThroughRespawnTest, AnArrestedPlayerWalksDownFromTheRaisedForecourtsToT
     cPlayThrough play;
     std::string error;
     ASSERT_TRUE(play.StartAfterMissions(std::vector<uint32_t>{kena01::kMissionId}, error)) << error;
-    // He has been arrested before: his first arrest's tutorial screen has
-    // been seen and does not come up over the world.
-    SetProgressFlag(kSeenArrestTutorial, true);
+    // The game is loaded straight into play: the first arrest comes before
+    // the tutorial's first look round.
+    ASSERT_FALSE(GetProgressFlag(kSeenArrestTutorial));
+    bool first = true;
     for (const sRaisedStation& station : kStations) {
         SCOPED_TRACE(station.name);
+        bool tutorialShown = false;
+        const auto watchScreen = [&tutorialShown] {
+            tutorialShown = tutorialShown || CurrentScreen().GetCurrentAppId() == kTutorialScreen;
+        };
         const sFixedVector ground{Fixed(station.groundX), Fixed(station.y), 0};
         // Arrested a few steps along from there.
         play.Player().SetPosition({ground.x, ground.y + kArrestAside * kFixedOne, 0});
         play.Frames(kStreamFrames);
         play.Player().Bust();
         ASSERT_TRUE(play.Until(kBackInPlayWithin, [&play] { return play.Player().IsOutOfPlay(); }));
-        ASSERT_TRUE(play.Until(kBackInPlayWithin, [&play] { return !play.Player().IsOutOfPlay() && play.HasControl(); }))
-            << "his controls back";
+        ASSERT_TRUE(play.Until(kBackInPlayWithin, [&] {
+            watchScreen();
+            return !play.Player().IsOutOfPlay() && play.HasControl() &&
+                   CurrentScreen().GetCurrentAppId() != kTutorialScreen;
+        })) << "his controls back, on screen " << CurrentScreen().GetCurrentAppId();
+        // Only the first arrest shows the tutorial; it has gone by itself
+        // once he has his controls back, and it is not shown again.
+        EXPECT_EQ(tutorialShown, first) << "the tutorial screen";
+        EXPECT_TRUE(GetProgressFlag(kSeenArrestTutorial));
+        EXPECT_EQ(CurrentScreen().GetCurrentAppId(), kHudScreen);
+        first = false;
 
         const sFixedVector back = play.PlayerPosition();
         ASSERT_LT(std::hypot(Units(back.x) - station.x, Units(back.y) - station.y), 2.0) << "back at its point";

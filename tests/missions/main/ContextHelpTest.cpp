@@ -119,6 +119,23 @@ TEST_F(ContextHelpTest, ASecondArrestPlaysNoSceneButAFirstDeathStillDoes) {
     EXPECT_FALSE(Help().IsBusy());
 }
 
+TEST_F(ContextHelpTest, AnArrestBeforeTheFirstCheckOfALoadedGameStillPlaysItsScene) {
+    // The game was loaded past the first mission: no check has seen it yet,
+    // and the player is arrested before the first one.
+    ASSERT_FALSE(Help().IsMilestoneSeen(945));
+    Help().StartHelp();
+    mPlayer->SetPosition(cContextHelp::kPolicePlaces[3]);
+    SetWasted(true);
+    // The help's first look round after the start, before any check.
+    Frames(cContextHelp::kRefreshFrames + 2);
+    EXPECT_TRUE(Help().IsPolice());
+    EXPECT_TRUE(Help().IsBusy());
+    ASSERT_TRUE(Help().Camera().IsPlaying());
+    Help().Camera().OnEnd();
+    EXPECT_TRUE(GetProgressFlag(cContextHelp::kPoliceCameraFlag));
+    EXPECT_TRUE(mPlayer->IsControlsEnabled());
+}
+
 TEST_F(ContextHelpTest, AReleaseAtNoListedPlaceEndsOnceThePlayerIsFree) {
     mPlayer->SetPosition(At(5, 5));
     SetWasted(true);
