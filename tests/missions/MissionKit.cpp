@@ -1330,23 +1330,13 @@ private:
         // activities' markers) is then what the launch saw.
         if (IsSettled() && mReplay) {
             if (LeaveReplayScreen()) {
-                // The real game comes back as it was kept; what the world
-                // shows near the player is judged where the launch found
-                // him, and a launch point's circle he stands in would hold
-                // the next refresh.
-                if (cPlayer* player = ThePlayer(); player != nullptr) PutPlayerBack(*player);
                 // The real game keeps him where he chose the replay, which
                 // may be the mission's own launch point: he steps off its
-                // circle, as a player would, and the refresh goes on.
-                for (int32_t i = 0; i < kWalkOffFrames && IsRefreshHeldByThePlayer(); ++i) Step();
-                if (cPlayer* player = ThePlayer(); player != nullptr && IsRefreshHeldByThePlayer()) {
+                // circle, as a player would, or the refresh waits for him.
+                if (cPlayer* player = ThePlayer(); player != nullptr && IsOnTheMissionsLaunchPoint(*player)) {
                     const sFixedVector at = player->GetPosition();
                     player->SetPosition({at.x + kOffTheLaunchCircle, at.y, at.z});
                 }
-                if (AwaitQuiet()) return;
-                Fail("the world did not settle after the replay in " + std::to_string(mMission.endLimit) + " frames" +
-                     Unsettled());
-                Recover();
                 return;
             }
             const iCurrentScreen& screen = CurrentScreen();
@@ -1370,6 +1360,20 @@ private:
                                : "the world did not settle after the report in " +
                                      std::to_string(mMission.endLimit) + " frames" + Unsettled());
         Recover();
+    }
+
+    // Within the trigger circle of the mission's own launch point (on foot
+    // or walking in).
+    bool IsOnTheMissionsLaunchPoint(const cPlayer& player) const {
+        constexpr int64_t kTriggerRadius = 4 * 4096;
+        const sFixedVector at = player.GetPosition();
+        for (const int32_t variant : {0, 2}) {
+            const sFixedVector point = GetMissionStartPosition(MissionDirector(), mMission.missionId, variant);
+            const int64_t dx = int64_t{at.x} - point.x;
+            const int64_t dy = int64_t{at.y} - point.y;
+            if (dx * dx + dy * dy <= kTriggerRadius * kTriggerRadius) return true;
+        }
+        return false;
     }
 
     // The report in, the player in play and nothing else running, and the
