@@ -16,6 +16,7 @@
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGameMgr.h"
 #include "engine/core/SectorGrid.h"
+#include "engine/foundation/ResourceManager.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/CollisionWorld.h"
@@ -164,7 +165,14 @@ std::vector<uint32_t> cPlayThrough::MissionsBefore(uint32_t mission) {
     return before;
 }
 
-void cPlayThrough::Frame() { mRun->RunFrame(); }
+// A frame's own reads have a wall-clock budget, and the fixed clock runs
+// frames far faster than a player's: what the frame asked the package for
+// has arrived after it, as at a player's pace, so how busy the machine is
+// never decides whether a parked car or a sector is there when he comes.
+void cPlayThrough::Frame() {
+    mRun->RunFrame();
+    ResourceManager().Flush();
+}
 
 void cPlayThrough::Frames(int32_t count) {
     for (int32_t i = 0; i < count; ++i) Frame();
