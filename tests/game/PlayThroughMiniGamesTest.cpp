@@ -142,8 +142,21 @@ TEST_F(PlayThroughMiniGamesTest, HesA01sTruckIsJackedAndItsCarWinchedOffByTouch)
     // the driver gives up and the mission asks him out.
     constexpr sFixedVector kCorner{-692 * kUnit, 1533 * kUnit, 0};
     constexpr sFixedVector kStraight{-692 * kUnit, 1490 * kUnit, 0};
-    EXPECT_TRUE(mPlay.DriveTo(kCorner, 4 * kUnit, 600)) << Where();
-    EXPECT_TRUE(mPlay.DriveTo(kStraight, 3 * kUnit, 900)) << Where();
+    // Held up on the way (the driver or a passing car in front), he backs
+    // off a little and drives on.
+    const auto driveTo = [this](const sFixedVector& point, int32_t reach) {
+        constexpr int32_t kTries = 3;
+        constexpr int32_t kBackOffFrames = 45;
+        for (int32_t attempt = 0; attempt < kTries; ++attempt) {
+            if (mPlay.DriveTo(point, reach, 600)) return true;
+            mPlay.Hold(cPlayThrough::kKeyBrake, true);
+            mPlay.Frames(kBackOffFrames);
+            mPlay.LetGo();
+        }
+        return false;
+    };
+    EXPECT_TRUE(driveTo(kCorner, 4 * kUnit)) << Where();
+    EXPECT_TRUE(driveTo(kStraight, 3 * kUnit)) << Where();
     ASSERT_TRUE(mPlay.Until(900, [] { return HesA01State() == "cHES_A01::GetOutOfTruck"; }))
         << "the driver gave up: " << HesA01State() << " / " << StateOf(&mission->truck);
     ASSERT_TRUE(mPlay.GetOut(300));
