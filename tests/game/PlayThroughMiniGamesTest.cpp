@@ -84,6 +84,7 @@ protected:
         return mPlay.Until(900, started);
     }
 
+    // Where the player stands, in units, for a failure's message.
     std::string Where() const {
         const sFixedVector at = mPlay.PlayerPosition();
         char text[64];
