@@ -153,6 +153,9 @@ public:
         return true;
     }
 
+    // Whether the blow reached anything.
+    bool Landed() const { return mLanded; }
+
 private:
     bool Reaches(const cPed& victim) const {
         const int64_t reach = (int64_t{mBlow.range} * mBlow.range) >> kFixedShift;
@@ -180,6 +183,7 @@ private:
                                    : kPedDeathReaction;
         damage.weaponType = mBlow.weaponType;
         victim.OnDamaged(damage);
+        mLanded = true;
         mWeapon.OnHitPed(mAttacker);
         SoundManager().PedSounds().PlayPedPain(victim, false, false);
     }
@@ -197,6 +201,7 @@ private:
         damage.deathReaction = kVehicleReaction;
         damage.weaponType = mBlow.weaponType;
         vehicle.OnDamaged(damage);
+        mLanded = true;
         mWeapon.OnHitVehicle(mAttacker);
         const int32_t type = vehicle.GetTypeId();
         auto* wheeled = dynamic_cast<cWheeledVehicle*>(&vehicle);
@@ -225,6 +230,7 @@ private:
         damage.weaponType = mBlow.weaponType;
         const bool wasSmashed = prop.IsSmashed();
         prop.OnDamaged(damage);
+        mLanded = true;
         // A blow that smashed the prop sounds as its smash; any other sounds
         // as the prop's surface.
         if (prop.IsSmashed() && !wasSmashed) return;
@@ -235,6 +241,7 @@ private:
     cPed& mAttacker;
     const sMeleeBlow& mBlow;
     sStrikeFrame mFrame{};
+    bool mLanded = false;
 };
 
 sMeleeBlow TypeBlow(cPed& ped, int32_t type, int32_t vehicleDamage, int32_t propDamage, int32_t kind,
@@ -255,6 +262,8 @@ sMeleeBlow TypeBlow(cPed& ped, int32_t type, int32_t vehicleDamage, int32_t prop
 void MeleeStrike(cMeleeBasedWeapon& weapon, cPed& attacker, const sMeleeBlow& blow) {
     cMeleeStrikeVisitor visitor(weapon, attacker, blow);
     SectorGrid().VisitSectorEntities(attacker.GetPosition(), blow.range + kScanBeyondRange, kStrikeLists, visitor);
+    // The scripts hear the player's blows that land, once a blow.
+    if (visitor.Landed() && IsPlayerTypeId(attacker.GetTypeId())) static_cast<cPlayer&>(attacker).PostBodyContactEvent();
 }
 
 // ===== cMeleeBasedWeapon =====

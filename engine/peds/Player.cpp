@@ -389,6 +389,15 @@ void cPlayer::PostPlayerEvent(uint8_t word) {
     }
 }
 
+void cPlayer::PostBodyContactEvent() {
+    constexpr uint16_t kFlyingKickMove = 413;
+    constexpr uint16_t kRoundhouseMove = 407;
+    const uint16_t move = UpperSprite().animation;
+    PostPlayerEvent(move == kFlyingKickMove   ? kPlayerEventBodyContact413
+                    : move == kRoundhouseMove ? kPlayerEventBodyContact407
+                                              : kPlayerEventBodyContact);
+}
+
 bool cPlayer::SubscribePlayerEvent(int32_t word, const sCallbackHandle& handle) {
     if (word < 0 || word >= kPlayerEventCount) return false;
     auto& listener = static_cast<cPlayerListener&>(GetOrCreateListener());

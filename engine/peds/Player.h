@@ -286,6 +286,10 @@ public:
     // Posts one of the player's words; nothing while the player has no
     // listener.
     void PostPlayerEvent(uint8_t word);
+    // A melee blow of the player's landed: the word of the move his upper
+    // body plays (the flying kick, the roundhouse, or any other move, a
+    // punch).
+    void PostBodyContactEvent();
     // Subscriptions to the player's words, the listener made on the first:
     // pad action (0..43) triggered, pressed or released, gesture 0..5, and
     // any word by its number (the scripts' fixed words 138..159). False for

@@ -414,11 +414,15 @@ cMiniGameHands cPlayThrough::Hands() {
 
 bool cPlayThrough::HotWireEasy() { return Hands().HotWireEasy(); }
 
+bool cPlayThrough::HotWire() { return Hands().HotWire(); }
+
 bool cPlayThrough::SmashLock() { return Hands().SmashLock(); }
 
 bool cPlayThrough::SlashVan() { return Hands().SlashVan(); }
 
 bool cPlayThrough::RestartEngine() { return Hands().RestartEngine(); }
+
+bool cPlayThrough::WindWinch(int32_t turns) { return Hands().WindWinch(turns); }
 
 bool cPlayThrough::TapHelpBox(int32_t frameLimit) {
     if (!Until(frameLimit, [] { return TheHelpText().IsShowing(); })) return false;

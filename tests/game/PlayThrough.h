@@ -180,6 +180,9 @@ public:
     // back and one anticlockwise again; whether the screen was there at the
     // easy level and went, done.
     bool HotWireEasy();
+    // The hot-wiring screen played by a finger at the level it is up at
+    // (easy or hard); whether it went, done.
+    bool HotWire();
     // The electronic lock's screen played by a finger as it asks (covers
     // smashed, the wires joined and twisted); whether the lock was smashed
     // and the screen went.
@@ -190,6 +193,9 @@ public:
     // The restart-engine screen played by a finger: the handle wound and
     // the cord pulled, twice; whether the engine ran and the screen went.
     bool RestartEngine();
+    // The winch's screen played by a finger circling its handle, up to
+    // turns turns; whether the screen went.
+    bool WindWinch(int32_t turns);
     // A finger on the context help's box once it shows (the HUD's layout
     // takes a tap on a shown box as its answer); whether it showed.
     bool TapHelpBox(int32_t frameLimit);

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/audio/AudioBase.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/peds/MeleeWeapons.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PlayerListener.h"
 #include "engine/peds/WeaponInfo.h"
 #include "engine/peds/WeaponInventory.h"
 #include "engine/world/CollisionWorld.h"
@@ -125,6 +127,59 @@ TEST_F(MeleeWeaponTest, ThePlayersBlowNeedsASightLineAPedsDoesNot) {
     mShooter->SetPosition({Units(20.0), Units(-0.5), 0});
     Swing(*mShooter, kFist);
     EXPECT_EQ(victim->damages.size(), 1u);
+}
+
+// The scripts hear the player's landed blows by the move his upper body
+// plays: the flying kick, the roundhouse, any other move a punch; once a
+// blow, whatever it reaches. A miss, or another ped's blow, says nothing.
+TEST_F(MeleeWeaponTest, ThePlayersLandedBlowPostsTheWordOfItsMove) {
+    cPlayer& player = PlacePlayer(0, {Units(20.0), 0, 0});
+    player.SetHeading(0);
+    player.SetAlive();
+    player.SetEnabled(true);
+    cRecordingHandler handler;
+    for (const uint8_t word : {kPlayerEventBodyContact413, kPlayerEventBodyContact407, kPlayerEventBodyContact}) {
+        ASSERT_TRUE(player.SubscribePlayerEvent(word, handler.Handle(word)));
+    }
+    cTargetPed* first = PedAt(20.0, 3.0);
+    PedAt(20.5, 3.0);
+    struct sCase {
+        const char* name;
+        uint16_t move;
+        uint32_t word;
+    };
+    const sCase cases[] = {
+        {"flying kick", 413, kPlayerEventBodyContact413},
+        {"roundhouse", 407, kPlayerEventBodyContact407},
+        {"punch", 4, kPlayerEventBodyContact},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        handler.calls.clear();
+        player.UpperSprite().animation = c.move;
+        Swing(player, kFist);
+        DispatchEvents();
+        EXPECT_EQ(first->damages.size(), 1u);
+        EXPECT_EQ(handler.calls, std::vector<uint32_t>{c.word}) << "one word for a blow that hit two";
+        first->damages.clear();
+        Rest(Arm(player, kFist), player);
+        // Each word re-armed as a script re-arms it after its call.
+        ASSERT_TRUE(player.SubscribePlayerEvent(c.word, handler.Handle(c.word)));
+    }
+
+    // Nothing in reach: no word.
+    handler.calls.clear();
+    player.SetPosition({Units(60.0), Units(60.0), 0});
+    Swing(player, kFist);
+    DispatchEvents();
+    EXPECT_TRUE(handler.calls.empty());
+
+    // Another ped's blow that lands is no word of the player's.
+    const cTargetPed* victim = PedAt(0.0, 3.0);
+    Swing(*mShooter, kFist);
+    DispatchEvents();
+    EXPECT_EQ(victim->damages.size(), 1u);
+    EXPECT_TRUE(handler.calls.empty());
 }
 
 TEST_F(MeleeWeaponTest, ABlowDentsTheCarAtTheStrikePointAndKnocksWheeledOnes) {

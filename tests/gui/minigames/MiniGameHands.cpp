@@ -11,6 +11,7 @@
 #include "gui/minigames/HotWiringApp.h"
 #include "gui/minigames/RestartEngineApp.h"
 #include "gui/minigames/SmashElectronicLockApp.h"
+#include "gui/minigames/WinchingApp.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "platform/ios/base/EnginePlatform.h"
@@ -86,7 +87,11 @@ void LayoutPointOnScreen(float x, float y, float& sx, float& sy) {
         return;
     }
     const float scale = height / kLayoutHeight;
-    const float margin = (width - 1024.0f * scale) / 2.0f;
+    // A screen aligned to one side leaves the whole spare width on the
+    // other; any other is centred.
+    float margin = (width - 1024.0f * scale) / 2.0f;
+    if ((flags & Gui::cPdaApp::kRightAligned) != 0) margin *= 2.0f;
+    if ((flags & Gui::cPdaApp::kLeftAligned) != 0) margin = 0.0f;
     sx = margin + (x + 0.5f) * scale;
     sy = (y + 0.5f) * scale;
 }
@@ -333,4 +338,22 @@ bool cMiniGameHands::DigOutStash() const {
     if (app->GameState() != cDumpsterWeaponStashApp::kTaken) return false;
     constexpr int32_t kCloseFrames = 300;
     return Until(kCloseFrames, [] { return !IsScreenUp(cDumpsterWeaponStashApp::kAppId); });
+}
+
+bool cMiniGameHands::WindWinch(int32_t turns) const {
+    using Gui::cWinchingApp;
+    auto* app = dynamic_cast<cWinchingApp*>(Pda().GetCurrentApp());
+    if (app == nullptr) return false;
+    // The right winch's handle turns clockwise on the screen round its hub
+    // on the right, the left winch's anticlockwise round its own; the finger
+    // goes round well inside the reach that takes it.
+    const bool left = app->Variant() == cWinchingApp::kLeftWinch;
+    const float hubX = left ? 195.0f : 840.0f;
+    const float hubY = left ? 240.0f : 580.0f;
+    constexpr float kWindRadius = 100.0f;
+    constexpr float kQuarterRadian = 0.25f;
+    mFrames(kSlideFrames);
+    const auto gone = [] { return !IsScreenUp(cWinchingApp::kAppId); };
+    Circle(hubX, hubY, kWindRadius, static_cast<float>(left ? -turns : turns), kQuarterRadian, gone);
+    return Until(kCloseFrames, gone);
 }

@@ -52,6 +52,11 @@ public:
     // every bag flicked out of the bin, and the find tapped to take it.
     // Whether the screen was up, its find taken, and the screen went.
     bool DigOutStash() const;
+    // The winch wound as its screen asks: a finger circling the handle's
+    // hub the one way it turns, up to turns full turns, until the screen
+    // goes (the script that counts the turns ends it once the load is off).
+    // Whether the screen was up and went.
+    bool WindWinch(int32_t turns) const;
 
 private:
     void Drag(float fromX, float fromY, float toX, float toY, float step) const;

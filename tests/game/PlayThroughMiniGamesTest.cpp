@@ -1,0 +1,198 @@
+// Mini-games reached as a player reaches them, through the story missions
+// that open them: from a game with the missions before each passed (a save
+// of the game's own stands for them), he walks into the mission's marker,
+// does what it asks on the keys until its screen opens, plays the screen by
+// touch, and the mission goes on past it. Drives stand in for themselves.
+// Nothing here is made in the world: the truck, its car and the people are
+// the missions' own.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/CurrentScreen.h"
+#include "engine/peds/Player.h"
+#include "engine/vehicles/Vehicle.h"
+#include "gui/minigames/HotWiringApp.h"
+#include "gui/minigames/WinchingApp.h"
+#include "missions/hes/hesa01.h"
+#include "missions/main/MissionDirector.h"
+#include "missions/main/MissionLauncher.h"
+#include "missions/main/MissionRecords.h"
+#include "script/runtime/Overlay.h"
+#include "script/runtime/OverlayManager.h"
+#include "script/runtime/ScriptProbe.h"
+#include "tests/game/PlayThrough.h"
+
+namespace {
+
+constexpr int32_t kUnit = kFixedOne;
+constexpr int32_t kIntroFrames = 3000;
+
+std::string_view StateOf(const cScriptProcessBase* process) {
+    const sScriptProcessRecord* record = process != nullptr ? ScriptProbe().Record(*process) : nullptr;
+    return record != nullptr && record->state != nullptr ? std::string_view(record->state) : std::string_view();
+}
+
+bool IsScreenUp(int32_t app) { return CurrentScreen().GetCurrentAppId() == app; }
+
+template <class tMain>
+tMain* MainOf(int32_t descriptor) {
+    const OverlayDescriptor* row = GetOverlayDescriptor(descriptor);
+    const auto* script = row != nullptr ? dynamic_cast<const Script*>(row->module) : nullptr;
+    if (script == nullptr || GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) != row->module) return nullptr;
+    return static_cast<tMain*>(script->MainProcess());
+}
+
+class PlayThroughMiniGamesTest : public ::testing::Test {
+protected:
+    // A game saved with the missions before the mission passed, started
+    // from that save, and the player walked into the mission's marker;
+    // whether it started.
+    bool StartMission(uint32_t mission) {
+        // The save is built in a game that roams free, whose director knows
+        // the missions before it.
+        std::string error;
+        if (!mPlay.Start(error, cPlayThrough::eFirstMission::kStandIn)) {
+            ADD_FAILURE() << error;
+            return false;
+        }
+        const std::vector<uint8_t> save = mPlay.SaveWithMissionsDone(cPlayThrough::MissionsBefore(mission));
+        if (save.empty() || !mPlay.StartFromSave(save, error)) {
+            ADD_FAILURE() << "no game from the save: " << error;
+            return false;
+        }
+        const MissionRecord* record = MissionDirector().FindRecordOf(mission);
+        if (record == nullptr) return false;
+        if (record->unlockEmail != 0 && !mPlay.ReadMail(static_cast<int32_t>(record->unlockEmail), 3000)) {
+            ADD_FAILURE() << "the mail that opens it never came";
+            return false;
+        }
+        const cMissionLauncher* point = mPlay.AwaitLaunchPoint(mission, 300);
+        if (point == nullptr) {
+            ADD_FAILURE() << "no launch point offers it";
+            return false;
+        }
+        mPlay.WalkIntoLaunchPoint(*point);
+        const auto started = [mission] {
+            return MissionDirector().IsMissionRunning() && MissionDirector().ActiveRecord().missionId == mission;
+        };
+        return mPlay.Until(900, started);
+    }
+
+    // Where the player stands, in units, for a failure's message.
+    std::string Where() const {
+        const sFixedVector at = mPlay.PlayerPosition();
+        char text[64];
+        std::snprintf(text, sizeof(text), "(%.1f, %.1f, %.1f)", at.x / 4096.0, at.y / 4096.0, at.z / 4096.0);
+        return text;
+    }
+
+    cPlayThrough mPlay;
+};
+
+hesa01::cHES_A01* HesA01() { return MainOf<hesa01::cHES_A01>(hesa01::kDescriptor); }
+std::string_view HesA01State() { return StateOf(HesA01()); }
+
+sFixedVector TruckAt() {
+    const hesa01::cHES_A01* mission = HesA01();
+    const auto* truck = mission != nullptr && mission->truck.vehicle.IsValid()
+                            ? dynamic_cast<const cVehicle*>(mission->truck.vehicle.GetEntity())
+                            : nullptr;
+    return truck != nullptr ? truck->GetPosition() : sFixedVector{};
+}
+
+// HES_A01 sends him to the car transporter in its yard; the midtro sends
+// it off on its loop, he runs after it and jacks it, drives it away from
+// its angry driver to a straight with room behind and beside it, gets out,
+// walks round to the chevron and, standing in its spot turned its way,
+// winches the car off the deck by touch. Sent into the car, he hot-wires it
+// and is asked for a wanted star. The drive to the yard stands in for
+// itself.
+TEST_F(PlayThroughMiniGamesTest, HesA01sTruckIsJackedAndItsCarWinchedOffByTouch) {
+    using namespace hesa01;
+    ASSERT_TRUE(StartMission(kMissionId));
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return HesA01State() == "cHES_A01::GetToTruck"; })) << HesA01State();
+    ASSERT_TRUE(mPlay.Until(300, [this] { return mPlay.HasControl(); }));
+    // The drive to the yard leaves him up the road from it; he walks on
+    // until the midtro sends the truck off.
+    mPlay.Player().SetPosition({kTruckStart.x + 45 * kUnit, kTruckStart.y, 0});
+    mPlay.Frames(40);
+    ASSERT_TRUE(mPlay.WalkUntil(kTruckStart, 900, [] { return HesA01State() != "cHES_A01::GetToTruck"; }))
+        << Where();
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return HesA01State() == "cHES_A01::StopTruck"; })) << HesA01State();
+    ASSERT_TRUE(mPlay.Until(300, [this] { return mPlay.HasControl(); }));
+
+    // He runs after it as it pulls out (the walk's point follows it) and
+    // takes it at the wheel as he comes up to it.
+    sFixedVector chase = TruckAt();
+    mPlay.WalkUntil(chase, 300, [&] {
+        chase = TruckAt();
+        return mPlay.IsNear(chase, 6 * kUnit);
+    });
+    ASSERT_TRUE(mPlay.GetIn(900)) << "he caught the truck up: " << Where();
+    cHES_A01* mission = HesA01();
+    ASSERT_NE(mission, nullptr);
+    ASSERT_EQ(mPlay.Player().GetVehicle(), mission->truck.vehicle.GetEntity()) << "at the truck's wheel";
+
+    // Away from the driver, round the corner and down the straight south:
+    // the driver gives up and the mission asks him out.
+    constexpr sFixedVector kCorner{-692 * kUnit, 1533 * kUnit, 0};
+    constexpr sFixedVector kStraight{-692 * kUnit, 1490 * kUnit, 0};
+    // Held up on the way (the driver or a passing car in front), he backs
+    // off a little and drives on.
+    const auto driveTo = [this](const sFixedVector& point, int32_t reach) {
+        constexpr int32_t kTries = 3;
+        constexpr int32_t kBackOffFrames = 45;
+        for (int32_t attempt = 0; attempt < kTries; ++attempt) {
+            if (mPlay.DriveTo(point, reach, 600)) return true;
+            mPlay.Hold(cPlayThrough::kKeyBrake, true);
+            mPlay.Frames(kBackOffFrames);
+            mPlay.LetGo();
+        }
+        return false;
+    };
+    EXPECT_TRUE(driveTo(kCorner, 4 * kUnit)) << Where();
+    EXPECT_TRUE(driveTo(kStraight, 3 * kUnit)) << Where();
+    ASSERT_TRUE(mPlay.Until(900, [] { return HesA01State() == "cHES_A01::GetOutOfTruck"; }))
+        << "the driver gave up: " << HesA01State() << " / " << StateOf(&mission->truck);
+    ASSERT_TRUE(mPlay.GetOut(300));
+    ASSERT_TRUE(mPlay.Until(120, [] { return HesA01State() == "cHES_A01::ApproachTruck"; })) << HesA01State();
+    // The chevron shows once the truck stands still.
+    ASSERT_TRUE(mPlay.Until(120, [mission] {
+        const std::string_view state = StateOf(&mission->chevron);
+        return state == "cTruckChevron::STATE_StartCheck" || state == "cTruckChevron::MonitorPlayerPos";
+    })) << StateOf(&mission->chevron);
+    // Out on the far side, he walks round the truck's front to the chevron
+    // and on into the spot it marks, where, turned its way, he is ready.
+    const Vehicle& truck = mission->truck.vehicle;
+    ASSERT_TRUE(mPlay.WalkTo(truck.GetOffsetPosition({0, 6 * kUnit, 0}), kUnit, 600)) << Where();
+    ASSERT_TRUE(mPlay.WalkTo(truck.GetOffsetPosition(cTruckChevron::kChevronOffset), kUnit, 600)) << Where();
+    const sFixedVector spot = mission->chevron.Spot();
+    mPlay.WalkUntil(spot, 300, [this, &spot] { return IsScreenUp(kWinchApp) || mPlay.IsNear(spot, kUnit / 2); });
+    if (!IsScreenUp(kWinchApp)) mPlay.TurnTowards(mission->chevron.chevronHeading * 65536 / 360, 120);
+    ASSERT_TRUE(mPlay.Until(120, [] { return IsScreenUp(kWinchApp); }))
+        << "standing at the chevron opens the winch: " << HesA01State() << " at " << Where();
+
+    // The winch wound by his finger until the car comes off the deck.
+    constexpr int32_t kSpareTurns = 40;
+    EXPECT_TRUE(mPlay.WindWinch(kSpareTurns)) << "the car wound off: " << HesA01State();
+    EXPECT_LE(mission->winchOffsetY, kWinchOff);
+    ASSERT_TRUE(mPlay.Until(120, [] { return HesA01State() == "cHES_A01::EnterTargetCar"; })) << HesA01State();
+
+    // On past it: into the car, hot-wired, and sent for the police.
+    auto* car = dynamic_cast<cVehicle*>(mission->targetCar.GetEntity());
+    ASSERT_NE(car, nullptr);
+    ASSERT_TRUE(mPlay.WalkTo(car->GetPosition(), 3 * kUnit, 600)) << Where();
+    ASSERT_TRUE(mPlay.GetIn(600)) << Where();
+    EXPECT_EQ(mPlay.Player().GetVehicle(), car);
+    ASSERT_TRUE(mPlay.Until(120, [] { return IsScreenUp(Gui::cHotWiringApp::kAppId); })) << HesA01State();
+    EXPECT_TRUE(mPlay.HotWire());
+    EXPECT_TRUE(mPlay.Until(60, [] { return HesA01State() == "cHES_A01::GetOneStar"; })) << HesA01State();
+}
+
+}  // namespace
