@@ -10,8 +10,9 @@
 //   on through its callbacks;
 // - each scene the pass played, tapped, held and with its file missing;
 // - the mission's armed waits fired at random (fixed seeds);
-// - for a story mission of the replay screen, the pass in replay, chosen
-//   there as a player does (first of the derived runs).
+// - for a story mission of the replay screen, the pass in replay (or the
+//   road in replay, where the test's road ends in the player's death or
+//   arrest), chosen there as a player does (first of the derived runs).
 // Each run must give the director exactly one end report (the expected
 // triple where the test gives one; a pass paid once, never in replay, the
 // money picked up on the way aside; in replay the plain pass message in
@@ -38,8 +39,8 @@
 // which show what he owns (a pass may hand one over), are left out. A
 // replay is over once its end has started the world again, from the game it
 // kept, and the player has backed out of the replay screen it leaves up
-// (the HUD back, the game running, its pause free): its world is not
-// compared. A run that goes wrong (a hang, a stop
+// (the HUD back, the game running, its pause free), in play with the kept
+// game's money: its world is not compared. A run that goes wrong (a hang, a stop
 // without a report, a world that does not settle) gets a report sent in the
 // mission's place, so the next run finds the director free.
 
