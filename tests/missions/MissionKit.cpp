@@ -1670,14 +1670,11 @@ std::vector<sStretch> LongestStretches(const cMissionKit::sPassTrace& trace, int
 }
 
 // A story mission with a best time on the replay screen, played there on
-// its own (a chain's next module is not replayed with it), along the test's
-// road: a pass, or the player's own death or arrest, which a replay ends in
-// as the real game does (a road that ends in the mission's own failure is
-// the test of that failure).
+// its own (a chain's next module is not replayed with it), from a pass: a
+// test whose road ends in a failure has no pass to play again (its test
+// plays that road in replay itself).
 bool IsReplayable(const sKitMission& mission) {
-    const sKitReport& road = mission.passReport;
-    const bool playersEnd = !road.passed && (road == mission.deathReport || road == mission.arrestReport);
-    return !mission.replay && mission.handOverTo == 0 && (road.passed || playersEnd) &&
+    return !mission.replay && mission.handOverTo == 0 && mission.passReport.passed &&
            HasReplayEntry(mission.missionId);
 }
 

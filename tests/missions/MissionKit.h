@@ -10,9 +10,8 @@
 //   on through its callbacks;
 // - each scene the pass played, tapped, held and with its file missing;
 // - the mission's armed waits fired at random (fixed seeds);
-// - for a story mission of the replay screen, the pass in replay (or the
-//   road in replay, where the test's road ends in the player's death or
-//   arrest), chosen there as a player does (first of the derived runs).
+// - for a story mission of the replay screen, the pass in replay, chosen
+//   there as a player does (first of the derived runs).
 // Each run must give the director exactly one end report (the expected
 // triple where the test gives one; a pass paid once, never in replay, the
 // money picked up on the way aside; in replay the plain pass message in
