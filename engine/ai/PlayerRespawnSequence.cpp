@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/GameStats.h"
@@ -108,6 +109,24 @@ void ShowDeathOrArrest(cPlayer& player, sRespawnSequence& sequence) {
     }
 }
 
+// The new life: the player at the place (turned to the heading, when one is
+// given), his controls, input, camera and the switches his reset clears
+// given back.
+void BackInPlay(cPlayer& player, const sFixedVector& position, std::optional<int16_t> heading, bool keepWeapons) {
+    const uint32_t switches = player.Flags() & kKeptSwitches;
+    player.RespawnAt(position, keepWeapons);
+    player.SetHealthRegeneration((switches & cPlayer::kFlagRegeneration) != 0);
+    player.SetArmourBonus((switches & cPlayer::kFlagArmourBonus) != 0);
+    player.SetEnabled(true);
+    player.SetCollidable(true);
+    player.SetInputLocked(false);
+    if (heading.has_value()) player.SetHeading(*heading);
+    player.CamManager().FollowTarget(&player, 0, true, kFollowHeading, true, true);
+    player.SetRespawnFinished(false);
+    player.SetControlsEnabled(true, 0, false);
+    player.SetRespawnStage(kStageRespawned);
+}
+
 // Step 4: six hours on, the cost paid and the player placed at the nearest
 // point of its list, or where it fell for a remote player.
 void Respawn(cPlayer& player, const sRespawnSequence& sequence) {
@@ -130,19 +149,22 @@ void Respawn(cPlayer& player, const sRespawnSequence& sequence) {
                                 position, heading);
     }
     gRespawnDone = 0;
-    const uint32_t switches = player.Flags() & kKeptSwitches;
     // An arrest takes the weapons; a death leaves them.
-    player.RespawnAt(position, sequence.IsWasted());
-    player.SetHealthRegeneration((switches & cPlayer::kFlagRegeneration) != 0);
-    player.SetArmourBonus((switches & cPlayer::kFlagArmourBonus) != 0);
-    player.SetEnabled(true);
-    player.SetCollidable(true);
-    player.SetInputLocked(false);
-    player.SetHeading(heading);
-    player.CamManager().FollowTarget(&player, 0, true, kFollowHeading, true, true);
-    player.SetRespawnFinished(false);
-    player.SetControlsEnabled(true, 0, false);
-    player.SetRespawnStage(kStageRespawned);
+    BackInPlay(player, position, heading, sequence.IsWasted());
+}
+
+// The death or arrest was the replay's, and the replay is over: its end has
+// given the real game back, with the player where the replay left him and
+// its own screen on the way. The real game owes no respawn for it: no time
+// passes, nothing is paid or taken, and the way back is the replay's.
+void EndWithTheReplay(cPlayer& player, sRespawnSequence& sequence) {
+    // A copy: the player's reset clears the position it would refer to.
+    const sFixedVector at = player.GetPosition();
+    BackInPlay(player, at, std::nullopt, true);
+    gRespawnDone = 1;
+    sequence.replayReset = 0;
+    sequence.step = sRespawnSequence::kLastStep;
+    sequence.timer = 0;
 }
 
 // The first death or arrest after the tutorial mission shows its screen.
@@ -225,6 +247,11 @@ bool UpdateRespawnSequence(cPlayer& player) {
     sRespawnSequence& sequence = player.RespawnSequence();
     if (!sequence.IsRunning()) return false;
     sequence.timer += kTickPerFrame;
+    // Between two rounds of a replay's sequence (its steps 0 and 1) the
+    // replay may have ended.
+    if (sequence.step <= 1 && sequence.replayReset != 0 && !ReplayMgr().IsReplayMode()) {
+        EndWithTheReplay(player, sequence);
+    }
     switch (sequence.step) {
         case 0:
             if (!sequence.IsRemote() && IsLocal(player)) {
@@ -244,11 +271,10 @@ bool UpdateRespawnSequence(cPlayer& player) {
                 return true;
             }
             if (sequence.replayReset != 0) {
-                // The replay manager ends the replay meanwhile; the sequence
-                // then runs again in the real game.
+                // No respawn in the replay: the sequence starts over, still
+                // the replay's, until the replay's end lets it go.
                 sequence.step = 0;
                 sequence.timer = 0;
-                sequence.replayReset = 0;
             } else {
                 Advance(sequence);
             }

@@ -69,7 +69,9 @@ struct sRespawnSequence {
     int32_t kind = kKindWasted;
     uint8_t skipToHud = 0;
     // Set when the sequence began in replay mode: it starts over instead of
-    // respawning, once the replay manager has taken the game back.
+    // respawning while the replay runs, and keeps the mark over the new
+    // start, so that once the replay's end has given the real game back it
+    // ends there with the player in play, not respawned in that game.
     uint8_t replayReset = 0;
 };
 

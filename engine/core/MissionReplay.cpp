@@ -268,9 +268,12 @@ void cReplayMgr::Process() {
             CurrentScreen().OpenApp(kReplayAppId);
             mEndCountdown = -1;
             mRunActive = 0;
-            // The replay is over: a death or arrest sequence held here runs
-            // on in the real game rather than starting over again.
+            // The replay is over: a death or arrest sequence held here ends
+            // with it rather than starting over again.
             mReplayMode = 0;
+            // The world the replay prepared is gone too: the real game's next
+            // world start may load a save again.
+            mReplayStarted = 0;
             // The end's hold on the pause goes with it: nothing else lifts
             // it, and the real game could never be paused again.
             Game().SetPauseBlocked(false);
@@ -346,9 +349,9 @@ void cReplayMgr::QuitReplay() {
     ScreenLayer().SetWeaponSelectLock(false);
     mElapsedFrames = 0;
     mMedal = 0;
-    // Straight back to idle; the run's result goes with it.
+    // Straight back to idle; the run's result and the prepared world go
+    // with it.
     Reset();
-    mReplayStarted = 0;
     MailDelivery().SetMuted(false);
     PdaSettings().StartTutorial(kTutorialAfterReplay);
 }
@@ -386,6 +389,7 @@ void cReplayMgr::Reset() {
     mReplayMode = 0;
     ClearRunFlags();
     mRunActive = 0;
+    mReplayStarted = 0;
     DeleteTimerDisplay();
     mStartCountdown = -1;
     mEndCountdown = -1;

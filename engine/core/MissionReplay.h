@@ -70,7 +70,8 @@ public:
     // then restores the whole record from it.
     void RestoreGame();
 
-    // Set when the replay prepares the world; the save manager's world start
+    // Set when the replay prepares the world, until the replay is over (its
+    // end, its quit or the reset to idle); the save manager's world start
     // skips loading while it is set.
     bool IsReplayStarted() const { return mReplayStarted != 0; }
     void SetReplayStarted(bool started) { mReplayStarted = started ? 1 : 0; }

@@ -4,8 +4,16 @@
 #include "engine/core/MissionState.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaTransition.h"
+#include "gui/pda/TaskBar.h"
 
 namespace Gui {
+
+namespace {
+
+// The screen of the death or arrest sequence.
+constexpr int32_t kDeathArrestAppId = 17;
+
+}  // namespace
 
 cReplayLevelApp::cReplayLevelApp()
     : cFrontendScreen(kAppId, kTitleText, kChildCapacity),
@@ -34,6 +42,12 @@ bool cReplayLevelApp::ChooseReplay(int32_t missionRecord) {
     pda.SetReloadOnExit(true);
     pda.LoadApp(cPda::kHudAppId, nullptr, kAppReturnReplay);
     return true;
+}
+
+void cReplayLevelApp::GoBack() {
+    int32_t back = TaskBar().PopAppHistory();
+    if (back == kDeathArrestAppId) back = cPda::kHudAppId;
+    Pda().LoadApp(back);
 }
 
 cScrollableButtonSetReplay::sGate cReplayLevelApp::Gate(void* owner) {

@@ -41,6 +41,12 @@ public:
     // record.
     bool ChooseReplay(int32_t missionRecord);
 
+    // Back through the history, never onto the death and arrest screen: a
+    // replay that ended in a death or an arrest brings this screen up over
+    // it, and that sequence ended with the replay. The way back is then the
+    // game's, the HUD.
+    void GoBack() override;
+
     static cScrollableButtonSetReplay::sGate Gate(void* owner);
     // The row's pad back (event 13).
     static void Back(void* owner);

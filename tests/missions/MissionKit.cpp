@@ -515,6 +515,7 @@ public:
         const cWorldState before = Snapshot();
         const cPlayer* player = ThePlayer();
         mCash = player != nullptr ? player->Cash() : 0;
+        mKeptCash = mCash;
         mPickedUp = CashPickedUp();
         if (player != nullptr) {
             mLaunchAt = player->GetPosition();
@@ -1330,6 +1331,7 @@ private:
         // activities' markers) is then what the launch saw.
         if (IsSettled() && mReplay) {
             if (LeaveReplayScreen()) {
+                CheckKeptGame();
                 // The real game keeps him where he chose the replay, which
                 // may be the mission's own launch point: he steps off its
                 // circle, as a player would, or the refresh waits for him.
@@ -1360,6 +1362,25 @@ private:
                                : "the world did not settle after the report in " +
                                      std::to_string(mMission.endLimit) + " frames" + Unsettled());
         Recover();
+    }
+
+    // Back from the replay screen the player is in the game the replay
+    // kept: in play, with its money, whatever the replay's road ended in (a
+    // death or an arrest in the replay is the replay's, not a respawn the
+    // real game pays for).
+    void CheckKeptGame() {
+        const cPlayer* player = ThePlayer();
+        if (player == nullptr) {
+            Fail("no player back from the replay");
+            return;
+        }
+        if (player->IsRespawnSequenceRunning() || GetScriptPlayer(0).IsWastedOrBusted()) {
+            Fail("back from the replay the player is still wasted or busted");
+        }
+        if (player->Cash() != mKeptCash) {
+            Fail("back from the replay the player has " + std::to_string(player->Cash()) + ", not the kept game's " +
+                 std::to_string(mKeptCash));
+        }
     }
 
     // Within the trigger circle of the mission's own launch point (on foot
@@ -1583,6 +1604,8 @@ private:
     // The vehicle the player sat in at the launch; none on foot.
     cWeakRef mLaunchVehicle;
     int32_t mCash = 0;
+    // The player's money in the game a replay keeps aside.
+    int32_t mKeptCash = 0;
     // The statistics' picked-up money at the launch.
     int32_t mPickedUp = 0;
     int32_t mPaid = 0;
@@ -1648,7 +1671,8 @@ std::vector<sStretch> LongestStretches(const cMissionKit::sPassTrace& trace, int
 
 // A story mission with a best time on the replay screen, played there on
 // its own (a chain's next module is not replayed with it), from a pass: a
-// test whose road ends in a failure has no pass to play again.
+// test whose road ends in a failure has no pass to play again (its test
+// plays that road in replay itself).
 bool IsReplayable(const sKitMission& mission) {
     return !mission.replay && mission.handOverTo == 0 && mission.passReport.passed &&
            HasReplayEntry(mission.missionId);

@@ -38,8 +38,8 @@
 // which show what he owns (a pass may hand one over), are left out. A
 // replay is over once its end has started the world again, from the game it
 // kept, and the player has backed out of the replay screen it leaves up
-// (the HUD back, the game running, its pause free): its world is not
-// compared. A run that goes wrong (a hang, a stop
+// (the HUD back, the game running, its pause free), in play with the kept
+// game's money: its world is not compared. A run that goes wrong (a hang, a stop
 // without a report, a world that does not settle) gets a report sent in the
 // mission's place, so the next run finds the director free.
 

@@ -341,42 +341,74 @@ TEST_F(PlayerRespawnTest, WithoutAHospitalThePlayerComesBackWhereHeFellFacingNor
     EXPECT_EQ(mPlayer->GetHeading(), 0);
 }
 
-TEST_F(PlayerRespawnTest, ADeathDuringAReplayStartsOverOnceTheReplayHasEnded) {
+// A death or an arrest during a replay: the sequence starts over instead of
+// respawning while the replay runs, and holds the replay's end meanwhile.
+// Once the end has brought the replay screen up over the real game, the
+// sequence is over too: the player is in play where the replay left him,
+// and the real game owes no respawn (no station or hospital, no fee, no
+// lost weapons, no time on the clock, no screen over the replay's).
+TEST_F(PlayerRespawnTest, ADeathOrArrestDuringAReplayEndsWithTheReplay) {
     AddPlanRespawnPoints();
-    const sPlace hospital = Place(eCityRespawn::kHospital);
-    ReplayMgr().SetReplayMode(true);
-    ASSERT_TRUE(mPlayer->Kill());
-    const sRespawnSequence& sequence = mPlayer->RespawnSequence();
-
-    // About two seconds of the message, with the replay's end held.
-    int32_t frames = 0;
-    while (!(sequence.step == 0 && frames > 0)) {
-        ASSERT_TRUE(Frame());
-        ++frames;
-        ASSERT_LT(frames, 100);
-        if (sequence.step == 2 && sequence.timer > 0) {
-            EXPECT_TRUE(sequence.replayReset != 0);
-            EXPECT_GE(ReplayMgr().EndCountdown(), 1) << "held while the sequence tells it";
-            EXPECT_TRUE(ReplayMgr().IsReplayMode());
+    for (const bool busted : {false, true}) {
+        SCOPED_TRACE(busted ? "busted" : "wasted");
+        mScreen.appId = kHudApp;
+        mScreen.opened.clear();
+        mPlayer->SetPosition(mStart);
+        mPlayer->SubtractMoney(mPlayer->Cash());
+        mPlayer->AddMoney(500);
+        mPlayer->GiveWeapon(5, 30, false);
+        const int32_t clock = TimeCycle().GetClock();
+        const uint32_t fees = ArrestCosts() + HospitalCosts();
+        ReplayMgr().SetReplayMode(true);
+        if (busted) {
+            mPlayer->Bust();
+        } else {
+            ASSERT_TRUE(mPlayer->Kill());
         }
-    }
-    EXPECT_EQ(frames, 61);
-    EXPECT_EQ(sequence.timer, 0);
-    EXPECT_EQ(sequence.replayReset, 0);
-    EXPECT_EQ(mPlayer->GetPosition().x, mStart.x) << "no respawn in the replay";
-    // Released, the countdown ends the replay.
-    EXPECT_FALSE(ReplayMgr().IsReplayMode());
-    EXPECT_EQ(ReplayMgr().EndCountdown(), -1);
-    EXPECT_EQ(mScreen.appId, kReplayApp);
+        const sRespawnSequence& sequence = mPlayer->RespawnSequence();
 
-    // The sequence runs again in the real game until it is idle.
-    frames += RunSequence();
-    EXPECT_EQ(sequence.timer, -1);
-    EXPECT_EQ(sequence.replayReset, 0);
-    EXPECT_EQ(mPlayer->GetPosition().x, hospital.at.x);
-    EXPECT_EQ(mPlayer->GetPosition().y, hospital.at.y);
-    EXPECT_EQ(mScreen.appId, kHudApp);
-    EXPECT_LT(frames, 61 + 90);
+        // About two seconds of the message, with the replay's end held, and
+        // a new start.
+        int32_t frames = 0;
+        while (!(sequence.step == 0 && frames > 0)) {
+            ASSERT_TRUE(Frame());
+            ++frames;
+            ASSERT_LT(frames, 100);
+            if (sequence.step == 2 && sequence.timer > 0) {
+                EXPECT_NE(sequence.replayReset, 0);
+                EXPECT_GE(ReplayMgr().EndCountdown(), 1) << "held while the sequence tells it";
+                EXPECT_TRUE(ReplayMgr().IsReplayMode());
+            }
+        }
+        EXPECT_EQ(frames, 61);
+        EXPECT_EQ(mPlayer->GetPosition().x, mStart.x) << "no respawn in the replay";
+
+        // The replay's end asks for its screen; the sequence ends there.
+        frames += RunSequence();
+        EXPECT_LE(frames, 61 + 3);
+        EXPECT_FALSE(ReplayMgr().IsReplayMode());
+        EXPECT_FALSE(mPlayer->IsRespawnSequenceRunning());
+        EXPECT_EQ(sequence.replayReset, 0);
+        EXPECT_EQ(mScreen.appId, kReplayApp);
+        EXPECT_EQ(mScreen.opened.back(), kReplayApp) << "nothing asked for after the replay's screen";
+        EXPECT_EQ(mScreen.OpenCount(kHudApp), 0);
+        EXPECT_EQ(mPlayer->GetPosition().x, mStart.x);
+        EXPECT_EQ(mPlayer->GetPosition().y, mStart.y);
+        EXPECT_EQ(mPlayer->Cash(), 500);
+        EXPECT_EQ(ArrestCosts() + HospitalCosts(), fees);
+        EXPECT_TRUE(mPlayer->GetWeaponInventory().HasWeapon(5));
+        EXPECT_EQ(TimeCycle().GetClock(), clock);
+        // In play again.
+        EXPECT_TRUE(mPlayer->IsAlive());
+        EXPECT_EQ(mPlayer->GetHealth(), cPlayer::kMaxHealth);
+        EXPECT_TRUE(mPlayer->IsControlsEnabled());
+        EXPECT_FALSE(IsPlayerInputLocked(0));
+        EXPECT_TRUE(mSettings.inputEnabled);
+        EXPECT_TRUE(mHudOverlay.visible);
+        EXPECT_TRUE(mPlayer->IsRespawnFinished());
+        EXPECT_EQ(mPlayer->CamManager().GetCamera()->GetType(), CAM_TYPE_FOLLOW_PED);
+        ReplayMgr().Reset();
+    }
 }
 
 TEST_F(PlayerRespawnTest, AListHoldsFifteenPointsAndEachListIsSearchedApart) {

@@ -25,6 +25,7 @@
 #include "engine/renderer/TimeCycle.h"
 #include "tests/engine/core/MissionStateDouble.h"
 #include "tests/engine/core/ScreenDoubles.h"
+#include "tests/engine/core/SaveSlotFile.h"
 #include "tests/engine/core/ScriptRequestDoubles.h"
 #include "tests/engine/foundation/RecordBytes.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
@@ -666,6 +667,49 @@ TEST_F(cMissionReplayTest, QuitGoesStraightBackToIdle) {
     EXPECT_EQ(mSettings.tutorial, 3);
     EXPECT_EQ(mControl.controlLock, 0);
     EXPECT_EQ(ReplayMgr().ScreenFlag(), 1);
+}
+
+// The save manager's world start keeps the world the replay prepared; once
+// the replay is over, by whichever end, the real game's next world start
+// loads the saved game again.
+TEST_F(cMissionReplayTest, TheReplayHoldsTheSavedGameOffOnlyUntilItIsOver) {
+    WriteValidSaveSlot(mFolders.Documents(), 0);
+    struct sCase {
+        const char* name;
+        void (*end)();
+    };
+    const sCase cases[] = {
+        {"passed", [] {
+             ReplayMgr().OnMissionEnded(true);
+             RunEndCountdown();
+         }},
+        // The death or arrest sequence holds the end at its last frames.
+        {"busted", [] {
+             ReplayMgr().OnMissionEnded(false);
+             for (int32_t frame = 0; frame < 200; ++frame) {
+                 ReplayMgr().Process();
+                 ReplayMgr().EndOnDeathOrArrest();
+             }
+             RunEndCountdown();
+         }},
+        {"quit", [] { ReplayMgr().QuitReplay(); }},
+        {"reset to idle", [] { ReplayMgr().Reset(); }},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveGameMgr().Init();
+        Begin(kFirstStoryRecord);
+        RunStartCountdown();
+        RunFrames(30);
+        ASSERT_TRUE(IsReplayStarted());
+        SaveGameMgr().StartOrLoadGame();
+        EXPECT_FALSE(SaveGameMgr().IsGameLoaded()) << "the replay's world stays";
+        c.end();
+        EXPECT_FALSE(IsReplayStarted());
+        SaveGameMgr().StartOrLoadGame();
+        EXPECT_TRUE(SaveGameMgr().IsGameLoaded());
+        ReplayMgr().Reset();
+    }
 }
 
 TEST_F(cMissionReplayTest, EitherPauseSourceHoldsTheTimer) {

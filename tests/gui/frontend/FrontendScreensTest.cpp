@@ -536,6 +536,22 @@ TEST_F(FrontendScreensTest, TheDeathScreenLiftsTheCoverItsTransitionLeft) {
     EXPECT_FALSE(player->ScreenFade(1).IsCovering());
 }
 
+// A replay that ends in a death or an arrest brings the replay screen up
+// over the death and arrest screen: each way back from it leads to the
+// game, never onto that screen again.
+TEST_F(FrontendScreensTest, TheReplayScreenOverTheDeathScreenLeadsBackToTheHud) {
+    for (const eWay way : kWaysBack) {
+        SCOPED_TRACE(testing::Message() << "way " << static_cast<int32_t>(way));
+        Pda().LoadApp(Gui::cDeathArrestApp::kAppId);
+        ASSERT_TRUE(RunUntilApp(Gui::cDeathArrestApp::kAppId)) << Where();
+        Pda().LoadApp(Gui::cReplayLevelApp::kAppId);
+        ASSERT_TRUE(RunUntilApp(Gui::cReplayLevelApp::kAppId)) << Where();
+        TakeWayBack(*Pda().GetCurrentApp(), way);
+        EXPECT_EQ(FollowRequest(), cPda::kHudAppId) << Where();
+        EXPECT_EQ(Pda().GetCurrentAppId(), cPda::kHudAppId);
+    }
+}
+
 TEST_F(FrontendScreensTest, TheBriefListsTheScriptLogWhichIsEmpty) {
     EXPECT_EQ(GetBriefLog().Root(), nullptr);
     auto* brief = dynamic_cast<Gui::cPauseBriefApp*>(OpenFromDesktop(26));

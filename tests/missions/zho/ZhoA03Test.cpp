@@ -15,8 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ai/PlayerRespawnSequence.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/Seam.h"
+#include "engine/peds/Player.h"
 #include "missions/main/GarageManager.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionTables.h"
@@ -572,6 +574,34 @@ TEST_F(ZhoA03PassTest, ThePassParksTheTruckInTheGarageAndPays) {
     for (const char* scene : {zhoa03::kIntroScene, zhoa03::kOutroScene}) {
         EXPECT_NE(std::ranges::find(trace.scenes, scene), trace.scenes.end()) << scene;
     }
+}
+
+// The flow's road in replay, chosen on the replay screen as a player does,
+// in a program of its own: the arrest that ends it is the replay's. The
+// replay screen comes back over the game the replay kept, and backed out of
+// it the player is in play there with the kept game's money (the kit checks
+// both), where the replay left him: not taken to a police station, as a
+// respawn of the real game would.
+class ZhoA03ReplayTest : public ZhoA03Test {};
+
+TEST_F(ZhoA03ReplayTest, AnArrestInReplayGivesTheKeptGameBack) {
+    sKitMission mission = Steps();
+    mission.replay = true;
+    cMissionKit kit(*sRunner);
+    cMissionKit::sPassTrace trace;
+    const std::vector<std::string> failures = WithoutDesignedDifferences(kit.RunPass(mission, &trace));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(std::ranges::count(trace.states, "cZHO_A03::Failed"), 1);
+    const cPlayer* player = PlayerTable().Get(0);
+    ASSERT_NE(player, nullptr);
+    EXPECT_FALSE(player->IsRespawnSequenceRunning());
+    sFixedVector station{};
+    int16_t heading = 0;
+    FindNearestRespawnPoint(RESPAWN_POLICE_STATIONS, player->GetPosition(), station, heading);
+    ASSERT_GT(RespawnPoints(RESPAWN_POLICE_STATIONS).count, 0u);
+    const int64_t dx = int64_t{player->GetPosition().x} - station.x;
+    const int64_t dy = int64_t{player->GetPosition().y} - station.y;
+    EXPECT_GT(dx * dx + dy * dy, int64_t{20 * kFixedOne} * (20 * kFixedOne)) << "respawned at a police station";
 }
 
 // The runs derived from the flow's trace: death and arrest after each
