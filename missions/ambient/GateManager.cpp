@@ -101,13 +101,15 @@ bool cGateManager::IsTriggerSuspended(int32_t gate) const {
 bool cGateManager::SetGateModeAt(const sFixedVector& point, int32_t mode) {
     const int32_t gate = FindGate(point);
     if (gate == kNoGate) return false;
-    const auto index = static_cast<size_t>(gate);
-    mGates[index].SetMode(mode);
-    if (mTriggerSuspended[index] != 0) {
-        mTriggerSuspended[index] = 0;
-        mTriggers.Restore(static_cast<uint8_t>(gate));
-    }
+    mGates[static_cast<size_t>(gate)].SetMode(mode);
+    GiveBackTrigger(gate);
     return true;
+}
+
+void cGateManager::GiveBackTrigger(int32_t gate) {
+    if (!IsTriggerSuspended(gate)) return;
+    mTriggerSuspended[static_cast<size_t>(gate)] = 0;
+    mTriggers.Restore(static_cast<uint8_t>(gate));
 }
 
 bool cGateManager::TakeOutGateAt(const sFixedVector& point) {

@@ -57,6 +57,10 @@ public:
     bool IsPlaced(int32_t gate) const;
     // A mission took the gate's trigger out of the streaming.
     bool IsTriggerSuspended(int32_t gate) const;
+    // A gate taken out of the streaming goes back into it (the world
+    // refresh gives back what an ended mission left out); nothing for a
+    // gate that is not out.
+    void GiveBackTrigger(int32_t gate);
 
     // --- what missions call on the gate found at a point; each is false
     // (nothing changed) when no gate is found ---

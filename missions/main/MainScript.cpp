@@ -154,6 +154,9 @@ void CScriptMain::ConnectEffectPartners() {
     partners.takeOutGateAt = [](const sFixedVector& point) {
         return gScriptMain.HasGateManager() && gScriptMain.GateManager().TakeOutGateAt(point);
     };
+    partners.giveBackGate = [](int32_t gate) {
+        if (gScriptMain.HasGateManager()) gScriptMain.GateManager().GiveBackTrigger(gate);
+    };
     partners.sendUnlockEmails = [](uint32_t missionId) {
         if (cScriptEmailManager* mail = FindScriptEmailManager()) mail->SendDueEmails(missionId);
     };

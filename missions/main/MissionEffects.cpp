@@ -239,13 +239,24 @@ void cMissionEffects::ResetGates() {
     // Back to the mode the world gives the gate, not plain automatic: the
     // standing requests (a barrier kept shut, a gate kept open) are the
     // world's, not a mission's, and the refresh must not undo them.
+    // The refresh repeats every frame while the player stands on a launch
+    // point: a gate already in its mode is left in its motion (clearing its
+    // callbacks would stop a closing gate half open), and the mode goes
+    // back only to one a mission changed.
     for (size_t i = 0; i < mPartners.gates.size(); ++i) {
         cGate& gate = mPartners.gates[i];
-        gate.ClearCallbacks();
         if (gate.locked == 0) gate.openAllowed = 1;
+        const int32_t mode = i < mPartners.gateModes.size() ? mPartners.gateModes[i] : cGate::kAutomatic;
+        if (gate.removed == 0) {
+            // A gate the ended mission took out of the streaming and never
+            // gave back comes back into it; one removed for good stays out.
+            if (mPartners.giveBackGate != nullptr) mPartners.giveBackGate(static_cast<int32_t>(i));
+            if (gate.mode == mode && gate.reInit == 0) continue;
+        }
+        gate.ClearCallbacks();
         if (gate.reInit != 0) gate.SetState(MVK_SCRIPT_FN(cGate::Init));
         if (gate.removed != 0) continue;
-        gate.SetMode(i < mPartners.gateModes.size() ? mPartners.gateModes[i] : cGate::kAutomatic);
+        gate.SetMode(mode);
     }
 }
 

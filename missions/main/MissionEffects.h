@@ -41,6 +41,10 @@ struct sMissionEffectPartners {
     // trigger steps on the two above, which would leave the manager
     // building the gate again.
     bool (*takeOutGateAt)(const sFixedVector& point) = nullptr;
+    // The gate manager's give-back of a gate a mission took out of the
+    // streaming (by gate index); the refresh calls it for every gate not
+    // removed for good.
+    void (*giveBackGate)(int32_t gate) = nullptr;
     // The safehouse manager's unlock at a door point (free), the garage
     // manager's service switches and the e-mail manager's unlock mails.
     void (*unlockSafehouseAt)(const sFixedVector& point) = nullptr;

@@ -176,6 +176,16 @@ TEST_F(AmbientHandlersTest, AGateTakenOutLeavesTheStreamingUntilAModeIsSetAtIt) 
     EXPECT_EQ(gates.Gate(2)->mode, cGate::kHeldOpen);
     EXPECT_EQ(gates.Triggers().ActiveCount(), cGateManager::kMaxGates);
 
+    // The refresh's give-back: the trigger returns and the mode stays as it
+    // is; a gate in the streaming, or none at all, changes nothing.
+    ASSERT_TRUE(gates.TakeOutGateAt(atGate1));
+    gates.GiveBackTrigger(1);
+    EXPECT_FALSE(gates.IsTriggerSuspended(1));
+    EXPECT_TRUE(triggerActive(1));
+    EXPECT_EQ(gates.Gate(1)->mode, cGate::kRemoved);
+    for (const int32_t gate : {1, 2, -1, cGateManager::kMaxGates}) gates.GiveBackTrigger(gate);
+    EXPECT_EQ(gates.Triggers().ActiveCount(), cGateManager::kMaxGates);
+
     // No gate at the point: nothing changes.
     const sFixedVector nowhere{U(50), U(5), 0};
     EXPECT_FALSE(gates.SetGateModeAt(nowhere, cGate::kHeldClosed));

@@ -293,7 +293,13 @@ TEST_F(MissionEffectsTest, TheRefreshPutsGatesBackToTheirStandingModesAndKeepsAR
     for (cGate& gate : gates) gate.mode = cGate::kHeldClosed;
     gates[2].mode = cGate::kRemoved;  // what the take-out did to it
     gates[1].locked = 1;
+    // The streaming gets back every gate an ended mission may have left out
+    // but the one removed for good.
+    static std::vector<int32_t> givenBack;
+    givenBack.clear();
+    Effects().Partners().giveBackGate = [](int32_t gate) { givenBack.push_back(gate); };
     Dir().RefreshWorld();
+    EXPECT_EQ(givenBack, (std::vector<int32_t>{0, 1, 3}));
     EXPECT_EQ(gates[0].mode, cGate::kHeldOpen) << "its standing request";
     EXPECT_EQ(gates[1].mode, cGate::kAutomatic);
     EXPECT_EQ(gates[2].mode, cGate::kRemoved) << "removed stays out";
@@ -303,6 +309,7 @@ TEST_F(MissionEffectsTest, TheRefreshPutsGatesBackToTheirStandingModesAndKeepsAR
     Effects().Partners().gates = {};
     Effects().Partners().gateModes = {};
     Effects().Partners().takeOutGateAt = nullptr;
+    Effects().Partners().giveBackGate = nullptr;
 }
 
 TEST_F(MissionEffectsTest, TheRefreshPutsTheSpawnersPercentsBackToFull) {

@@ -122,6 +122,52 @@ TEST_F(WarehouseRaidGameTest, TheWorldRefreshPutsEachGateBackToItsStandingMode) 
     mRunner.RunFrames(4);
 }
 
+// The refresh repeats every frame while the player stands on a launch
+// point (the director's refresh state goes back to 1 each frame): a gate
+// already in its standing mode is left in its motion, so one closing
+// behind the player who walked off closes all the way.
+TEST_F(WarehouseRaidGameTest, AGateClosesAllTheWayUnderTheRepeatedRefresh) {
+    cGateManager& gates = Gates();
+    const cGate& gate = *gates.Gate(8);
+    ASSERT_EQ(gate.mode, cGate::kAutomatic);
+    PutPlayer(Spot("gate-8"), 0);
+    ASSERT_TRUE(RunUntil([&] { return gate.openState == cGate::kOpen; }, 60)) << "opened for him";
+    // Inside the gate's streaming range, outside the areas that open it.
+    PutPlayer({gate.closedPosition.x, gate.closedPosition.y + Fixed(60), 0}, 0);
+    bool closed = false;
+    for (int32_t frame = 0; frame < 60 && !closed; ++frame) {
+        MissionDirector().RefreshLaunchers(false);
+        mRunner.RunFrames(1);
+        ASSERT_NE(MissionDirector().RefreshState(), 1u) << "the refresh ran in frame " << frame;
+        closed = gate.openState == cGate::kClosed;
+    }
+    EXPECT_TRUE(closed) << "stopped in open state " << gate.openState;
+    ASSERT_TRUE(gate.prop.IsValid());
+    EXPECT_TRUE(IsWithinDistance(gate.prop.GetPosition(), gate.closedPosition, kFixedOne / 2));
+    PutPlayer(FarAway(), 0);
+    mRunner.RunFrames(4);
+}
+
+// A mission that took a gate out of the streaming and ended without asking
+// a mode at it again: the refresh after its end gives the gate back, and
+// the player coming near builds it.
+TEST_F(WarehouseRaidGameTest, TheRefreshGivesBackAGateAMissionLeftOut) {
+    cGateManager& gates = Gates();
+    const sFixedVector closed = gates.Gate(8)->closedPosition;
+    const sFixedVector aside{closed.x, closed.y + Fixed(60), 0};
+    PutPlayer(FarAway(), 0);
+    mRunner.RunFrames(4);
+    ASSERT_TRUE(gates.TakeOutGateAt(closed));
+    MissionDirector().RefreshLaunchers(false);
+    ASSERT_TRUE(RunUntil([] { return MissionDirector().RefreshState() == 4; }, 30));
+    EXPECT_FALSE(gates.IsTriggerSuspended(8));
+    EXPECT_EQ(gates.Gate(8)->mode, cGate::kAutomatic);
+    PutPlayer(aside, 0);
+    EXPECT_TRUE(RunUntil([&] { return gates.IsPlaced(8) && gates.Gate(8)->prop.IsValid(); }, 10)) << "streamed again";
+    PutPlayer(FarAway(), 0);
+    mRunner.RunFrames(4);
+}
+
 // --- the warehouse manager ---
 
 TEST_F(WarehouseRaidGameTest, TheRaidLoadsInTheDistrictAfter951AndGoesOnLeavingEitherAxis) {
