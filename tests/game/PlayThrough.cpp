@@ -412,6 +412,8 @@ bool cPlayThrough::SlashVan() { return Hands().SlashVan(); }
 
 bool cPlayThrough::RestartEngine() { return Hands().RestartEngine(); }
 
+bool cPlayThrough::SabotageEngine() { return Hands().SabotageEngine(); }
+
 bool cPlayThrough::TapHelpBox(int32_t frameLimit) {
     if (!Until(frameLimit, [] { return TheHelpText().IsShowing(); })) return false;
     // At the touch screen: the keys' stand-in pad, which takes a finger on

@@ -190,6 +190,10 @@ public:
     // The restart-engine screen played by a finger: the handle wound and
     // the cord pulled, twice; whether the engine ran and the screen went.
     bool RestartEngine();
+    // The engine sabotage screen played by a finger: the tray's three
+    // tools, then the fourth drawn into place; whether the screen came to
+    // its finish and went.
+    bool SabotageEngine();
     // A finger on the context help's box once it shows (the HUD's layout
     // takes a tap on a shown box as its answer); whether it showed.
     bool TapHelpBox(int32_t frameLimit);
