@@ -18,12 +18,14 @@
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "missions/jao/JaoA01.h"
+#include "missions/bik_b/bikb01.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionLauncher.h"
 #include "missions/main/MissionRecords.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptProbe.h"
+#include "script/runtime/TradeCommands.h"
 #include "tests/game/PlayThrough.h"
 
 namespace {
@@ -192,6 +194,52 @@ TEST_F(PlayThroughMissionScreensTest, JaoA01sEngineSabotagedByTouchAndTheCarTake
     mPlay.DriveTo(kReturnSpot, 4 * kUnit, 900);
     EXPECT_TRUE(AwaitPass(3000)) << "the car back on the spot: " << JaoA01State() << "; it stopped at "
                                  << Where(rival->GetPosition());
+}
+
+// --- BIK_B01 -------------------------------------------------------------------
+
+std::string_view BikB01State() { return StateOf(gBIK_B01.Process()); }
+
+int32_t StashedGoods(int32_t goods) {
+    int32_t amount = 0;
+    int32_t value = 0;
+    GetStashedGoods(goods, amount, value);
+    return amount;
+}
+
+// BIK_B01 costs the goods that an earlier pass gives (the twelve of JAO_B01
+// a player has passed before it is offered): walked into, it takes ten of
+// them from his stash and starts, not its refusal; he gets on the mission's
+// bike, rides to the bikers' hangout and, after its scene, is asked for a
+// burnout. The ride stands in for itself.
+TEST_F(PlayThroughMissionScreensTest, BikB01TakesItsGoodsFromTheStashAPassFilledAndSendsHimToTheHangout) {
+    using namespace bikb01;
+    constexpr uint32_t kBikB01 = 996;
+    ASSERT_TRUE(StartMission(kBikB01));
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return BikB01State() == "cBIK_B01::State_GetMissionBike"; }))
+        << "paid, the opening played: " << BikB01State() << "; mission ends " << ScriptProbe().MissionEnds().size();
+    EXPECT_TRUE(ScriptProbe().MissionEnds().empty()) << "not the refusal";
+    EXPECT_EQ(StashedGoods(kBuyInGoods), 2) << "ten of the twelve taken";
+    ASSERT_TRUE(mPlay.Until(300, [this] { return mPlay.HasControl(); })) << "his controls after the opening";
+
+    cBIK_B01* mission = gBIK_B01.Process();
+    ASSERT_NE(mission, nullptr);
+    auto* bike = dynamic_cast<cVehicle*>(mission->bike.GetEntity());
+    ASSERT_NE(bike, nullptr) << "the mission's bike";
+    ASSERT_TRUE(mPlay.WalkTo(bike->GetPosition(), 3 * kUnit, 1500))
+        << "walked to the bike from " << Where(mPlay.PlayerPosition()) << " to " << Where(bike->GetPosition());
+    ASSERT_TRUE(mPlay.GetIn(600)) << "got on the bike";
+    ASSERT_EQ(mPlay.Player().GetVehicle(), bike);
+    ASSERT_TRUE(mPlay.Until(120, [] { return BikB01State() == "cBIK_B01::State_MeetBikers"; })) << BikB01State();
+    EXPECT_TRUE(cPlayThrough::WasObjectiveShown(kTextMeetBikers) || cPlayThrough::IsObjectiveUp(kTextMeetBikers));
+
+    // The ride ends up the road short of the hangout; he rides on into its
+    // marker.
+    constexpr int32_t kShortOfIt = 30 * kUnit;
+    mPlay.PutVehicleAt(*bike, {kHangoutPoint.x - kShortOfIt, kHangoutPoint.y, 0}, 90);
+    mPlay.DriveTo(kHangoutPoint, 2 * kUnit, 900);
+    EXPECT_TRUE(mPlay.Until(kIntroFrames, [] { return BikB01State() == "cBIK_B01::State_Burnout"; }))
+        << "the hangout's scene played: " << BikB01State() << "; the bike at " << Where(bike->GetPosition());
 }
 
 }  // namespace
