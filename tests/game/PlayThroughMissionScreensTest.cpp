@@ -210,9 +210,10 @@ int32_t StashedGoods(int32_t goods) {
 // BIK_B01 costs the goods that an earlier pass gives (the twelve of JAO_B01
 // a player has passed before it is offered): walked into, it takes ten of
 // them from his stash and starts, not its refusal; he gets on the mission's
-// bike, rides to the bikers' hangout and, after its scene, is asked for a
-// burnout. The ride stands in for itself.
-TEST_F(PlayThroughMissionScreensTest, BikB01TakesItsGoodsFromTheStashAPassFilledAndSendsHimToTheHangout) {
+// bike, rides to the bikers' hangout and, after its scene, does the burnout
+// asked for with gas and brake held together, and rides off on the first
+// leg of the route. The ride stands in for itself.
+TEST_F(PlayThroughMissionScreensTest, BikB01TakesItsGoodsFromTheStashAPassFilledAndItsBurnoutIsDoneByGasAndBrake) {
     using namespace bikb01;
     constexpr uint32_t kBikB01 = 996;
     ASSERT_TRUE(StartMission(kBikB01));
@@ -238,8 +239,22 @@ TEST_F(PlayThroughMissionScreensTest, BikB01TakesItsGoodsFromTheStashAPassFilled
     constexpr int32_t kShortOfIt = 30 * kUnit;
     mPlay.PutVehicleAt(*bike, {kHangoutPoint.x - kShortOfIt, kHangoutPoint.y, 0}, 90);
     mPlay.DriveTo(kHangoutPoint, 2 * kUnit, 900);
-    EXPECT_TRUE(mPlay.Until(kIntroFrames, [] { return BikB01State() == "cBIK_B01::State_Burnout"; }))
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return BikB01State() == "cBIK_B01::State_Burnout"; }))
         << "the hangout's scene played: " << BikB01State() << "; the bike at " << Where(bike->GetPosition());
+    mPlay.Frames(30);
+
+    // The burnout as the help tells it: gas and brake held together, then
+    // let go, and the gas again rides off on the first leg.
+    constexpr int32_t kBurnFrames = 45;
+    mPlay.Hold(cPlayThrough::kKeyDrive, true);
+    mPlay.Hold(cPlayThrough::kKeyBrake, true);
+    mPlay.Frames(kBurnFrames);
+    mPlay.LetGo();
+    mPlay.Frames(5);
+    mPlay.Hold(cPlayThrough::kKeyDrive, true);
+    EXPECT_TRUE(mPlay.Until(30, [] { return BikB01State() == "cBIK_B01::State_FollowRoute"; })) << BikB01State();
+    mPlay.LetGo();
+    EXPECT_EQ(mission->stage, 3) << "the first leg";
 }
 
 }  // namespace
