@@ -69,6 +69,13 @@ void cPlayerInVehicle::Process(sTaskContext& context, sTaskResult& result) {
 
     if (!player->IsControlsEnabled()) {
         if (player->HasFlag(cPlayer::kFlagControls16)) player->NeutralVehicleControls(out);
+        // Held on the spot by a script, he may still spin the wheels: gas
+        // and brake together ask for the burnout, which moves the vehicle
+        // nowhere (a mission waits on one before it hands the controls
+        // back). A scene's input lock takes even that away.
+        if (!player->IsInputLocked() && !player->IsInputSuppressed()) {
+            out.launchRequest = layout.IsHeld(kActionThrottle) && layout.IsHeld(kActionBrake) ? 1 : 0;
+        }
         if (player->IsHoldingVehicle()) {
             HoldVehicle(context, result, *player);
             if (result.remove != 0) return;

@@ -25,6 +25,8 @@ public:
     static constexpr int32_t kActionFire = 4;
     static constexpr int32_t kActionAim = 8;
     static constexpr int32_t kActionHorn = 25;
+    static constexpr int32_t kActionThrottle = 26;
+    static constexpr int32_t kActionBrake = 27;
     static constexpr int32_t kActionDriveBy = 30;
 
     // Drive-by sides.

@@ -284,6 +284,7 @@ void cPlayer::FireWeaponInDirection(const sFixedVector& direction, int32_t weapo
 void cPlayer::ClearVehicleInput(sPlayerVehicleControl& record) const {
     record.throttle = 0;
     record.vertical = 0;
+    record.launch = 0;
     if (!ControlSettings().IsTiltSteeringOn()) record.noTilt = 1;
 }
 
@@ -300,6 +301,9 @@ void cPlayer::ReadVehicleInput(sPlayerVehicleControl& record, int32_t& framesSin
     const bool throttle = layout.IsHeld(kActionThrottle);
     const bool brake = layout.IsHeld(kActionBrake);
     record.throttle = throttle == brake ? 0 : (throttle ? kFixedOne : -kFixedOne);
+    // Both together cancel as throttle and ask for the burnout instead, as
+    // the game's help tells the player.
+    record.launch = throttle && brake ? 1 : 0;
 
     record.turnRight = 0;
     record.turnLeft = 0;
@@ -365,6 +369,7 @@ void cPlayer::ApplyVehicleControls(sProcessContext& out, int32_t& steerHold) {
     out.leanForward = record.turnRight;
     out.leanBack = record.turnLeft;
     out.steering = record.steer;
+    out.launchRequest = record.launch;
     const bool fullLock = record.steer == kFixedOne || record.steer == -kFixedOne;
     out.steeringCompanion = static_cast<int16_t>(record.throttle == 0 && fullLock ? record.steer : 0);
     // Actions 33 and 34 share their buttons with the drive-by action, so

@@ -1397,6 +1397,8 @@ struct sPlayerVehicleControl {
     uint8_t autoSteer = 0;
     uint8_t horn = 0;
     uint8_t action31 = 0;
+    // Gas and brake held together: the burnout launch asked for.
+    uint8_t launch = 0;
     // Set while tilt steering is off, so the vehicle reads no tilt.
     uint8_t noTilt = 0;
 };

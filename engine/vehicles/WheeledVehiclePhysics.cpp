@@ -227,6 +227,9 @@ void cWheeledVehicle::ApplyControls(sProcessContext& context) {
         const sAxle& rear = mAxles[kRearAxle];
         if ((GetInfoFlags() & kInfoLaunch) != 0 && IsSlowerThan(speed) && rear.onGround != 0 && rear.tyreBurst == 0 &&
             !IsTakenDown()) {
+            // A script waiting on the burnout hears of it as it begins,
+            // not on every update it is held.
+            if (mLaunchState != 1) PostBurnout();
             mLaunchState = 1;
             SetAwake(true);
         }

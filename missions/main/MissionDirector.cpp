@@ -733,11 +733,16 @@ bool cMissionDirector::RewardForMission(uint32_t id, bool announce) {
         return true;
     }
     // A gift: the goods go into the trade economy's ledger at no price, so
-    // they lower its average price as free goods would.
-    AddGoodsToLedger(static_cast<int32_t>(reward.item), amount, 0);
+    // they lower its average price as free goods would, and into the
+    // player's stash, where he has them: the ledger is only the missions'
+    // account, and a later mission's entry cost in such goods is taken
+    // from the stash.
+    const auto item = static_cast<int32_t>(reward.item);
+    AddGoodsToLedger(item, amount, 0);
+    AddStashedGoods(item, amount, 0);
     if (!announce) return true;
     // The goods' id is its name's text id.
-    ShowBigMessageNamedCount(kPassMessage, kRewardGoodsLine, static_cast<uint16_t>(reward.item), amount, 5, 50, true,
+    ShowBigMessageNamedCount(kPassMessage, kRewardGoodsLine, static_cast<uint16_t>(item), amount, 5, 50, true,
                              true, true);
     return true;
 }

@@ -423,6 +423,7 @@ bool cPlayThrough::SlashVan() { return Hands().SlashVan(); }
 bool cPlayThrough::RestartEngine() { return Hands().RestartEngine(); }
 
 bool cPlayThrough::WindWinch(int32_t turns) { return Hands().WindWinch(turns); }
+bool cPlayThrough::SabotageEngine() { return Hands().SabotageEngine(); }
 
 bool cPlayThrough::TapHelpBox(int32_t frameLimit) {
     if (!Until(frameLimit, [] { return TheHelpText().IsShowing(); })) return false;

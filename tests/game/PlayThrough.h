@@ -196,6 +196,10 @@ public:
     // The winch's screen played by a finger circling its handle, up to
     // turns turns; whether the screen went.
     bool WindWinch(int32_t turns);
+    // The engine sabotage screen played by a finger: the tray's three
+    // tools, then the fourth drawn into place; whether the screen came to
+    // its finish and went.
+    bool SabotageEngine();
     // A finger on the context help's box once it shows (the HUD's layout
     // takes a tap on a shown box as its answer); whether it showed.
     bool TapHelpBox(int32_t frameLimit);

@@ -311,6 +311,39 @@ TEST_F(PlayerInVehicleTest, TheDriveComesFromThePadIntoTheFrameRecord) {
     EXPECT_EQ(mTask->SteerHoldCount(), 2);
 }
 
+// Gas and brake held together ask for the burnout, with the controls on
+// and also while a script holds him on the spot with them off (a mission
+// waits on a burnout there); a scene's input lock takes it away, and off
+// the controls give no throttle either way.
+TEST_F(PlayerInVehicleTest, GasAndBrakeTogetherAskForTheBurnoutUnlessTheInputIsLocked) {
+    struct sCase {
+        const char* name;
+        bool controls;
+        bool inputLocked;
+        std::initializer_list<int32_t> held;
+        uint8_t launch;
+        int32_t throttle;
+    };
+    const sCase cases[] = {
+        {"controls on, both", true, false, {26, 27}, 1, 0},
+        {"controls on, gas", true, false, {26}, 0, kFixedOne},
+        {"controls off, both", false, false, {26, 27}, 1, 0},
+        {"controls off, gas", false, false, {26}, 0, 0},
+        {"input locked, both", false, true, {26, 27}, 0, 0},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        mPlayer->SetControlsEnabled(c.controls, 0, true);
+        mPlayer->SetInputLocked(c.inputLocked);
+        Frame(c.held);
+        EXPECT_EQ(mOut.launchRequest, c.launch);
+        EXPECT_EQ(mOut.throttle, c.throttle);
+        Frame({});
+    }
+    mPlayer->SetInputLocked(false);
+    mPlayer->SetControlsEnabled(true, 0, true);
+}
+
 TEST_F(PlayerInVehicleTest, TheSecondAxisFollowsTheStickByModelWhileTheDriveByActionIsHeld) {
     mController.inUse = true;
     struct sCase {

@@ -504,6 +504,9 @@ TEST_F(PlayerControlsTest, ThrottleSteeringAndButtonsAsThePadGivesThem) {
         EXPECT_EQ(record.turnLeft, c.left);
         EXPECT_EQ(record.lookBack, c.lookBack);
         EXPECT_EQ(record.vertical, c.vertical);
+        // Gas and brake together ask for the burnout.
+        const bool both = c.held == std::vector<int32_t>{26, 27};
+        EXPECT_EQ(record.launch, both ? 1 : 0);
     }
 
     ResetPad();

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <iterator>
 #include <optional>
+#include <vector>
 
+#include "engine/core/EventDispatcher.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Car.h"
@@ -239,6 +241,31 @@ TEST_F(WheeledVehiclePhysicsTest, ABurnoutStartsBelow2Point5AndReleasedThrottleC
     }
     Update(0);
     EXPECT_EQ(car.GetLaunchState(), 0);
+}
+
+// A script waiting on the burnout (a mission's "do a burnout") hears of it
+// once as it begins, however long it is held, and again for the next one.
+TEST_F(WheeledVehiclePhysicsTest, ABurnoutPostsTheBurnoutEventOnceAsItBegins) {
+    cCar& car = MakeCar();
+    cRecordingHandler handler;
+    ASSERT_TRUE(car.SubscribeBurnout(handler.Handle(8)));
+    for (int32_t i = 0; i < 5; ++i) Update(0, 0, 0, 0, 1);
+    ASSERT_EQ(car.GetLaunchState(), 1);
+    DispatchEvents();
+    EXPECT_EQ(handler.calls, std::vector<uint32_t>{8});
+    // Let go (ready to launch), then held again: a second burnout.
+    Update(0);
+    ASSERT_EQ(car.GetLaunchState(), 2);
+    Update(0, 0, 0, 0, 1);
+    ASSERT_EQ(car.GetLaunchState(), 1);
+    DispatchEvents();
+    EXPECT_EQ(handler.calls, (std::vector<uint32_t>{8, 8}));
+    // Refused (too fast), nothing is heard.
+    Update(0);
+    car.SetVelocity({0, 3 * kOne, 0});
+    Update(0, 0, 0, 0, 1);
+    DispatchEvents();
+    EXPECT_EQ(handler.calls.size(), 2u);
 }
 
 TEST_F(WheeledVehiclePhysicsTest, ABurnoutNeedsTheRecordsLaunchFlag) {

@@ -6,6 +6,7 @@
 #include "engine/core/CurrentScreen.h"
 #include "gui/minigames/DrugVanSlashApp.h"
 #include "gui/minigames/DumpsterWeaponStashApp.h"
+#include "gui/minigames/EngineSabotageApp.h"
 #include "gui/window/Button.h"
 #include "gui/window/ThrowableItem.h"
 #include "gui/minigames/HotWiringApp.h"
@@ -356,4 +357,69 @@ bool cMiniGameHands::WindWinch(int32_t turns) const {
     const auto gone = [] { return !IsScreenUp(cWinchingApp::kAppId); };
     Circle(hubX, hubY, kWindRadius, static_cast<float>(left ? -turns : turns), kQuarterRadian, gone);
     return Until(kCloseFrames, gone);
+}
+
+bool cMiniGameHands::SabotageEngine() const {
+    using App = Gui::cEngineSabotageApp;
+    auto* app = dynamic_cast<App*>(Pda().GetCurrentApp());
+    if (app == nullptr) return false;
+    // The tray takes a finger once the screen and the tray have slid in.
+    const auto trayStill = [app] {
+        return app->SlideCurrent().x == 0 && Pda().InputDelay() == 0 && app->TrayMode() == App::kTrayStill;
+    };
+    const auto state = [app](uint32_t wanted) { return [app, wanted] { return app->GameState() == wanted; }; };
+    if (!Until(kSlideFrames, trayStill)) return false;
+    // Inside each tray tool's box (the first tool's box reaches under the
+    // second's, so that one is taken right of it), and where the clamping
+    // and the cutting tools are put to the engine.
+    struct sPoint {
+        float x;
+        float y;
+    };
+    constexpr sPoint kStrikingTool{200.0f, 300.0f};
+    constexpr sPoint kClampingTool{500.0f, 390.0f};
+    constexpr sPoint kCuttingTool{780.0f, 370.0f};
+    constexpr sPoint kClampAt{150.0f, 300.0f};
+    constexpr sPoint kCutAt{600.0f, 150.0f};
+    constexpr int32_t kToolFrames = 30;
+
+    Tap(kClampingTool.x, kClampingTool.y);
+    if (!Until(kToolFrames, state(App::kClamping))) return false;
+    for (int32_t hit = 0; hit < 2 && !app->IsToolDone(1); ++hit) {
+        const uint8_t before = app->HitCount();
+        Tap(kClampAt.x, kClampAt.y);
+        Until(kToolFrames, [app, before] { return app->HitCount() != before || app->IsToolDone(1); });
+    }
+    if (!app->IsToolDone(1) || !Until(kStepFrames, trayStill)) return false;
+
+    Tap(kStrikingTool.x, kStrikingTool.y);
+    if (!Until(kToolFrames, state(App::kAiming))) return false;
+    // Each strike lands on the part the screen marks; the next is taken
+    // once the last has landed.
+    constexpr int32_t kMostStrikes = 12;
+    for (int32_t strike = 0; strike < kMostStrikes && !app->IsToolDone(0); ++strike) {
+        const App::sCentre centre = App::kPartCentres[app->CurrentPart()];
+        Tap(static_cast<float>(centre.x), static_cast<float>(centre.y));
+        Until(kToolFrames, [app] { return app->GameState() != App::kStriking; });
+    }
+    if (!app->IsToolDone(0) || !Until(kStepFrames, trayStill)) return false;
+
+    Tap(kCuttingTool.x, kCuttingTool.y);
+    if (!Until(kToolFrames, state(App::kCutting))) return false;
+    Tap(kCutAt.x, kCutAt.y);
+    if (!Until(kToolFrames, [app] { return app->IsToolDone(2); }) || !Until(kStepFrames, trayStill)) return false;
+
+    // The fourth tool: a touch picks it, the next draws it down its line
+    // (some 90 across for 244 down) onto its place.
+    constexpr sPoint kFourthTool{500.0f, 440.0f};
+    Tap(kFourthTool.x, kFourthTool.y);
+    if (!Until(kToolFrames, state(App::kPlacing))) return false;
+    mFrames(2);
+    constexpr float kDrawX = 100.0f;
+    constexpr float kDrawY = 270.0f;
+    constexpr float kDrawStep = 8.0f;
+    Drag(kFourthTool.x, kFourthTool.y, kFourthTool.x + kDrawX, kFourthTool.y + kDrawY, kDrawStep);
+    if (!Until(kToolFrames, state(App::kFinished))) return false;
+    // The closing picture flickers until the mission takes the screen down.
+    return Until(App::kFinishFrames + kCloseFrames, [] { return !IsScreenUp(App::kAppId); });
 }

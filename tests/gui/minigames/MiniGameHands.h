@@ -57,6 +57,13 @@ public:
     // goes (the script that counts the turns ends it once the load is off).
     // Whether the screen was up and went.
     bool WindWinch(int32_t turns) const;
+    // The engine sabotaged as its screen asks, the tray's three tools in
+    // turn: the clamping one (two taps), the striking one (each part of
+    // the engine struck in its turn until none needs more) and the cutting
+    // one (one tap); then the fourth tool taken and drawn down its line
+    // into place. Whether the screen was up, came to its finish and went
+    // (the mission that opened it ends it).
+    bool SabotageEngine() const;
 
 private:
     void Drag(float fromX, float fromY, float toX, float toY, float step) const;

@@ -632,7 +632,8 @@ TEST_F(MissionDirectorTest, TheRecordsGoIntoTheProgressRecordAndComeBack) {
 }
 
 // What the goods ledger was handed, as the trade commands' ledger would take
-// it.
+// it, and the goods in the player's stash, where a mission's entry cost in
+// them is taken from.
 TEST_F(MissionDirectorTest, ItemRewardsGoIntoTheGoodsLedgerAndAnnounceTheItem) {
     cMissionDirector& director = Director();
     struct sCase {
@@ -646,12 +647,19 @@ TEST_F(MissionDirectorTest, ItemRewardsGoIntoTheGoodsLedgerAndAnnounceTheItem) {
         ResetGoodsLedger();
         const int32_t cash = mPlayer->Cash();
         const uint32_t messages = BigMessageCount();
+        int32_t stashedBefore = 0;
+        int32_t valueBefore = 0;
+        GetStashedGoods(c.item, stashedBefore, valueBefore);
         ASSERT_TRUE(director.RewardForMission(c.id));
         const sLedgerEntry entry = GetLedgerEntry(c.item);
         EXPECT_EQ(entry.amount, c.count);
         EXPECT_EQ(entry.averagePrice, 0) << "a gift";
         EXPECT_EQ(GetLedgerSummary().amount, c.count) << "no other good";
         EXPECT_EQ(mPlayer->Cash(), cash) << "no money for goods";
+        int32_t stashed = 0;
+        int32_t value = 0;
+        GetStashedGoods(c.item, stashed, value);
+        EXPECT_EQ(stashed - stashedBefore, c.count) << "the player has them in his stash";
         EXPECT_EQ(BigMessageCount(), messages + 1);
         EXPECT_EQ(LastBigMessage().textId, 93);
         EXPECT_EQ(LastBigMessage().secondId, 95) << "the item's line";

@@ -1,0 +1,260 @@
+// Mission screens played through as a player plays them: from a game with
+// the missions before it passed (a save of the game's own stands for them),
+// he walks into the mission's marker, does what it asks until its screen
+// opens, plays the screen with his fingers and goes on with the mission
+// after it. Drives stand in for themselves. Nothing here is made in the
+// world: the cars, the vans, the bikes and the bomb are the missions' own.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/CurrentScreen.h"
+#include "engine/peds/Player.h"
+#include "engine/vehicles/Vehicle.h"
+#include "missions/jao/JaoA01.h"
+#include "missions/bik_b/bikb01.h"
+#include "missions/main/MissionDirector.h"
+#include "missions/main/MissionLauncher.h"
+#include "missions/main/MissionRecords.h"
+#include "script/runtime/Overlay.h"
+#include "script/runtime/OverlayManager.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/TradeCommands.h"
+#include "tests/game/PlayThrough.h"
+
+namespace {
+
+constexpr int32_t kUnit = kFixedOne;
+constexpr int32_t kIntroFrames = 3000;
+
+std::string_view StateOf(const cScriptProcessBase* process) {
+    const sScriptProcessRecord* record = process != nullptr ? ScriptProbe().Record(*process) : nullptr;
+    return record != nullptr && record->state != nullptr ? std::string_view(record->state) : std::string_view();
+}
+
+bool IsScreenUp(int32_t app) { return CurrentScreen().GetCurrentAppId() == app; }
+
+// The main process of the mission in the mission slot, when it is the one
+// of the descriptor.
+template <class tMission>
+tMission* MissionProcess(int32_t descriptor) {
+    const OverlayDescriptor* row = GetOverlayDescriptor(descriptor);
+    const auto* script = row != nullptr ? dynamic_cast<const Script*>(row->module) : nullptr;
+    if (script == nullptr || GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) != row->module) return nullptr;
+    return static_cast<tMission*>(script->MainProcess());
+}
+
+std::string Where(const sFixedVector& at) {
+    return std::to_string(at.x / 4096.0) + ", " + std::to_string(at.y / 4096.0) + ", " + std::to_string(at.z / 4096.0);
+}
+
+class PlayThroughMissionScreensTest : public ::testing::Test {
+protected:
+    // A game saved with the missions before the mission passed, started
+    // from that save, and the player walked into the mission's marker;
+    // whether it started.
+    bool StartMission(uint32_t mission) {
+        // The save is built in a game that roams free, whose director knows
+        // the missions before it.
+        std::string error;
+        if (!mPlay.Start(error, cPlayThrough::eFirstMission::kStandIn)) {
+            ADD_FAILURE() << error;
+            return false;
+        }
+        const std::vector<uint8_t> save = mPlay.SaveWithMissionsDone(cPlayThrough::MissionsBefore(mission));
+        if (save.empty() || !mPlay.StartFromSave(save, error)) {
+            ADD_FAILURE() << "no game from the save: " << error;
+            return false;
+        }
+        const MissionRecord* record = MissionDirector().FindRecordOf(mission);
+        if (record == nullptr) return false;
+        if (record->unlockEmail != 0 && !mPlay.ReadMail(static_cast<int32_t>(record->unlockEmail), 3000)) {
+            ADD_FAILURE() << "the mail that opens it never came";
+            return false;
+        }
+        const cMissionLauncher* point = mPlay.AwaitLaunchPoint(mission, 300);
+        if (point == nullptr) {
+            ADD_FAILURE() << "no launch point offers it";
+            return false;
+        }
+        ScriptProbe().ClearMissionEnds();
+        mPlay.WalkIntoLaunchPoint(*point);
+        const auto started = [mission] {
+            return MissionDirector().IsMissionRunning() && MissionDirector().ActiveRecord().missionId == mission;
+        };
+        return mPlay.Until(900, started);
+    }
+
+    // Whether the mission sent its end within the frames, passed.
+    bool AwaitPass(int32_t frames) {
+        if (!mPlay.Until(frames, [] { return !ScriptProbe().MissionEnds().empty(); })) return false;
+        return ScriptProbe().MissionEnds().front().passed;
+    }
+
+    cPlayThrough mPlay;
+};
+
+// --- JAO_A01 -------------------------------------------------------------------
+
+jaoa01::cJAO_A01* JaoA01() { return MissionProcess<jaoa01::cJAO_A01>(jaoa01::kDescriptor); }
+
+std::string_view JaoA01State() { return StateOf(JaoA01()); }
+
+std::string_view RivalCarState() {
+    const jaoa01::cJAO_A01* mission = JaoA01();
+    return mission != nullptr ? StateOf(&mission->target) : std::string_view();
+}
+
+// JAO_A01 sends him after a rival's car: he takes the car the mission
+// leaves him, tails the rival until its driver parks and walks off, takes
+// the rival's car and drives it into Bao's garage, where he sabotages its
+// engine with his fingers. The car is then reversed out for him and he is
+// sent to take it back; he drives it back to the rival's spot and the
+// mission passes. The drives stand in for themselves: to the rival's
+// garage, the tail (fallen back, his car is put on the rival's route a way
+// behind it), to Bao's, and back to the spot.
+TEST_F(PlayThroughMissionScreensTest, JaoA01sEngineSabotagedByTouchAndTheCarTakenBackPasses) {
+    using namespace jaoa01;
+    ASSERT_TRUE(StartMission(kMissionId));
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return JaoA01State() == "cJAO_A01::GoToRivalGarage"; }))
+        << JaoA01State();
+    cJAO_A01* mission = JaoA01();
+    ASSERT_NE(mission, nullptr);
+    auto* own = dynamic_cast<cVehicle*>(mission->spareCar.GetEntity());
+    ASSERT_NE(own, nullptr) << "a car by the spot";
+    ASSERT_TRUE(mPlay.WalkTo(own->GetPosition(), 4 * kUnit, 900)) << "walked to the car";
+    ASSERT_TRUE(mPlay.GetIn(600)) << "got into it";
+
+    auto* rival = dynamic_cast<cVehicle*>(mission->target.car.GetEntity());
+    ASSERT_NE(rival, nullptr);
+    mPlay.PutVehicleAt(*own, {480 * kUnit, -430 * kUnit, 0}, 90);
+    ASSERT_TRUE(mPlay.Until(300, [] { return RivalCarState() == "cMissionTargetVehicle::FollowRoute"; }))
+        << "the rival drives off: " << JaoA01State() << " / " << RivalCarState();
+
+    // The tail, a stretch at a time, out of the driver's sight and within
+    // his reach.
+    constexpr int32_t kStretchFrames = 20;
+    constexpr int32_t kTailFrames = 6000;
+    constexpr int64_t kGap = 30 * kUnit;
+    constexpr int64_t kFallenBehind = 110 * kUnit;
+    const auto tailing = [] {
+        const std::string_view state = RivalCarState();
+        return state == "cMissionTargetVehicle::FollowRoute" || state == "cMissionTargetVehicle::UpdateRoute";
+    };
+    const auto distance = [](const sFixedVector& a, const sFixedVector& b) {
+        return static_cast<int64_t>(std::hypot(double(a.x) - b.x, double(a.y) - b.y));
+    };
+    for (int32_t frame = 0; frame < kTailFrames && tailing(); frame += kStretchFrames) {
+        const int32_t index = std::min(mission->target.index, kRoutePoints - 1);
+        if (distance(own->GetPosition(), rival->GetPosition()) > kFallenBehind) {
+            for (int32_t back = index - 1; back >= 0; --back) {
+                const sFixedVector& from = mission->target.points[static_cast<size_t>(back)];
+                if (distance(from, rival->GetPosition()) < kGap) continue;
+                const sFixedVector& towards = mission->target.points[static_cast<size_t>(back + 1)];
+                mPlay.PutVehicleAt(*own, from, cPlayThrough::HeadingFrom(from, towards) * 360 / 65536);
+                break;
+            }
+        }
+        mPlay.Frames(kStretchFrames);
+    }
+    ASSERT_TRUE(mPlay.Until(1800, [mission] {
+        return RivalCarState() == "cMissionTargetVehicle::DeletePed" && !mission->target.driver.IsValid();
+    })) << "the driver walked off: " << JaoA01State() << " / " << RivalCarState();
+    ASSERT_TRUE(mPlay.GetOut(300));
+    ASSERT_TRUE(mPlay.WalkTo(rival->GetPosition(), 4 * kUnit, 1500)) << "walked to the rival's car";
+    ASSERT_TRUE(mPlay.GetIn(600)) << "got into the rival's car";
+    ASSERT_EQ(mPlay.Player().GetVehicle(), rival);
+    ASSERT_TRUE(mPlay.Until(300, [] { return JaoA01State() == "cJAO_A01::TakeCarToBao"; })) << JaoA01State();
+
+    mPlay.PutVehicleAt(*rival, {kGarageApproach.x, kGarageApproach.y - 20 * kUnit, 0}, 0);
+    ASSERT_TRUE(mPlay.Until(120, [] { return JaoA01State() == "cJAO_A01::ParkInTheGarage"; })) << JaoA01State();
+    mPlay.Frames(10);
+    mPlay.DriveTo(kBaoGarage, 2 * kUnit, 900);
+    ASSERT_TRUE(mPlay.Until(900, [] { return IsScreenUp(kEngineSabotageApp); }))
+        << "parked in the garage, the engine sabotage screen opens: " << JaoA01State();
+
+    // The screen, by his fingers.
+    ASSERT_TRUE(mPlay.SabotageEngine()) << "the engine sabotaged: " << JaoA01State();
+    ASSERT_TRUE(mPlay.Until(600, [] { return JaoA01State() == "cJAO_A01::TakeCarBack"; }))
+        << "the car reversed out of the garage: " << JaoA01State();
+    EXPECT_TRUE(mPlay.Until(120, [this] { return mPlay.HasControl(); })) << "the wheel his again";
+    EXPECT_EQ(mPlay.Player().GetVehicle(), rival);
+    EXPECT_NE(cPlayThrough::NewestObjective(), u"") << "sent to take the car back";
+
+    // The drive back ends on the street short of the spot; he drives on to
+    // it and the mission passes.
+    constexpr int32_t kShortOfTheSpot = 40 * kUnit;
+    mPlay.PutVehicleAt(*rival, {kReturnSpot.x, kReturnSpot.y - kShortOfTheSpot, 0}, 0);
+    mPlay.DriveTo(kReturnSpot, 4 * kUnit, 900);
+    EXPECT_TRUE(AwaitPass(3000)) << "the car back on the spot: " << JaoA01State() << "; it stopped at "
+                                 << Where(rival->GetPosition());
+}
+
+// --- BIK_B01 -------------------------------------------------------------------
+
+std::string_view BikB01State() { return StateOf(gBIK_B01.Process()); }
+
+int32_t StashedGoods(int32_t goods) {
+    int32_t amount = 0;
+    int32_t value = 0;
+    GetStashedGoods(goods, amount, value);
+    return amount;
+}
+
+// BIK_B01 costs the goods that an earlier pass gives (the twelve of JAO_B01
+// a player has passed before it is offered): walked into, it takes ten of
+// them from his stash and starts, not its refusal; he gets on the mission's
+// bike, rides to the bikers' hangout and, after its scene, does the burnout
+// asked for with gas and brake held together, and rides off on the first
+// leg of the route. The ride stands in for itself.
+TEST_F(PlayThroughMissionScreensTest, BikB01TakesItsGoodsFromTheStashAPassFilledAndItsBurnoutIsDoneByGasAndBrake) {
+    using namespace bikb01;
+    constexpr uint32_t kBikB01 = 996;
+    ASSERT_TRUE(StartMission(kBikB01));
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return BikB01State() == "cBIK_B01::State_GetMissionBike"; }))
+        << "paid, the opening played: " << BikB01State() << "; mission ends " << ScriptProbe().MissionEnds().size();
+    EXPECT_TRUE(ScriptProbe().MissionEnds().empty()) << "not the refusal";
+    EXPECT_EQ(StashedGoods(kBuyInGoods), 2) << "ten of the twelve taken";
+    ASSERT_TRUE(mPlay.Until(300, [this] { return mPlay.HasControl(); })) << "his controls after the opening";
+
+    cBIK_B01* mission = gBIK_B01.Process();
+    ASSERT_NE(mission, nullptr);
+    auto* bike = dynamic_cast<cVehicle*>(mission->bike.GetEntity());
+    ASSERT_NE(bike, nullptr) << "the mission's bike";
+    ASSERT_TRUE(mPlay.WalkTo(bike->GetPosition(), 3 * kUnit, 1500))
+        << "walked to the bike from " << Where(mPlay.PlayerPosition()) << " to " << Where(bike->GetPosition());
+    ASSERT_TRUE(mPlay.GetIn(600)) << "got on the bike";
+    ASSERT_EQ(mPlay.Player().GetVehicle(), bike);
+    ASSERT_TRUE(mPlay.Until(120, [] { return BikB01State() == "cBIK_B01::State_MeetBikers"; })) << BikB01State();
+    EXPECT_TRUE(cPlayThrough::WasObjectiveShown(kTextMeetBikers) || cPlayThrough::IsObjectiveUp(kTextMeetBikers));
+
+    // The ride ends up the road short of the hangout; he rides on into its
+    // marker.
+    constexpr int32_t kShortOfIt = 30 * kUnit;
+    mPlay.PutVehicleAt(*bike, {kHangoutPoint.x - kShortOfIt, kHangoutPoint.y, 0}, 90);
+    mPlay.DriveTo(kHangoutPoint, 2 * kUnit, 900);
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return BikB01State() == "cBIK_B01::State_Burnout"; }))
+        << "the hangout's scene played: " << BikB01State() << "; the bike at " << Where(bike->GetPosition());
+    mPlay.Frames(30);
+
+    // The burnout as the help tells it: gas and brake held together, then
+    // let go, and the gas again rides off on the first leg.
+    constexpr int32_t kBurnFrames = 45;
+    mPlay.Hold(cPlayThrough::kKeyDrive, true);
+    mPlay.Hold(cPlayThrough::kKeyBrake, true);
+    mPlay.Frames(kBurnFrames);
+    mPlay.LetGo();
+    mPlay.Frames(5);
+    mPlay.Hold(cPlayThrough::kKeyDrive, true);
+    EXPECT_TRUE(mPlay.Until(30, [] { return BikB01State() == "cBIK_B01::State_FollowRoute"; })) << BikB01State();
+    mPlay.LetGo();
+    EXPECT_EQ(mission->stage, 3) << "the first leg";
+}
+
+}  // namespace
