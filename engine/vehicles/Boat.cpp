@@ -647,14 +647,8 @@ bool cBoat::DriveTowardsTarget(sTaskContext& context, sProcessContext& record,
     if (target == nullptr) return true;
 
     const sFixedVector point = target->GetPosition(this, UpdatePhase());
-    sFixedVector targetVelocity{};
-    bool targetEntity = false;
-    if ((target->flags & sAITarget::kFlagEntity) != 0) {
-        if (const auto* followed = dynamic_cast<const cSimpleMover*>(target->entity.Get<cEntity>())) {
-            targetVelocity = followed->GetVelocity();
-            targetEntity = true;
-        }
-    }
+    const sFixedVector targetVelocity = GetFollowedVelocity(*target);
+    const bool targetEntity = (target->flags & sAITarget::kFlagEntity) != 0 && target->entity.Get<cEntity>() != nullptr;
     // Open water between the boat and its target: nothing to slow down for
     // but the target itself.
     const bool clear = !CollisionWorld().TestSegment(GetPosition(), point, collision::kWorldGeometry);

@@ -7,6 +7,7 @@
 #include "engine/peds/AITarget.h"
 #include "engine/vehicles/SaturatingFixedMath.h"
 #include "engine/vehicles/Vehicle.h"
+#include "engine/world/SimpleMover.h"
 
 namespace {
 
@@ -53,6 +54,15 @@ constexpr std::array<sClassLimits, 12> kClassLimits{{
 constexpr sClassLimits kOtherClassLimits{-1, 143892, 86413};
 
 }  // namespace
+
+sFixedVector GetFollowedVelocity(const sAITarget& target) {
+    if ((target.flags & sAITarget::kFlagEntity) == 0) return {};
+    cEntity* entity = target.entity.Get<cEntity>();
+    if (entity == nullptr) return {};
+    // A seated ped stands still in its seat while its vehicle moves it.
+    const cEntity* carrier = entity->GetControllingEntity();
+    return GetEntityVelocity(carrier != nullptr ? *carrier : *entity);
+}
 
 void ComputeDriveGeometry(sDriveGeometry& geometry, const sFixedMatrix& vehicleMatrix,
                           const sFixedVector& vehicleVelocity, const sFixedVector& targetPosition,

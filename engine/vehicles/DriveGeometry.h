@@ -51,6 +51,11 @@ struct sDriveLimits {
     int32_t deceleration = 0;
 };
 
+// The velocity of what the target follows, for the lead: the entity's own,
+// or, for a ped seated in a vehicle, the vehicle's, which carries it; zero
+// for a target that follows no entity or one that does not move itself.
+sFixedVector GetFollowedVelocity(const sAITarget& target);
+
 // The geometry from the vehicle's matrix (its position and axes) and
 // velocity towards a target position moving at targetVelocity.
 void ComputeDriveGeometry(sDriveGeometry& geometry, const sFixedMatrix& vehicleMatrix,

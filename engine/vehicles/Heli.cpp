@@ -486,12 +486,7 @@ bool cHeli::DriveTowardsTarget(sTaskContext& context, sProcessContext& record,
     const sAITarget* target = task.GetMoveTarget();
     if (target == nullptr) return true;
 
-    sFixedVector targetVelocity{};
-    if ((target->flags & sAITarget::kFlagEntity) != 0) {
-        if (const auto* followed = dynamic_cast<const cSimpleMover*>(target->entity.Get<cEntity>())) {
-            targetVelocity = followed->GetVelocity();
-        }
-    }
+    const sFixedVector targetVelocity = GetFollowedVelocity(*target);
     const sFixedVector point = target->GetPosition(this, UpdatePhase());
     sDriveGeometry geometry{};
     ComputeDriveGeometry(geometry, GetMatrix(), GetVelocity(), point, targetVelocity, true);

@@ -585,14 +585,8 @@ bool cWheeledVehicle::DriveTowardsTarget(sTaskContext& context, sProcessContext&
     if (target == nullptr) return true;
 
     sFixedVector point = target->GetPosition(this, UpdatePhase());
-    sFixedVector targetVelocity{};
-    bool targetMoves = false;
-    if ((target->flags & sAITarget::kFlagEntity) != 0) {
-        if (const auto* followed = dynamic_cast<const cPhysical*>(target->entity.Get<cEntity>())) {
-            targetVelocity = followed->GetVelocity();
-            targetMoves = targetVelocity.x != 0 || targetVelocity.y != 0 || targetVelocity.z != 0;
-        }
-    }
+    const sFixedVector targetVelocity = GetFollowedVelocity(*target);
+    const bool targetMoves = targetVelocity.x != 0 || targetVelocity.y != 0 || targetVelocity.z != 0;
 
     ChangeLaneForEmergency(task, record, point);
     const bool nearPlayer = AimAtNearPlayer(task, point);

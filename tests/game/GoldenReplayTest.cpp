@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/ai/AITask.h"
+#include "engine/ai/ArrestOnFoot.h"
 #include "engine/ai/ArrestInCar.h"
 #include "engine/ai/TaskManager.h"
 #include "engine/core/Entity.h"
@@ -28,6 +29,7 @@
 #include "engine/core/ProcessLists.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/RandomStreams.h"
+#include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "platform/ios/base/StreamingJitter.h"
@@ -59,13 +61,15 @@ struct sBeats {
     int32_t pursued = -1;        // a police car's pursuit of the player starts
     int32_t lastPursued = -1;    // ... and is last seen
     int32_t seenInPursuit = -1;  // a pursuer sees him
-    int32_t lost = -1;           // the level falls to 0 after the pursuit
+    int32_t lost = -1;           // the level falls to 0 after the pursuit, unarrested
     int32_t rammedPatrolIdle = -1;  // the rammed patrol, driven, long without a task
     int32_t rammedPatrolPursued = -1;  // ... pursues the player
+    int32_t officerAtHisCar = -1;  // an officer on foot arrests him while he sits in a car
     int32_t arrested = -1;       // busted
 };
 
 constexpr int32_t kUnit = kFixedOne;
+constexpr uint32_t kPedList = 0;
 
 // Whether the vehicle's tasks (its own, or its driver's) pursue the ped.
 bool IsPursuing(const cVehicle& vehicle, const cEntity& ped) {
@@ -75,6 +79,17 @@ bool IsPursuing(const cVehicle& vehicle, const cEntity& ped) {
         for (const iAITask* task = tasks->RunningRoot(slot); task != nullptr; task = task->SubTask()) {
             if (task->GetTypeTag() != &cArrestInCar::kTypeTag) continue;
             if (static_cast<const cArrestInCar*>(task)->Target().entity.Get<cEntity>() == &ped) return true;
+        }
+    }
+    return false;
+}
+
+// Whether the ped runs an arrest on foot of the target.
+bool IsArresting(const cPed& officer, const cEntity& target) {
+    const cTaskManager& tasks = *officer.GetActiveTaskList();
+    for (int32_t slot = 0; slot < cTaskManager::kSlotCount; ++slot) {
+        for (const iAITask* task = tasks.RunningRoot(slot); task != nullptr; task = task->SubTask()) {
+            if (task->GetTypeTag() == &cArrestOnFoot::kTypeTag && task->IsTargeting(target)) return true;
         }
     }
     return false;
@@ -117,7 +132,16 @@ public:
         note(mBeats.wanted, player.GetWantedLevel() >= 1);
         note(mBeats.arrested, GameStats().TimesBusted() > mBusted);
         note(mBeats.seenInPursuit, mBeats.pursued > 0 && player.Wanted().FramesSinceSeenInPursuit() == 0);
-        note(mBeats.lost, mBeats.pursued > 0 && player.GetWantedLevel() == 0);
+        note(mBeats.lost, mBeats.pursued > 0 && mBeats.arrested < 0 && player.GetWantedLevel() == 0);
+        if (car != nullptr) {
+            cProcessListIterator peds;
+            for (cEntity* entity = peds.Begin(1u << kPedList); entity != nullptr; entity = peds.Next()) {
+                const auto* officer = dynamic_cast<const cPed*>(entity);
+                if (officer != nullptr && officer != &player && IsArresting(*officer, player)) {
+                    note(mBeats.officerAtHisCar, true);
+                }
+            }
+        }
         std::map<const cVehicle*, int32_t> health;
         ForEachVehicle([&](const cVehicle& vehicle) {
             health[&vehicle] = vehicle.GetHealth();
@@ -215,9 +239,10 @@ TEST_F(GoldenReplayTest, TheScriptedRunIsTheGoldenOneTwiceInARow) {
         // traffic, up ferry avenue and into the back of a car, then into the
         // back of the police patrol driving along mason row, is wanted, and
         // drives away east with a police car after him for a few hundred
-        // frames, seen by it, until the police lose him and the level falls
-        // to 0; the pursuit ends with it. The rammed patrol keeps a task while
-        // it has a driver and takes up the pursuit too. He is never arrested.
+        // frames, seen by it. Where he stops the pursuers catch up: the
+        // pursuit ends, officers get out to arrest him as he sits in the car,
+        // and he is busted; the police never lose him. The rammed patrol
+        // keeps a task while it has a driver and takes up the pursuit too.
         const sBeats& beats = watch.Beats();
         EXPECT_GT(beats.walked, 0);
         EXPECT_LT(beats.walked, 60);
@@ -233,12 +258,13 @@ TEST_F(GoldenReplayTest, TheScriptedRunIsTheGoldenOneTwiceInARow) {
         EXPECT_GE(beats.lastPursued - beats.pursued, 200) << "from " << beats.pursued;
         EXPECT_GE(beats.seenInPursuit, beats.pursued);
         EXPECT_LE(beats.seenInPursuit, beats.lastPursued);
-        EXPECT_GT(beats.lost, beats.seenInPursuit);
-        EXPECT_LT(beats.lost, kFrames);
-        EXPECT_LE(beats.lastPursued, beats.lost + 1) << "pursued once the level had fallen";
+        EXPECT_GT(beats.officerAtHisCar, beats.seenInPursuit);
+        EXPECT_GT(beats.arrested, beats.officerAtHisCar);
+        EXPECT_GE(beats.arrested, beats.lastPursued) << "pursued after the arrest";
+        EXPECT_LT(beats.arrested, kFrames);
+        EXPECT_EQ(beats.lost, -1);
         EXPECT_EQ(beats.rammedPatrolIdle, -1);
         EXPECT_GT(beats.rammedPatrolPursued, beats.rammedPolice);
-        EXPECT_EQ(beats.arrested, -1);
     }
     // The second run is the shared game's restart: nothing the first left
     // behind may change the world.

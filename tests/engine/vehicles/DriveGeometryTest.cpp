@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/peds/AITarget.h"
+#include "engine/peds/Ped.h"
 #include "engine/vehicles/DriveGeometry.h"
 #include "engine/vehicles/Vehicle.h"
 #include "tests/engine/core/EntityTestSupport.h"
@@ -148,6 +149,57 @@ TEST_F(DriveGeometryWorldTest, AITargetIsReadForTheVehicle) {
     EXPECT_EQ(g.distance, Fixed(10));
     EXPECT_EQ(g.targetVelocity.y, Fixed(1));
     vehicle->Delete(true);
+}
+
+class cGeometryPed : public cPed {
+public:
+    cGeometryPed() : cPed(0, 0) {}
+    void Render(const cBaseCam&) override {}
+};
+
+// A chased ped who sits in a car stands still in his seat: the lead and the
+// speed to match are the car's.
+TEST_F(DriveGeometryWorldTest, TheFollowedVelocityIsThatOfWhatCarriesTheTarget) {
+    auto* car = new cGeometryVehicle;
+    car->SetVelocity({Fixed(15), Fixed(1), 0});
+    auto* seated = new cGeometryPed;
+    seated->SetVehicle(car, false);
+    auto* walker = new cGeometryPed;
+    walker->SetVelocity({0, Fixed(2), 0});
+
+    sAITarget behindSeated;
+    behindSeated.SetEntityOffset2DWithRadius(seated, 0, Fixed(-7), 0);
+    sAITarget onSeated;
+    onSeated.SetEntity(seated);
+    sAITarget onWalker;
+    onWalker.SetEntity(walker);
+    sAITarget onCar;
+    onCar.SetEntity(car);
+    sAITarget point;
+    point.SetPosition(Fixed(10), Fixed(30), 0);
+    struct sCase {
+        const char* what;
+        const sAITarget* target;
+        sFixedVector velocity;
+    };
+    const sCase cases[] = {
+        {"a point behind a seated ped", &behindSeated, {Fixed(15), Fixed(1), 0}},
+        {"a seated ped", &onSeated, {Fixed(15), Fixed(1), 0}},
+        {"a walking ped", &onWalker, {0, Fixed(2), 0}},
+        {"the car itself", &onCar, {Fixed(15), Fixed(1), 0}},
+        {"a fixed point", &point, {0, 0, 0}},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const sFixedVector v = GetFollowedVelocity(*c.target);
+        EXPECT_EQ(v.x, c.velocity.x);
+        EXPECT_EQ(v.y, c.velocity.y);
+        EXPECT_EQ(v.z, c.velocity.z);
+    }
+    seated->SetVehicle(nullptr, false);
+    seated->Delete(true);
+    walker->Delete(true);
+    car->Delete(true);
 }
 
 TEST(DriveSteeringTest, AngleBeyondTheDeadBandOverTheLimit) {

@@ -20,6 +20,7 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/AINodes.h"
+#include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/RoadQuery.h"
 #include "engine/vehicles/DriveGeometry.h"
@@ -785,6 +786,62 @@ TEST_F(WheeledDriveStepTest, APlayerOnFootNearTheCarIsPassedBeside) {
         Step(record);
         EXPECT_EQ(record.steering, 0);
     }
+}
+
+class cSeatedPed : public cPed {
+public:
+    cSeatedPed() : cPed(0, 0) {}
+    void Render(const cBaseCam&) override {}
+};
+
+// A pursuer closing on the chase point behind a car that drives away at its
+// own speed keeps the pace when the point follows the ped seated in it, as
+// when it follows the car: the ped stands still in his seat, the car moves
+// him. Only a car that stands is braked for.
+TEST_F(WheeledDriveStepTest, AChasePointBehindAPedSeatedInAMovingCarIsKeptUpWith) {
+    const int32_t speed = Units(18.0);
+    mCar->SetCruiseSpeed(40);
+    mCar->SetVelocity({0, speed, 0});
+    auto lead = Make(0);
+    lead->SetAlive();
+    lead->SetPosition({0, Units(11.0), 0});
+    lead->SetHeading(0);
+    auto* seated = new cSeatedPed;
+    seated->SetPosition(lead->GetPosition());
+    seated->SetHeading(0);
+    seated->SetVehicle(lead.get(), false);
+    struct sCase {
+        const char* what;
+        cEntity* followed;
+        int32_t leadSpeed;
+        bool keepsUp;
+    };
+    const sCase cases[] = {
+        {"behind the car", lead.get(), speed, true},
+        {"behind the ped seated in it", seated, speed, true},
+        {"behind the ped seated in a standing car", seated, 0, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        lead->SetVelocity({0, c.leadSpeed, 0});
+        // Seven behind the lead: four ahead of the pursuer.
+        mTarget.SetEntityOffset2DWithRadius(c.followed, 0, Units(-7.0), 0);
+        delete mTask;
+        mTask = new cGotoTargetInVehicleStraightLine(&mTarget, kTaskOptionsCommon);
+        sProcessContext record(3);
+        Step(record);
+        EXPECT_EQ(record.wantsToMove, 1);
+        if (c.keepsUp) {
+            EXPECT_GT(record.throttle, 0) << "the chase point runs away at the lead's speed";
+        } else {
+            EXPECT_LT(record.throttle, 0) << "a standing point four ahead at 18 a second";
+        }
+    }
+    delete mTask;
+    mTask = nullptr;
+    mTarget.Clear();
+    seated->SetVehicle(nullptr, false);
+    seated->Delete(true);
 }
 
 TEST_F(WheeledDriveStepTest, AProbeDrivesPastACarAheadOnlyWithItsOption) {
