@@ -2,7 +2,8 @@
 # the sample game session and the shell harness on the sample data, the
 # record of the world's state, the shell's game played from an input script,
 # the headless script runner with its injectors, the mini-games' harness
-# and the hands that play mini-games by a finger.
+# the hands that play mini-games by a finger and the player who plays the
+# game through from a new game or a save.
 # One static library, compiled once for every program that runs the game.
 add_library(mvk_test_game STATIC
     tests/game/SharedGame.cpp
@@ -18,6 +19,7 @@ add_library(mvk_test_game STATIC
     tests/script/runtime/ScriptInjectors.cpp
     tests/gui/minigames/MiniGameHarness.cpp
     tests/gui/minigames/MiniGameHands.cpp
+    tests/game/PlayThrough.cpp
 )
 target_include_directories(mvk_test_game PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(mvk_test_game
