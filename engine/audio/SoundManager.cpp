@@ -4,7 +4,6 @@
 
 #include "engine/audio/SoundVoices.h"
 #include "engine/core/Entity.h"
-#include "engine/core/EntityCast.h"
 #include "engine/peds/Ped.h"
 #include "engine/renderer/WaterCannons.h"
 
@@ -108,7 +107,7 @@ uint16_t cSoundManager::RegisterEntity(cEntity* owner, int32_t type, int32_t kin
         record.owner = owner;
         record.type = type;
         record.vehicle = type == kTypeVehicle ? owner : nullptr;
-        record.ped = type == kTypePed ? EntityCast<cPed>(owner) : nullptr;
+        record.ped = type == kTypePed ? dynamic_cast<cPed*>(owner) : nullptr;
         mRegistered[mRegisteredCount++] = index;
         return index;
     }

@@ -4,7 +4,6 @@
 
 #include "engine/audio/SoundFrame.h"
 #include "engine/audio/SoundManager.h"
-#include "engine/core/EntityCast.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Player.h"
@@ -152,7 +151,7 @@ constexpr int32_t kPedType = 53;
 constexpr uint8_t kNoRadio = 32;
 
 cVehicle* VehicleOf(const sSoundEntity* entity) {
-    return entity != nullptr ? EntityCast<cVehicle>(entity->vehicle) : nullptr;
+    return entity != nullptr ? dynamic_cast<cVehicle*>(entity->vehicle) : nullptr;
 }
 
 int32_t SpeedOf(const sFixedVector& v) {
@@ -553,7 +552,7 @@ uint16_t GetVehicleHornSample(int32_t model) {
 bool PlayerVehicleHasRadio() {
     const cPlayer* player = PlayerTable().Current();
     if (player == nullptr) return false;
-    const auto* vehicle = EntityCast<cVehicle>(player->GetVehicle());
+    const auto* vehicle = dynamic_cast<const cVehicle*>(player->GetVehicle());
     return vehicle != nullptr && vehicle->GetRadioStation() != kNoRadio;
 }
 
