@@ -412,6 +412,36 @@ cMiniGameHands cPlayThrough::Hands() {
         [this](int32_t frames) { Frames(frames); });
 }
 
+bool cPlayThrough::StartMissionFromSave(uint32_t mission, std::string& error) {
+    if (!Start(error, eFirstMission::kStandIn)) return false;
+    const std::vector<uint8_t> save = SaveWithMissionsDone(MissionsBefore(mission));
+    if (save.empty() || !StartFromSave(save, error)) {
+        error = "no game from the save: " + error;
+        return false;
+    }
+    const MissionRecord* record = MissionDirector().FindRecordOf(mission);
+    if (record == nullptr) {
+        error = "the director has no record of mission " + std::to_string(mission);
+        return false;
+    }
+    if (record->unlockEmail != 0 && !ReadMail(static_cast<int32_t>(record->unlockEmail), 3000)) {
+        error = "the mail that opens it never came";
+        return false;
+    }
+    const cMissionLauncher* point = AwaitLaunchPoint(mission, 300);
+    if (point == nullptr) {
+        error = "no launch point offers it";
+        return false;
+    }
+    WalkIntoLaunchPoint(*point);
+    const auto started = [mission] {
+        return MissionDirector().IsMissionRunning() && MissionDirector().ActiveRecord().missionId == mission;
+    };
+    if (Until(900, started)) return true;
+    error = "the mission did not start at its marker";
+    return false;
+}
+
 bool cPlayThrough::HotWireEasy() { return Hands().HotWireEasy(); }
 
 bool cPlayThrough::HotWire() { return Hands().HotWire(); }

@@ -172,6 +172,12 @@ public:
     // does not open he steps up to the door a little at a time. Whether he
     // came into the marker or the mission's start took him over on the way.
     bool WalkIntoLaunchPoint(const cMissionLauncher& point, std::span<const sFixedVector> wayIn = {});
+    // A game saved with the missions before the mission passed, started from
+    // that save (built in a game that roams free, whose director knows the
+    // missions before it), the mail that opens the mission read, and the
+    // player walked into the mission's marker. Whether the mission started;
+    // else error says where the way ended.
+    bool StartMissionFromSave(uint32_t mission, std::string& error);
     // The vehicle of the model the world has made within reach of the point
     // (in x and in y), once it has; null when none came within the frames.
     cVehicle* AwaitVehicle(int32_t model, const sFixedVector& point, int32_t reach, int32_t frameLimit);

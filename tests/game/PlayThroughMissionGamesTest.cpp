@@ -34,18 +34,12 @@
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptProbe.h"
 #include "tests/game/PlayThrough.h"
+#include "tests/game/PlayThroughMissions.h"
 
 namespace {
 
 constexpr int32_t kUnit = kFixedOne;
 constexpr int32_t kIntroFrames = 3000;
-
-std::string_view StateOf(const cScriptProcessBase* process) {
-    const sScriptProcessRecord* record = process != nullptr ? ScriptProbe().Record(*process) : nullptr;
-    return record != nullptr && record->state != nullptr ? std::string_view(record->state) : std::string_view();
-}
-
-bool IsScreenUp(int32_t app) { return CurrentScreen().GetCurrentAppId() == app; }
 
 class PlayThroughMissionGamesTest : public ::testing::Test {
 protected:
@@ -53,34 +47,10 @@ protected:
     // from that save, and the player walked into the mission's marker;
     // whether it started.
     bool StartMission(uint32_t mission) {
-        // The save is built in a game that roams free, whose director knows
-        // the missions before it.
         std::string error;
-        if (!mPlay.Start(error, cPlayThrough::eFirstMission::kStandIn)) {
-            ADD_FAILURE() << error;
-            return false;
-        }
-        const std::vector<uint8_t> save = mPlay.SaveWithMissionsDone(cPlayThrough::MissionsBefore(mission));
-        if (save.empty() || !mPlay.StartFromSave(save, error)) {
-            ADD_FAILURE() << "no game from the save: " << error;
-            return false;
-        }
-        const MissionRecord* record = MissionDirector().FindRecordOf(mission);
-        if (record == nullptr) return false;
-        if (record->unlockEmail != 0 && !mPlay.ReadMail(static_cast<int32_t>(record->unlockEmail), 3000)) {
-            ADD_FAILURE() << "the mail that opens it never came";
-            return false;
-        }
-        const cMissionLauncher* point = mPlay.AwaitLaunchPoint(mission, 300);
-        if (point == nullptr) {
-            ADD_FAILURE() << "no launch point offers it";
-            return false;
-        }
-        mPlay.WalkIntoLaunchPoint(*point);
-        const auto started = [mission] {
-            return MissionDirector().IsMissionRunning() && MissionDirector().ActiveRecord().missionId == mission;
-        };
-        return mPlay.Until(900, started);
+        if (mPlay.StartMissionFromSave(mission, error)) return true;
+        ADD_FAILURE() << error;
+        return false;
     }
 
     cPlayThrough mPlay;
@@ -171,12 +141,7 @@ TEST_F(PlayThroughMissionGamesTest, KenA07SendsThePlayerToTheGatesLockWhoseScree
         << StateOf(KenA07Process());
 }
 
-jaoa01::cJAO_A01* JaoA01() {
-    const OverlayDescriptor* row = GetOverlayDescriptor(jaoa01::kDescriptor);
-    const auto* script = row != nullptr ? dynamic_cast<const Script*>(row->module) : nullptr;
-    if (script == nullptr || GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) != row->module) return nullptr;
-    return static_cast<jaoa01::cJAO_A01*>(script->MainProcess());
-}
+jaoa01::cJAO_A01* JaoA01() { return SlotMissionMain<jaoa01::cJAO_A01>(jaoa01::kDescriptor); }
 
 std::string_view JaoA01State() { return StateOf(JaoA01()); }
 

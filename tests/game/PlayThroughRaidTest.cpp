@@ -27,6 +27,7 @@
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptProbe.h"
 #include "tests/game/PlayThrough.h"
+#include "tests/game/PlayThroughMissions.h"
 
 namespace {
 
@@ -53,8 +54,6 @@ std::string_view RaidState() {
     const sScriptProcessRecord* record = raid != nullptr ? ScriptProbe().Record(*raid) : nullptr;
     return record != nullptr && record->state != nullptr ? std::string_view(record->state) : std::string_view();
 }
-
-bool IsScreenUp(int32_t app) { return CurrentScreen().GetCurrentAppId() == app; }
 
 TEST(PlayThroughRaidTest, TheRaidIsOpenedAtTheGatesLockAndPlayedThroughItsScreensToItsPass) {
     using namespace warehouseoj;

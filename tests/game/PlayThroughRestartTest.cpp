@@ -18,6 +18,7 @@
 #include "missions/main/MissionLauncher.h"
 #include "script/runtime/ScriptProbe.h"
 #include "tests/game/PlayThrough.h"
+#include "tests/game/PlayThroughMissions.h"
 #include "tests/game/WorldState.h"
 
 namespace {
@@ -39,11 +40,6 @@ std::vector<cWorldState> SeeAFreshStart(cPlayThrough& play) {
         seen.push_back(cWorldState::Capture());
     }
     return seen;
-}
-
-std::string_view StateOf(const cScriptProcessBase* process) {
-    const sScriptProcessRecord* record = process != nullptr ? ScriptProbe().Record(*process) : nullptr;
-    return record != nullptr && record->state != nullptr ? std::string_view(record->state) : std::string_view();
 }
 
 std::string_view MissionState() { return StateOf(KenA02Process()); }
