@@ -4,7 +4,8 @@
 // water blocks (the bay lies outside every population zone, so no police
 // patrol it), at wanted level 2. The police come by water and only by
 // water: the population puts out police launches on the harbour's links,
-// each with its patrol aimed at him, and they make for him.
+// each with its patrol aimed at him and its bow gun on its model, and they
+// make for him.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "engine/core/EntityCast.h"
 #include "engine/core/ProcessLists.h"
 #include "engine/foundation/FixedMath.h"
+#include "engine/foundation/FixedMatrix.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/PoliceBoat.h"
@@ -105,6 +107,7 @@ TEST(PoliceBoatGameTest, AWantedPlayerInABoatOnTheHarbourIsPursuedByPoliceLaunch
     int32_t closedIn = -1;
     int64_t firstApart = 0;
     int32_t landPolice = 0;
+    bool gunFound = false;
     for (int32_t frame = 1; frame <= kWatchFrames && closedIn < 0; ++frame) {
         run.RunFrame();
         ASSERT_EQ(player->GetVehicle(), boat) << "frame " << frame;
@@ -122,6 +125,9 @@ TEST(PoliceBoatGameTest, AWantedPlayerInABoatOnTheHarbourIsPursuedByPoliceLaunch
             if (pursued < 0) {
                 pursued = frame;
                 firstApart = apart;
+                // The launch's model carries the bow gun it aims and fires.
+                sFixedMatrix gun{};
+                police->GetGunMatrix(gun, gunFound);
             }
             const int64_t reach = static_cast<int64_t>(IntegerSqrt(static_cast<uint64_t>(firstApart))) - kClosedBy;
             if (reach > 0 && apart < reach * reach) closedIn = frame;
@@ -130,6 +136,7 @@ TEST(PoliceBoatGameTest, AWantedPlayerInABoatOnTheHarbourIsPursuedByPoliceLaunch
 
     EXPECT_GT(pursued, 0) << "no police launch came out after him";
     EXPECT_LE(pursued, kPursuitWithin);
+    EXPECT_TRUE(gunFound) << "the launch has no gun node";
     EXPECT_GT(closedIn, pursued) << "the launch did not make for him";
     EXPECT_EQ(landPolice, 0) << "police cars came for a player on the water";
 }
