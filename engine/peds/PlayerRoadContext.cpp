@@ -65,6 +65,25 @@ bool IsPlayerInWater(const cEntity& player) {
     return outer->IsInWater();
 }
 
+// A link of the ai.bin network that starts on the water. The sector blocks
+// carry the roads again but no water, so these are the only boat links.
+bool IsNetworkWaterLink(const sRoadLinkEntry& entry) {
+    if (NodeRefSource(entry.a) != kNodeSourceStatic) return false;
+    const sAINode* a = ResolveNodeRef(entry.a);
+    return a != nullptr && a->IsWater();
+}
+
+template <class Drop>
+void RemoveLinksWhere(sRoadLinkList& list, Drop&& drop) {
+    for (uint32_t i = 0; i < list.count;) {
+        if (drop(list.entries[i])) {
+            list.RemoveAt(i);
+        } else {
+            ++i;
+        }
+    }
+}
+
 int64_t Clamp64(int64_t value, int64_t low, int64_t high) { return value < low ? low : (value > high ? high : value); }
 
 bool IsSectorNear(const sSector& sector, const sFixedVector& centre, int32_t radius) {
@@ -140,13 +159,20 @@ void cPlayerRoadContext::Purge() {
 
 void cPlayerRoadContext::RunPass(const cEntity& player) {
     const sFixedVector& centre = player.GetPosition();
+    sRoadLinkList& vehicles = mState.lists[kVehicleList];
     if (mPhase == 0) {
-        mState.lists[kVehicleList].count = 0;
+        // The water links outlast the sector pass: emptied here, they would
+        // be listed only until the next network pass, and a spawner whose
+        // vehicle job comes due in this half of the cycle would never find
+        // a place for a boat.
+        RemoveLinksWhere(vehicles, [](const sRoadLinkEntry& entry) { return !IsNetworkWaterLink(entry); });
         mState.trackers.Clear();
         mState.trackers.Refresh(centre);
         ListSectorLinks(centre);
     } else {
         mState.lists[kPedList].count = 0;
+        // The network pass lists its water links anew.
+        RemoveLinksWhere(vehicles, IsNetworkWaterLink);
         ListStaticLinks(centre, IsPlayerInWater(player));
     }
     mPhase ^= 1u;

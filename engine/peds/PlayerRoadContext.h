@@ -3,7 +3,9 @@
 // links near the player (ped network and vehicle network), rebuilt in
 // alternating passes every 16 frames so that the frequent near-player
 // searches need not scan the network, and the nearest peds and vehicles
-// with their obstacle tests (TrafficAwareness.h).
+// with their obstacle tests (TrafficAwareness.h). The vehicle list's water
+// links, which only the network pass finds, stay listed through the
+// sector pass.
 
 #include <array>
 #include <cstdint>

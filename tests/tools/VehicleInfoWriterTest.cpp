@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -199,6 +201,71 @@ TEST(VehicleInfoWriterTest, EachPartHangsOnItsNodeAtItsHinge) {
     EXPECT_EQ(I32(model.data() + 36), 1024 + 4096 + 64 + 128) << "the boot lid a step above the roof, two thick";
 }
 
+// A gun hangs from the body at its pivot on the node after the parts',
+// tagged 9 for the game to find, with its barrel of the wheels' texture
+// reaching ahead from the pivot; a vehicle without one has no tagged node.
+TEST(VehicleInfoWriterTest, AGunHangsOnATaggedNodeAfterThePartsWithItsBarrelAhead) {
+    std::vector<tBytes> resources;
+    sVehicleResourceIds ids;
+    std::string error;
+    const std::string source = Colours() + "textures body=7 wheels=8\n"
+                               "vehicle 0 category=2 size=1,3,0.5 doors=1,2,-1,-1 gun=0,1.5,1\n"
+                               "vehicle 1 category=2 size=1,3,0.5\n";
+    ASSERT_TRUE(AppendVehicleResources(source, NoTextures, resources, ids, &error)) << error;
+    constexpr uint32_t kHeader = 48;
+    constexpr uint32_t kVertex = 16;
+    constexpr uint32_t kNode = 32;
+    constexpr uint32_t kMesh = 12;
+    const tBytes& model = resources[ids.firstModel];
+    ASSERT_GE(model.size(), kHeader);
+    const uint32_t nodes = model[4];
+    const uint32_t meshes = model[5];
+    const uint32_t nodesAt = kHeader + (U16(model.data() + 6) - 2) * kVertex;
+    const uint32_t meshesAt = nodesAt + nodes * kNode;
+    ASSERT_EQ(nodes, 4u) << "the body, two doors and the gun";
+    ASSERT_EQ(model.size(), meshesAt + meshes * kMesh);
+    for (uint32_t n = 0; n < 3; ++n) EXPECT_EQ(model[nodesAt + n * kNode + 19], 0) << n;
+    const uint8_t* gun = model.data() + nodesAt + 3 * kNode;
+    EXPECT_EQ(gun[18], 1) << "hung from the body";
+    EXPECT_EQ(gun[19], 9);
+    EXPECT_EQ(I32(gun + 20), 0);
+    EXPECT_EQ(I32(gun + 24), 6144);
+    EXPECT_EQ(I32(gun + 28), 4096);
+    for (uint32_t row = 0; row < 3; ++row) {
+        for (uint32_t column = 0; column < 3; ++column) {
+            EXPECT_EQ(I16(gun + 2 * (3 * row + column)), row == column ? 4096 : 0) << "unturned";
+        }
+    }
+
+    // The barrel's vertices, in 1/64 units from its node: thin across and
+    // up, a unit long ahead of the pivot.
+    uint32_t vertexAt = kHeader;
+    int32_t onGun = 0;
+    int32_t lowY = 1 << 20;
+    int32_t highY = -(1 << 20);
+    for (uint32_t m = 0; m < meshes; ++m) {
+        const uint8_t* mesh = model.data() + meshesAt + m * kMesh;
+        const uint32_t count = U16(mesh + 2);
+        if (mesh[5] == 3) {
+            ++onGun;
+            EXPECT_EQ(U16(mesh), 8) << "the wheels' texture";
+            for (uint32_t v = 0; v < count; ++v) {
+                const uint8_t* vertex = model.data() + vertexAt + v * kVertex;
+                EXPECT_LE(std::abs(I16(vertex)), 64 / 8);
+                lowY = std::min<int32_t>(lowY, I16(vertex + 2));
+                highY = std::max<int32_t>(highY, I16(vertex + 2));
+            }
+        }
+        vertexAt += count * kVertex;
+    }
+    EXPECT_EQ(onGun, 2) << "the barrel's sides and top";
+    EXPECT_EQ(lowY, 0);
+    EXPECT_EQ(highY, 64);
+
+    const tBytes& plain = resources[ids.firstModel + 1];
+    EXPECT_EQ(plain[4], 1) << "no gun, no node of its own";
+}
+
 // A boat's handling lands where the boat reads it, the scattered handbrake
 // factors included, and a car's record beside it keeps its wheeled fields.
 TEST(VehicleInfoWriterTest, ABoatsHandlingLandsAtTheBoatsOffsets) {
@@ -284,6 +351,11 @@ TEST(VehicleInfoWriterTest, AMalformedSourceIsRefusedNamingItsLine) {
          "1..9"},
         {"a part below none", Colours() + "textures body=1 wheels=2\nvehicle 0 size=1,1,1 wheels=0 bootcontents=-2\n",
          "1..9"},
+        {"a gun of two values", Colours() + "textures body=1 wheels=2\nvehicle 0 size=1,1,1 wheels=0 gun=0,1\n",
+         "gun takes 3 values"},
+        {"a gun pivot that is no number",
+         Colours() + "textures body=1 wheels=2\nvehicle 0 size=1,1,1 wheels=0 gun=0,1,x\n",
+         "gun \"x\""},
         {"two parts on one node",
          Colours() + "textures body=1 wheels=2\nvehicle 0 size=1,1,1 wheels=0 doors=1,2,-1,-1 boot=2\n", "two parts name node 2"},
     };
@@ -347,6 +419,7 @@ TEST(VehicleInfoWriterTest, TheSamplePackageHoldsItsVehiclesWhereTheFixedIdsSay)
     }
     // The police cruiser carries its four doors and its boot on nodes 1-5
     // of its model, which has those nodes; no other record names a part.
+    // The police launch's gun turns on node 1, tagged 9, on its bow deck.
     for (uint32_t n = 0; n < 103; ++n) {
         SCOPED_TRACE(n);
         const uint8_t* r = info.data() + 4 + 312 * n;
@@ -359,6 +432,14 @@ TEST(VehicleInfoWriterTest, TheSamplePackageHoldsItsVehiclesWhereTheFixedIdsSay)
             continue;
         }
         for (const uint32_t at : {148u, 149u, 150u, 151u, 272u, 274u}) EXPECT_EQ(static_cast<int8_t>(r[at]), -1) << at;
+        if (n == 37) {
+            ASSERT_EQ(model[4], 2);
+            const uint8_t* gun = model.data() + 48 + (U16(model.data() + 6) - 2) * 16 + 32;
+            EXPECT_EQ(gun[19], 9);
+            EXPECT_GT(I32(gun + 24), 0) << "ahead of the middle";
+            EXPECT_EQ(I32(gun + 28), I16(r + 44) * 2) << "on the deck";
+            continue;
+        }
         EXPECT_EQ(model[4], 1);
     }
     // Every water craft carries a boat's handling: afloat (four corners of

@@ -165,6 +165,8 @@ struct sVehicleShape {
     std::array<double, 2> axles{0.0, 0.0};
     int32_t wheels = 4;
     std::array<int32_t, kPartNodeAt.size()> partNodes{kNoNode, kNoNode, kNoNode, kNoNode, kNoNode, kNoNode};
+    // The gun's pivot on the body (across, along, up), when it has one.
+    std::optional<std::array<double, 3>> gun;
 };
 
 // The panels stand one vertex step off the body, so the two never share a
@@ -179,6 +181,11 @@ constexpr double kFrontHinge = 0.3;
 constexpr double kDoorBottom = 0.1;
 constexpr double kDoorTop = 0.7;
 constexpr double kBootLength = 0.35;
+// The tag the game looks for on a turret's or a bow gun's node, and the
+// barrel it carries: reaching ahead from the pivot, square and thin.
+constexpr int32_t kGunNodeTag = 9;
+constexpr double kBarrelLength = 1.0;
+constexpr double kBarrelHalfWidth = 0.08;
 
 // Reads back a field the shape needs from the record as written.
 double FixedAt(const uint8_t* record, uint32_t at) {
@@ -312,9 +319,25 @@ void AppendPartNodes(sModelSource& model, const sVehicleShape& shape, double lif
     }
 }
 
+// The gun's node after the parts' nodes, hung from the body at its pivot
+// and tagged for the game to find; its barrel points ahead along the
+// body, which the game turns the node from.
+void AppendGunNode(sModelSource& model, const sVehicleShape& shape, uint32_t gunTexture) {
+    if (!shape.gun) return;
+    const auto& [x, y, z] = *shape.gun;
+    const auto node = static_cast<uint32_t>(model.nodes.size());
+    model.nodes.push_back(PartNode(x, y, z));
+    model.nodes.back().tag = kGunNodeTag;
+    const size_t first = model.meshes.size();
+    AppendBox(model, gunTexture, {-kBarrelHalfWidth, 0, 0}, {kBarrelHalfWidth, kBarrelLength, 2 * kBarrelHalfWidth},
+              true);
+    for (size_t i = first; i < model.meshes.size(); ++i) model.meshes[i].node = node;
+}
+
 // A body box of the vehicle's half-sizes resting on its wheels (on the
 // water line for a vehicle without wheels), the wheels boxes on the axles,
-// and a panel on its own node for each part the record names. With a paint
+// a panel on its own node for each part the record names and the gun on
+// its node when the source gives one. With a paint
 // texture the body and its panels are one box per colour variant, each
 // shown by its variant's bit alone and painted with its colour's texel.
 sModelSource ShapeModel(const sVehicleShape& shape, uint32_t bodyTexture, uint32_t wheelTexture,
@@ -327,6 +350,8 @@ sModelSource ShapeModel(const sVehicleShape& shape, uint32_t bodyTexture, uint32
     const std::array<double, 3> high{h[0], h[1], lift + 2 * h[2]};
     AppendPaintedBox(model, 0, bodyTexture, paintTexture, low, high, true);
     AppendPartNodes(model, shape, lift, bodyTexture, paintTexture);
+    // The gun is of the wheels' dark metal.
+    AppendGunNode(model, shape, wheelTexture);
     if (shape.wheels == 0) return model;
     const double r = shape.wheelRadius;
     std::vector<std::pair<double, double>> hubs;  // x, y
@@ -429,6 +454,18 @@ bool AppendVehicleResources(std::string_view text, const tResourceLookup& textur
                 const std::optional<int64_t> wheels = ParseInteger(value, 0, 4);
                 if (!wheels || *wheels == 1 || *wheels == 3) return fail("wheels must be 0, 2 or 4");
                 shape.wheels = static_cast<int32_t>(*wheels);
+                continue;
+            }
+            if (key == "gun") {
+                const std::vector<std::string_view> parts = SplitList(value);
+                std::array<double, 3> pivot{};
+                for (size_t p = 0; p < parts.size() && p < pivot.size(); ++p) {
+                    const std::optional<int32_t> scaled = ParseScaled(parts[p], kFixed, INT16_MIN, INT16_MAX);
+                    if (!scaled) return fail("gun " + Quoted(parts[p]) + " is no length on the body");
+                    pivot[p] = *scaled / kFixed;
+                }
+                if (parts.size() != pivot.size()) return fail("gun takes 3 values: across, along and up");
+                shape.gun = pivot;
                 continue;
             }
             const sField* field = nullptr;

@@ -53,11 +53,15 @@
 //     i32 at 96: range, rate per frame, loss per mph), risetime (i32 at
 //     108: from no revs to the top), toprevs (i32 at 112).
 //
-// wheels (0, 2 or 4; default 4, a boat 0) shapes only the model. With a
-// paint texture (MakeVehiclePaintTexture of the same source) a model's body
-// is one box per colour variant, shown by that variant's mask bit alone and
-// painted with its colour, so a vehicle is drawn in the colour it has;
-// without one the body is one box of the body texture in every variant. The
+// wheels (0, 2 or 4; default 4, a boat 0) shapes only the model, and so
+// does gun (3 values: the pivot across, along and up on the body): a node
+// tagged 9 after the parts' nodes, hung from the body there, carrying a
+// barrel that reaches ahead, for the vehicles whose gun the game turns and
+// fires from that node. With a paint texture (MakeVehiclePaintTexture of
+// the same source) a model's body is one box per colour variant, shown by
+// that variant's mask bit alone and painted with its colour, so a vehicle
+// is drawn in the colour it has; without one the body is one box of the
+// body texture in every variant. The
 // record's model id (u16 at 2) is the id its model gets. Numbers may be
 // decimal or 0x hex.
 // Blank lines and everything after '#' are skipped.

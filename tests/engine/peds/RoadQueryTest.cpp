@@ -460,6 +460,58 @@ TEST_F(RoadQueryTest, PassesAlternateBetweenSectorAndNetworkLinks) {
     EXPECT_EQ(mContext->Phase(), 0);
 }
 
+TEST_F(RoadQueryTest, TheNetworksWaterLinksOutlastTheSectorPass) {
+    // ai.bin: the land vehicle nodes 0 <-> 1 and the water nodes 2 <-> 3
+    // (4 units down, crossing the boats' 60-unit spawn circle), registered
+    // with the home sector, whose own block holds the road 0 <-> 1 again
+    // but no water.
+    constexpr int8_t kHarbourFloor = -8;
+    LoadNetwork({At(0, 0, {1}), At(30, 0, {0}), At(0, 30, {3}, 0, kHarbourFloor), At(90, 30, {2}, 0, kHarbourFloor)});
+    node_block_bytes::sBlock home = Registering({0, 1, 2, 3});
+    home.nodes = {SectorNode(0, 1, 5, 40), SectorNode(1, 1, 45, 40)};
+    home.links = {1, 0};
+    LoadSectors({{kHome, home}});
+    cTestEntity player;
+    player.SetPosition({U(10), U(10), 0});
+    const sRoadLinkList& vehicles = mContext->List(1);
+    const auto listed = [&vehicles](AINodeRef a) {
+        int32_t times = 0;
+        for (uint32_t i = 0; i < vehicles.count; ++i) times += vehicles.entries[i].a == a ? 1 : 0;
+        return times;
+    };
+    sRoadQuery water = Query(1);
+    water.heightFilter = sRoadQuery::kWaterOnly;
+    sSpawnPoint spawn;
+
+    // Every later sector pass keeps the water link (and only it) of the
+    // network pass before; every network pass lists it anew, once. A boat's
+    // spawn search finds it whichever pass ran last.
+    RunPass(player);
+    EXPECT_EQ(vehicles.count, 1) << "the sector's road";
+    for (int32_t cycle = 0; cycle < 2; ++cycle) {
+        SCOPED_TRACE(cycle);
+        RunPass(player);
+        ASSERT_EQ(vehicles.count, 3);
+        EXPECT_EQ(listed(Static(0)), 1);
+        EXPECT_EQ(listed(Static(2)), 1);
+        EXPECT_TRUE(FindSpawnPointOnLinks(*mContext, U(1), {U(10), U(10), 0}, spawn, water));
+        EXPECT_EQ(spawn.a, Static(2));
+
+        RunPass(player);
+        ASSERT_EQ(vehicles.count, 2);
+        EXPECT_EQ(listed(MakeSectorNodeRef(kHomeNumber, 0)), 1);
+        EXPECT_EQ(listed(Static(0)), 0) << "the network's road goes with the sector pass";
+        EXPECT_EQ(listed(Static(2)), 1);
+        EXPECT_TRUE(FindSpawnPointOnLinks(*mContext, U(1), {U(10), U(10), 0}, spawn, water));
+        EXPECT_EQ(spawn.a, Static(2));
+    }
+
+    // Far from the water the next network pass drops it.
+    player.SetPosition({U(10), U(-200), 0});
+    RunPass(player);
+    EXPECT_EQ(listed(Static(2)), 0);
+}
+
 TEST_F(RoadQueryTest, ANetworkPassOverMoreThan256NodesEnds) {
     // 300 unlinked ped nodes over three sectors; the first also registers
     // the crossing pair 300 <-> 301, the last ends with the pair 302 <->

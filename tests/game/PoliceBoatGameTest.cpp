@@ -1,0 +1,144 @@
+// The police after a wanted player in a boat on the sample city's water: he
+// boards the speedboat the world moors in the bay's inlet, and the boat
+// with him aboard is put out on the old town's harbour among the docks'
+// water blocks (the bay lies outside every population zone, so no police
+// patrol it), at wanted level 2. The police come by water and only by
+// water: the population puts out police launches on the harbour's links,
+// each with its patrol aimed at him and its bow gun on its model, and they
+// make for him.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "engine/ai/AITask.h"
+#include "engine/ai/BoatEnforcerWanderRoads.h"
+#include "engine/ai/TaskManager.h"
+#include "engine/core/Entity.h"
+#include "engine/core/EntityCast.h"
+#include "engine/core/ProcessLists.h"
+#include "engine/foundation/FixedMath.h"
+#include "engine/foundation/FixedMatrix.h"
+#include "engine/foundation/WeakRef.h"
+#include "engine/peds/Player.h"
+#include "engine/vehicles/PoliceBoat.h"
+#include "engine/vehicles/Vehicle.h"
+#include "engine/vehicles/VehicleInfo.h"
+#include "platform/ios/InputScript.h"
+#include "tests/game/PlayerSeat.h"
+#include "tests/game/ScriptedRun.h"
+
+namespace {
+
+constexpr int32_t kWantedLevel = 2;
+// The bay's inlet, where the world moors a speedboat, and the bank beside
+// it the player comes to it from.
+constexpr sFixedVector kMooring{-772 * kFixedOne, static_cast<int32_t>(897.5 * kFixedOne), -6 * kFixedOne};
+constexpr sFixedVector kBank{-700 * kFixedOne, static_cast<int32_t>(897.5 * kFixedOne), 2 * kFixedOne};
+constexpr int64_t kMooredWithin = 20 * int64_t{kFixedOne};
+constexpr int32_t kMooredBoatWithin = 400;
+// The middle of the harbour's water block between the bridges of the
+// docks, on the water's surface: the harbour's boat links cross the
+// population's spawn circle round it on every side, and the docks' zone
+// gives the police a share of the traffic.
+constexpr sFixedVector kOnTheHarbour{-485 * kFixedOne, -420 * kFixedOne, static_cast<int32_t>(-2.5 * kFixedOne)};
+constexpr int32_t kSettleFrames = 60;
+// The vehicle job comes due once in 64 frames at the most and rests four
+// jobs after a spawn that found no place: within five periods a launch is
+// out.
+constexpr int32_t kPursuitWithin = 5 * 64;
+constexpr int32_t kWatchFrames = 900;
+// A launch that has come this much nearer than the first was when it was
+// first seen has made for him.
+constexpr int64_t kClosedBy = 10 * int64_t{kFixedOne};
+
+const cBoatEnforcerWanderRoads* PatrolOf(cVehicle& vehicle) {
+    const cTaskManager* tasks = vehicle.GetTaskManager();
+    if (tasks == nullptr) return nullptr;
+    for (int32_t slot = 0; slot < cTaskManager::kSlotCount; ++slot) {
+        for (const iAITask* task = tasks->RunningRoot(slot); task != nullptr; task = task->SubTask()) {
+            if (task->GetTypeTag() == &cBoatEnforcerWanderRoads::kTypeTag) {
+                return static_cast<const cBoatEnforcerWanderRoads*>(task);
+            }
+        }
+    }
+    return nullptr;
+}
+
+cVehicle* MooredBoat() {
+    cProcessListIterator walk;
+    for (cEntity* entity = walk.Begin(1u << cVehicle::kProcessList); entity != nullptr; entity = walk.Next()) {
+        auto* vehicle = EntityCast<cVehicle>(entity);
+        if (vehicle != nullptr && VehicleInfoManager().IsWaterModel(vehicle->GetModelIndex(false)) &&
+            DistanceSquared(vehicle->GetPosition(), kMooring) < kMooredWithin * kMooredWithin) {
+            return vehicle;
+        }
+    }
+    return nullptr;
+}
+
+TEST(PoliceBoatGameTest, AWantedPlayerInABoatOnTheHarbourIsPursuedByPoliceLaunches) {
+    cInputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("", error)) << error;
+    cScriptedRun run(script);
+    ASSERT_TRUE(run.Start(error)) << error;
+    cPlayer* player = PlayerTable().Get(0);
+    ASSERT_NE(player, nullptr);
+
+    player->SetPosition(kBank);
+    cVehicle* boat = nullptr;
+    for (int32_t frame = 0; frame < kMooredBoatWithin && boat == nullptr; ++frame) {
+        run.RunFrame();
+        boat = MooredBoat();
+    }
+    ASSERT_NE(boat, nullptr) << "no boat moored in the inlet";
+    ASSERT_TRUE(SeatPlayerIn(boat));
+    cWeakRef kept;
+    kept.Assign(boat);
+    boat->SetPosition(kOnTheHarbour);
+    for (int32_t frame = 0; frame < kSettleFrames; ++frame) run.RunFrame();
+    ASSERT_EQ(kept.Get<cEntity>(), boat);
+    ASSERT_EQ(player->GetVehicle(), boat);
+    player->Wanted().SetLevel(kWantedLevel, false, false);
+
+    int32_t pursued = -1;
+    int32_t closedIn = -1;
+    int64_t firstApart = 0;
+    int32_t landPolice = 0;
+    bool gunFound = false;
+    for (int32_t frame = 1; frame <= kWatchFrames && closedIn < 0; ++frame) {
+        run.RunFrame();
+        ASSERT_EQ(player->GetVehicle(), boat) << "frame " << frame;
+        cProcessListIterator walk;
+        for (cEntity* entity = walk.Begin(1u << cVehicle::kProcessList); entity != nullptr; entity = walk.Next()) {
+            auto* police = EntityCast<cVehicle>(entity);
+            if (police == nullptr || police == boat || !police->IsPoliceModel()) continue;
+            if (police->GetTypeId() != cPoliceBoat::kTypeId) {
+                ++landPolice;
+                continue;
+            }
+            const cBoatEnforcerWanderRoads* patrol = PatrolOf(*police);
+            if (patrol == nullptr || !patrol->IsTargeting(*player)) continue;
+            const int64_t apart = DistanceSquared(police->GetPosition(), boat->GetPosition());
+            if (pursued < 0) {
+                pursued = frame;
+                firstApart = apart;
+                // The launch's model carries the bow gun it aims and fires.
+                sFixedMatrix gun{};
+                police->GetGunMatrix(gun, gunFound);
+            }
+            const int64_t reach = static_cast<int64_t>(IntegerSqrt(static_cast<uint64_t>(firstApart))) - kClosedBy;
+            if (reach > 0 && apart < reach * reach) closedIn = frame;
+        }
+    }
+
+    EXPECT_GT(pursued, 0) << "no police launch came out after him";
+    EXPECT_LE(pursued, kPursuitWithin);
+    EXPECT_TRUE(gunFound) << "the launch has no gun node";
+    EXPECT_GT(closedIn, pursued) << "the launch did not make for him";
+    EXPECT_EQ(landPolice, 0) << "police cars came for a player on the water";
+}
+
+}  // namespace
