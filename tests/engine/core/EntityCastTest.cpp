@@ -184,15 +184,16 @@ TEST(EntityCastTest, EachTypeIdAnswersTheKindsOfItsClassAndNoOther) {
 
 TEST(EntityCastTest, IdsOfNoEntityClassAnswerNoKindButAnyEntity) {
     // 0 to 3 are the base process and the HUD's processes, 81 is above the
-    // registry; 20, 25 and 65 lie inside the entities' range but belong to
-    // no class, so only the any-entity test (4 to 80) takes them.
+    // registry; 20 and 25 lie inside the entities' range but belong to no
+    // class, so of these kinds only the any-entity test (4 to 80) takes them.
+    // (Holes inside a kind's own range, as 65 among the emitters, answer
+    // that kind: no object carries them.)
     struct sIdRow {
         int32_t id;
         bool entity;
     };
     for (const sIdRow& row : {sIdRow{0, false}, sIdRow{1, false}, sIdRow{2, false}, sIdRow{3, false},
-                              sIdRow{81, false}, sIdRow{-1, false}, sIdRow{20, true}, sIdRow{25, true},
-                              sIdRow{65, true}}) {
+                              sIdRow{81, false}, sIdRow{-1, false}, sIdRow{20, true}, sIdRow{25, true}}) {
         EXPECT_EQ(IsKindTypeId<cEntity>(row.id), row.entity) << row.id;
         EXPECT_FALSE(IsKindTypeId<cAttractor>(row.id) || IsKindTypeId<cBaseExplosion>(row.id) ||
                      IsKindTypeId<cVehicle>(row.id) || IsKindTypeId<cPed>(row.id) ||
