@@ -6,6 +6,7 @@
 #include "engine/audio/SoundFrame.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/audio/WavStream.h"
+#include "engine/core/EntityCast.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Boat.h"
@@ -90,7 +91,7 @@ sPlayerEngineInput GatherPlayerEngineInput(const cVehicle& vehicle, const cPlaye
         // this frame (key or stick), the same the peds around hear.
         input.horn = player->IsHornOn();
     }
-    if (const auto* wheeled = dynamic_cast<const cWheeledVehicle*>(&vehicle)) {
+    if (const auto* wheeled = EntityCast<cWheeledVehicle>(&vehicle)) {
         const sAxle& front = wheeled->Axle(0);
         const sAxle& rear = wheeled->Axle(1);
         input.airborne = front.onGround == 0 && rear.onGround == 0;
@@ -187,11 +188,11 @@ bool cPlayerVehicleSounds::UpdatePlayerVehicle(uint16_t record, cVehicle& vehicl
     if (road || boat) mManager.MarkEngineRunning(vehicle.IsEngineRunning());
     if (frame.gamePaused) return true;
     if (road) {
-        const auto* player = dynamic_cast<const cPlayer*>(frame.player);
+        const auto* player = EntityCast<cPlayer>(frame.player);
         return UpdatePlayerEngine(record, vehicle, GatherPlayerEngineInput(vehicle, player));
     }
     if (boat) {
-        const auto* boatBody = dynamic_cast<const cBoat*>(&vehicle);
+        const auto* boatBody = EntityCast<cBoat>(&vehicle);
         UpdatePlayerBoat(record, vehicle, boatBody != nullptr && boatBody->IsPropellerInWater());
     } else if (category == cVehicle::kCategoryBike) {
         UpdatePlayerBike(record, vehicle);

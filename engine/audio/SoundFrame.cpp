@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/CurrentScreen.h"
+#include "engine/core/EntityCast.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
 #include "engine/core/HudRequests.h"
@@ -34,7 +35,7 @@ void GatherPlayer(const cPlayer& player, sSoundFrame& frame) {
     frame.missionAudio = player.MissionAudioWord();
     frame.missionAudioFlag = player.MissionAudioFlag();
     frame.stateWhole = player.StateWord() >> 12;
-    if (const auto* vehicle = dynamic_cast<const cVehicle*>(player.GetVehicle())) {
+    if (const auto* vehicle = EntityCast<cVehicle>(player.GetVehicle())) {
         frame.inVehicle = true;
         frame.seatFlags = vehicle->Seats().Flags();
         frame.isDriver = vehicle->GetDriver() == &player;

@@ -4,6 +4,7 @@
 
 #include "engine/audio/SoundVoices.h"
 #include "engine/core/Entity.h"
+#include "engine/core/EntityCast.h"
 #include "engine/peds/Ped.h"
 #include "engine/renderer/WaterCannons.h"
 
@@ -107,7 +108,7 @@ uint16_t cSoundManager::RegisterEntity(cEntity* owner, int32_t type, int32_t kin
         record.owner = owner;
         record.type = type;
         record.vehicle = type == kTypeVehicle ? owner : nullptr;
-        record.ped = type == kTypePed ? dynamic_cast<cPed*>(owner) : nullptr;
+        record.ped = type == kTypePed ? EntityCast<cPed>(owner) : nullptr;
         mRegistered[mRegisteredCount++] = index;
         return index;
     }

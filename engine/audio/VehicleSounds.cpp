@@ -4,6 +4,7 @@
 
 #include "engine/audio/SoundFrame.h"
 #include "engine/audio/SoundManager.h"
+#include "engine/core/EntityCast.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Player.h"
@@ -151,7 +152,7 @@ constexpr int32_t kPedType = 53;
 constexpr uint8_t kNoRadio = 32;
 
 cVehicle* VehicleOf(const sSoundEntity* entity) {
-    return entity != nullptr ? dynamic_cast<cVehicle*>(entity->vehicle) : nullptr;
+    return entity != nullptr ? EntityCast<cVehicle>(entity->vehicle) : nullptr;
 }
 
 int32_t SpeedOf(const sFixedVector& v) {
@@ -552,7 +553,7 @@ uint16_t GetVehicleHornSample(int32_t model) {
 bool PlayerVehicleHasRadio() {
     const cPlayer* player = PlayerTable().Current();
     if (player == nullptr) return false;
-    const auto* vehicle = dynamic_cast<const cVehicle*>(player->GetVehicle());
+    const auto* vehicle = EntityCast<cVehicle>(player->GetVehicle());
     return vehicle != nullptr && vehicle->GetRadioStation() != kNoRadio;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "engine/core/CheatEntry.h"
+#include "engine/core/EntityCast.h"
 #include "engine/core/Process.h"
 #include "engine/core/ProcessLists.h"
 #include "engine/core/SectorGrid.h"
@@ -155,7 +156,7 @@ int32_t GatherMoverCylinders(const cPed& player, const sFixedVector& centre, int
     cSectorEntityIterator entities;
     for (cEntity* entity = entities.Begin(centre, reach, kAllEntityLists);
          entity != nullptr && count < static_cast<int32_t>(out.size()); entity = entities.Next()) {
-        const auto* mover = dynamic_cast<const cSimpleMover*>(entity);
+        const auto* mover = EntityCast<cSimpleMover>(entity);
         if (mover == nullptr || mover == &player || mover->CollisionShape() != cSimpleMover::kShapeSphere ||
             !mover->IsCollidable() || mover->GetUp().z <= kUprightMoverZ ||
             (mover->CollisionMask() & player.CollisionMask()) == 0) {
@@ -530,7 +531,7 @@ void cPed::OnContact(const sContact& contact) {
 
 void cPed::CatchFireFrom(cEntity& vehicle) {
     if (IsOnFire() || IsInWater()) return;
-    const auto* wreck = dynamic_cast<const cVehicle*>(&vehicle);
+    const auto* wreck = EntityCast<cVehicle>(&vehicle);
     if (wreck == nullptr || !wreck->IsBurningWreck()) {
         if (!vehicle.IsOnFire() ||
             DistanceSquared(GetMatrix().t, vehicle.GetMatrix().t) >= kVehicleFireReach * kVehicleFireReach) {
@@ -556,7 +557,7 @@ void cPed::VehicleImpact(cEntity& vehicle, const sContact& contact) {
     if (t * kFixedOne < kImpactReachBase - l * 2048) return;
     if (std::abs(t) < l - kImpactSideMargin && std::abs(s) > 3 * a / 4) return;
 
-    const auto* body = dynamic_cast<const cPhysical*>(&vehicle);
+    const auto* body = EntityCast<cPhysical>(&vehicle);
     const sFixedVector pointVelocity = body != nullptr ? body->GetVelocityAtPoint(contact.point) : velocity;
     const int64_t q = LengthSquared(pointVelocity) >> kFixedShift;
     sDamageInfo damage;

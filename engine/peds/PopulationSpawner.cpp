@@ -7,6 +7,7 @@
 #include "engine/ai/Idle.h"
 #include "engine/ai/WanderPath.h"
 #include "engine/core/Entity.h"
+#include "engine/core/EntityCast.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/core/Zones.h"
 #include "engine/foundation/RandomStreams.h"
@@ -30,7 +31,7 @@ constexpr uint32_t kClearedLists = 0x33;
 class cClearVisitor : public cSectorEntityVisitor {
 public:
     bool Visit(cEntity& entity) override {
-        const auto* prop = IsDynamicPropTypeId(entity.GetTypeId()) ? dynamic_cast<const cDynamicProp*>(&entity) : nullptr;
+        const auto* prop = EntityCast<cDynamicProp>(&entity);
         if (prop == nullptr || prop->IsSmashed() || prop->ContactsAsBody()) entity.Delete(false);
         return ++mVisited < kClearAroundPlayerLimit;
     }
@@ -250,18 +251,12 @@ void CountPopulation(const cPlayer& player, sCategoryMix* peds, sCategoryMix* ve
     cSectorEntityIterator it;
     for (cEntity* entity = it.Begin(player.GetPosition(), kPopulationCountRadius, lists); entity != nullptr;
          entity = it.Next()) {
-        const int32_t type = entity->GetTypeId();
-        // The type id narrows the cast to the entities that may be one.
-        if (peds != nullptr && IsPedTypeId(type)) {
-            if (const auto* ped = dynamic_cast<const cPed*>(entity)) {
-                const int32_t category = ped->GetPedType();
-                if (category >= 0 && category < kPopulationCategories) peds->AddCount(category, 1);
-            }
-        } else if (vehicles != nullptr && IsVehicleTypeId(type)) {
-            if (const auto* vehicle = dynamic_cast<const cVehicle*>(entity)) {
-                const int32_t category = vehicle->GetPopulationCategory();
-                if (category < kPopulationCategories) vehicles->AddCount(category, 1);
-            }
+        if (const auto* ped = peds != nullptr ? EntityCast<cPed>(entity) : nullptr) {
+            const int32_t category = ped->GetPedType();
+            if (category >= 0 && category < kPopulationCategories) peds->AddCount(category, 1);
+        } else if (const auto* vehicle = vehicles != nullptr ? EntityCast<cVehicle>(entity) : nullptr) {
+            const int32_t category = vehicle->GetPopulationCategory();
+            if (category < kPopulationCategories) vehicles->AddCount(category, 1);
         }
     }
 }
@@ -333,7 +328,7 @@ void SpawnRandomPed(sPopulationSpawner& spawner, cPlayerRoadContext& roadContext
     cPed* ped = CreateRandomPed(spawner, category, zone);
     if (ped == nullptr) return;
 
-    if (auto* door = dynamic_cast<cDoorAttractor*>(spawner.SpawnDoor());
+    if (auto* door = EntityCast<cDoorAttractor>(spawner.SpawnDoor());
         door != nullptr && door->CountLeadingUsers() == 0) {
         // The ped comes out of the door: the door places it inside. It is
         // sent out, not in: the door places only a ped that comes out, and

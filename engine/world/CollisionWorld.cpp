@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/core/Entity.h"
+#include "engine/core/EntityCast.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/world/CollisionPrimitives.h"
 #include "engine/world/SimpleMover.h"
@@ -332,7 +333,7 @@ bool TestSegmentCell(const sSector& sector, const sFixedVector& start, const sFi
 
 // The centre and shape of an entity as the queries see it: only movers
 // have one.
-const cSimpleMover* MoverOf(const cEntity& entity) { return dynamic_cast<const cSimpleMover*>(&entity); }
+const cSimpleMover* MoverOf(const cEntity& entity) { return EntityCast<cSimpleMover>(&entity); }
 
 // Every mover near the point in the lists of the flags' entity classes
 // that the filter accepts, until visit answers false.

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/ai/TaskManager.h"
+#include "engine/core/EntityCast.h"
 #include "engine/core/ProcessLists.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/renderer/Renderer.h"
@@ -164,7 +165,7 @@ void RunMoverCollisionPass() {
         const cListLink<cProcess>& head = lists.EntityList(list);
         for (const cListLink<cProcess>* link = head.mNext; link != &head && count < kMoverPassCapacity;
              link = link->mNext) {
-            auto* mover = dynamic_cast<cSimpleMover*>(const_cast<cListLink<cProcess>*>(link)->Object());
+            auto* mover = EntityCast<cSimpleMover>(const_cast<cListLink<cProcess>*>(link)->Object());
             if (mover == nullptr) continue;
             mover->SetCollisionIndex(static_cast<uint8_t>(count));
             mover->SetBumped(false);
@@ -208,7 +209,7 @@ void RunMoverCollisionPass() {
         for (cEntity* entity = candidates.Begin(at, reach, mover->CollisionMask()); entity != nullptr;
              entity = candidates.Next()) {
             if (entity == mover || !entity->IsCollidable()) continue;
-            auto* other = dynamic_cast<cSimpleMover*>(entity);
+            auto* other = EntityCast<cSimpleMover>(entity);
             if (other == nullptr) continue;
             const uint16_t otherFlags = other->GetEffectiveCollisionFlags();
             if (!(other->CollisionGroups() & a.flags) && !(a.groups & otherFlags)) continue;

@@ -6,6 +6,7 @@
 #include "engine/ai/HelpPrompts.h"
 #include "engine/ai/TaskManager.h"
 #include "engine/audio/VehicleSounds.h"
+#include "engine/core/EntityCast.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
 #include "engine/core/ProcessLists.h"
@@ -112,15 +113,10 @@ int64_t UpDot(const sShortVector& n, const cPhysical& body) {
     return int64_t{n.x} * up.x + int64_t{n.y} * up.y + int64_t{n.z} * up.z;
 }
 
-bool IsWheeled(const cEntity& entity) {
-    const int32_t type = entity.GetTypeId();
-    return type >= 45 && type <= 52;
-}
-cWheeledVehicle* AsWheeled(cPhysical& body) {
-    return IsWheeled(body) ? dynamic_cast<cWheeledVehicle*>(&body) : nullptr;
-}
+bool IsWheeled(const cEntity& entity) { return IsKindTypeId<cWheeledVehicle>(entity.GetTypeId()); }
+cWheeledVehicle* AsWheeled(cPhysical& body) { return EntityCast<cWheeledVehicle>(&body); }
 bool IsDrivenByPlayer(cPhysical& body) {
-    const auto* vehicle = body.IsVehicle() ? dynamic_cast<const cVehicle*>(&body) : nullptr;
+    const auto* vehicle = EntityCast<cVehicle>(&body);
     return vehicle != nullptr && vehicle->IsPlayersVehicle();
 }
 bool IsDue(const cEntity& entity) { return ((FrameCounter() + entity.UpdatePhase()) & entity.UpdateMask()) == 0; }
@@ -141,7 +137,7 @@ sFixedVector Tangential(const sFixedVector& velocity, int32_t normalSpeed, const
 void AddPenaltyFriction(cPhysical& body, const sFixedVector& velocity, int32_t normalSpeed, const sShortVector& n,
                         int32_t depth, sFixedVector& push) {
     if (IsWheeled(body) && UpDot(n, body) > 2048 * int64_t{kFixedOne}) {
-        if (const auto* vehicle = dynamic_cast<const cVehicle*>(&body); vehicle && vehicle->GetWheelContacts() != 0) {
+        if (const auto* vehicle = EntityCast<cVehicle>(&body); vehicle && vehicle->GetWheelContacts() != 0) {
             return;
         }
     }
@@ -219,7 +215,7 @@ void cPhysicalIntegrator::CollectBodies() {
     for (const uint32_t list : kBodyLists) {
         const cListLink<cProcess>& head = lists.EntityList(list);
         for (const cListLink<cProcess>* link = head.mNext; link != &head; link = link->mNext) {
-            auto* body = dynamic_cast<cPhysical*>(const_cast<cListLink<cProcess>*>(link)->Object());
+            auto* body = EntityCast<cPhysical>(const_cast<cListLink<cProcess>*>(link)->Object());
             if (body == nullptr) continue;
             body->SetPairTested(false);
             body->SetCollidedWithStatic(false);
@@ -236,8 +232,8 @@ void cPhysicalIntegrator::CollectBodies() {
                     ++mSkippedBodies;
                 }
             }
-            if (IsVehicleTypeId(body->GetTypeId()) && mVehicleCount < kMaxVehicles) {
-                if (auto* vehicle = dynamic_cast<cVehicle*>(body)) mVehicles[static_cast<size_t>(mVehicleCount++)] = vehicle;
+            if (auto* vehicle = EntityCast<cVehicle>(body); vehicle != nullptr && mVehicleCount < kMaxVehicles) {
+                mVehicles[static_cast<size_t>(mVehicleCount++)] = vehicle;
             }
         }
     }
@@ -269,7 +265,7 @@ void cPhysicalIntegrator::ScanVehicleObstacles() {
     const cListLink<cProcess>& peds = ProcessLists().EntityList(kPedList);
     for (const cListLink<cProcess>* link = peds.mNext; link != &peds && mPedCount < kMaxScannedPeds;
          link = link->mNext) {
-        const auto* ped = dynamic_cast<const cPed*>(const_cast<cListLink<cProcess>*>(link)->Object());
+        const auto* ped = EntityCast<cPed>(link->Object());
         if (ped == nullptr || ped->GetVehicle() != nullptr || ped->GetPosition().z >= kScanPedHeight) continue;
         mPedPositions[static_cast<size_t>(mPedCount)] = ped->GetPosition();
         mPedInWater[static_cast<size_t>(mPedCount++)] = ped->IsInWater() ? 1 : 0;
@@ -353,7 +349,7 @@ void cPhysicalIntegrator::CollideBodies() {
         const uint16_t groupsA = a.CollisionGroups();
         const uint16_t flagsA = a.GetEffectiveCollisionFlags();
         for (int32_t n = 0; n < found; ++n) {
-            auto* b = dynamic_cast<cPhysical*>(mNeighbours[static_cast<size_t>(n)]);
+            auto* b = EntityCast<cPhysical>(mNeighbours[static_cast<size_t>(n)]);
             if (b == nullptr || b == &a || b->IsPairTested() || !b->IsCollidable()) continue;
             if (((groupsA & b->GetEffectiveCollisionFlags()) | (b->CollisionGroups() & flagsA)) == 0) continue;
             if (b->IsAttachedTo(a)) continue;

@@ -4,6 +4,7 @@
 
 #include "engine/ai/TaskManager.h"
 #include "engine/core/CheatEntry.h"
+#include "engine/core/EntityCast.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/GameStats.h"
 #include "engine/core/ProcessClassRegistry.h"
@@ -82,7 +83,7 @@ void cSimpleMover::SetCollidable(bool flag) {
 
 void cSimpleMover::ProcessAsAttachment(cEntity& partner, const sFixedVector&, int16_t) {
     Process();
-    const auto* parent = IsMoverTypeId(partner.GetTypeId()) ? dynamic_cast<cSimpleMover*>(&partner) : nullptr;
+    const auto* parent = EntityCast<cSimpleMover>(&partner);
     mVelocity = parent ? parent->GetVelocity() : sFixedVector{0, 0, 0};
 }
 

@@ -34,9 +34,9 @@ constexpr uint32_t kNoTakedowns = 0x21;
 constexpr uint32_t kSideTakedowns = cAggressiveDriving::kOptionTakedowns;
 
 // A car that leaves the steering to the test.
-class cChaseCar : public cVehicle {
+class cChaseCar : public cWheeledVehicle {
 public:
-    cChaseCar() : cVehicle(4, 0, 47) { SetAlive(); }
+    cChaseCar() : cWheeledVehicle(4, 0, cWheeledVehicle::kFirstTypeId) { SetAlive(); }
     void Render(const cBaseCam&) override {}
     bool DriveTowardsTarget(sTaskContext&, sProcessContext&, cGotoTargetInVehicleStraightLine&) override {
         return false;

@@ -25,9 +25,14 @@
 #include "engine/world/ParticleManager.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 
+// It answers the entity class's own id unless told another. The kind tests
+// take an entity at its id, so an id of a ped, a vehicle or any other kind
+// would have this entity taken for an object it is not.
 class cTestEntity : public cEntity {
 public:
-    explicit cTestEntity(int32_t typeId = 53, uint8_t list = 0, uint8_t phaseCounter = 0)
+    static constexpr int32_t kTypeId = 4;
+
+    explicit cTestEntity(int32_t typeId = kTypeId, uint8_t list = 0, uint8_t phaseCounter = 0)
         : cEntity(list, phaseCounter), mTypeId(typeId) {}
 
     int32_t GetTypeId() const override { return mTypeId; }

@@ -88,7 +88,8 @@ TEST_F(ProcessListsTest, UpdateShiftTwoRunsProcessOneFrameInFour) {
 
 TEST_F(ProcessListsTest, EntityDeletingItselfGetsNoEveryFrameStepAndGoesAtTheDeferredDeletes) {
     auto* first = new cTestEntity();
-    auto* self = new cTestEntity();
+    // A ped's id: the pending-delete flags go by the kind of what is dying.
+    auto* self = new cTestEntity(53);
     auto* last = new cTestEntity();
     self->onProcess = [](cTestEntity& entity) { entity.Delete(false); };
     const cWeakRef selfRef = RefTo(self);

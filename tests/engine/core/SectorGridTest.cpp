@@ -911,8 +911,10 @@ protected:
         return camera;
     }
 
-    static cDrawnEntity& Place(double x, double y, int32_t typeId = 53, uint8_t list = 0) {
-        auto* entity = new cDrawnEntity(typeId, list);
+    // The draw goes by list, not by kind, so the entity answers its own
+    // class's id in whichever list it stands.
+    static cDrawnEntity& Place(double x, double y, uint8_t list = 0) {
+        auto* entity = new cDrawnEntity(cTestEntity::kTypeId, list);
         entity->SetRadius(Units(1.0));
         entity->SetPosition({Units(x), Units(y), 0});
         return *entity;
@@ -926,7 +928,7 @@ protected:
 TEST_F(SectorDrawTest, RunningWorldDrawsEachSeenEntityOnceAndPausedOnePerCamera) {
     using tCameras = std::vector<const cBaseCam*>;
     cDrawnEntity& both = Place(15.0, 60.0);
-    cDrawnEntity& firstOnly = Place(-25.0, 40.0, 45, 4);
+    cDrawnEntity& firstOnly = Place(-25.0, 40.0, 4);
     cDrawnEntity& behind = Place(15.0, -20.0);
     // Row 52 lies outside the window: loaded, but nothing references it.
     const sSectorCell unheldCell = MakeSectorCell(70, 52);

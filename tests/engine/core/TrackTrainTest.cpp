@@ -15,6 +15,7 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/PlayerCamManager.h"
+#include "engine/vehicles/Vehicle.h"
 #include "engine/world/DynamicProp.h"
 #include "engine/world/EntityPools.h"
 #include "engine/world/ParticleManager.h"
@@ -36,6 +37,13 @@ constexpr int32_t U(double v) { return static_cast<int32_t>(v * 4096.0); }
 class cTestPed : public cPed {
 public:
     cTestPed() : cPed(0, 0) {}
+    void Render(const cBaseCam&) override {}
+};
+
+// The vehicle the player sits in: only its facing counts.
+class cTestVehicle : public cVehicle {
+public:
+    cTestVehicle() : cVehicle(4, 0, cVehicle::kTypeId) {}
     void Render(const cBaseCam&) override {}
 };
 
@@ -132,9 +140,9 @@ TEST_F(TrackTrainTest, TheTrainComesTowardsWhereThePlayerLooks) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         mPlayer->SetHeading(c.pedHeading);
-        cTestEntity* vehicle = nullptr;
+        cTestVehicle* vehicle = nullptr;
         if (c.vehicleHeading) {
-            vehicle = new cTestEntity(40);
+            vehicle = new cTestVehicle;
             vehicle->SetPosition(mPlayer->GetPosition());
             vehicle->SetHeading(*c.vehicleHeading);
         }

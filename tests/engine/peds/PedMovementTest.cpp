@@ -45,10 +45,9 @@ public:
     bool climbs = false;
 };
 
-class cTestVehicle : public cPhysical {
+class cTestVehicle : public cWheeledVehicle {
 public:
-    cTestVehicle() : cPhysical(4, 0) {}
-    int32_t GetTypeId() const override { return 45; }
+    cTestVehicle() : cWheeledVehicle(4, 0, cWheeledVehicle::kFirstTypeId) {}
     void Render(const cBaseCam&) override {}
 };
 
