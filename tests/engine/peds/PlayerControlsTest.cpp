@@ -289,7 +289,7 @@ TEST_F(PlayerControlsTest, NoPadWordPostsWhileTheRespawnSequenceRunsOrWithoutALi
 
 TEST_F(PlayerControlsTest, TheControlStepTurnsTheContextIntoPlayerState) {
     sProcessContext context(3);
-    context.aim = 1;
+    context.attackRequest = 1;
     context.movementLock[1] = 1;
     const uint32_t frame = mPlayer->FrameCounter();
     mPlayer->ProcessControls(context, kFixedOne);
@@ -301,7 +301,7 @@ TEST_F(PlayerControlsTest, TheControlStepTurnsTheContextIntoPlayerState) {
     // Still held a frame later: the start stays.
     mPlayer->ProcessEveryFrame();
     sProcessContext next(3);
-    next.aim = 1;
+    next.attackRequest = 1;
     mPlayer->ProcessControls(next, kFixedOne);
     EXPECT_EQ(mPlayer->AimStartFrame(), frame);
     EXPECT_TRUE(mPlayer->HasFreeMovement());
@@ -309,7 +309,7 @@ TEST_F(PlayerControlsTest, TheControlStepTurnsTheContextIntoPlayerState) {
     // Without controls the ped does not aim.
     mPlayer->SetControlsEnabled(false, 0, true);
     sProcessContext disabled(3);
-    disabled.aim = 1;
+    disabled.attackRequest = 1;
     mPlayer->ProcessControls(disabled, kFixedOne);
     EXPECT_EQ(mPlayer->PedFlags() & cPed::kFlagAiming, 0u);
 }
