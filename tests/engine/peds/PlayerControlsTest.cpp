@@ -314,6 +314,42 @@ TEST_F(PlayerControlsTest, TheControlStepTurnsTheContextIntoPlayerState) {
     EXPECT_EQ(mPlayer->PedFlags() & cPed::kFlagAiming, 0u);
 }
 
+// The attack action on foot, through the player's own task and control
+// step, pulls the trigger of the gun in hand.
+TEST_F(PlayerControlsTest, TheAttackActionOnFootFiresTheGunInHand) {
+    constexpr int32_t kPistol = 5;
+    constexpr int32_t kAmmo = 30;
+    ASSERT_EQ(mPlayer->GiveWeapon(kPistol, kAmmo, true), 1);
+    cWeaponInventory& weapons = mPlayer->GetWeaponInventory();
+    ASSERT_EQ(weapons.GetCurrentWeaponType(), kPistol);
+    const auto ammo = [&] { return weapons.GetAmmoInSlot(weapons.CurrentMainSlot()); };
+    // One frame of the player: his tasks fill the context from the pad, his
+    // control step applies it, the every-frame step takes the shot.
+    const auto frame = [&](bool attack) {
+        if (attack) HoldButtons(cPlayerOnFoot::kActionAttack);
+        else ResetPad();
+        sProcessContext context(3);
+        mPlayer->ProcessTasks(context);
+        mPlayer->ProcessControls(context, kFixedOne);
+        mPlayer->ProcessEveryFrame();
+    };
+    for (int32_t i = 0; i < 10; ++i) frame(false);
+    EXPECT_EQ(ammo(), kAmmo) << "no attack, no shot";
+    EXPECT_FALSE(mPlayer->IsAiming());
+
+    frame(true);
+    EXPECT_TRUE(mPlayer->IsAiming());
+    EXPECT_EQ(ammo(), kAmmo - 1) << "the press fires";
+    for (int32_t i = 0; i < 10; ++i) frame(false);
+    EXPECT_EQ(ammo(), kAmmo - 1) << "let go, it stops";
+
+    // Without controls the attack does nothing.
+    mPlayer->SetControlsEnabled(false, 0, true);
+    frame(true);
+    EXPECT_FALSE(mPlayer->IsAiming());
+    EXPECT_EQ(ammo(), kAmmo - 1);
+}
+
 TEST_F(PlayerControlsTest, InputBecomingSuppressedCancelsThePostedEventsOnce) {
     Subscribe(kPlayerEventActionTriggered + 1);
     for (const bool locked : {true, false}) {
