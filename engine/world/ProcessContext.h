@@ -55,7 +55,7 @@ struct sProcessContext {
 
     cWeakRef aimedAt;
 
-    // Requests of the frame. The cameras read the first seven.
+    // Requests of the frame; the cameras read the first seven (the ped aims by attackRequest).
     uint8_t cameraOverride = 0;
     uint8_t moveInput = 0;
     uint8_t secondMove = 0;
