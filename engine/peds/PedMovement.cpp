@@ -261,7 +261,7 @@ int32_t cPed::GetMoveSpeed(const sProcessContext& context) const {
     if (mMovementStyle != 2 && mMovementStyle != 4) {
         const sWeaponInfo& weapon = GetWeaponInfo(mWeapons.GetCurrentWeaponType());
         // Aiming is the ped's alternate movement mode.
-        base = base * (context.aim != 0 ? weapon.altSpeedFactor : weapon.speedFactor) >> kFixedShift;
+        base = base * (context.attackRequest != 0 ? weapon.altSpeedFactor : weapon.speedFactor) >> kFixedShift;
     }
     int64_t v = 0;
     if (IsInWater()) {

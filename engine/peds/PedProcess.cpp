@@ -315,7 +315,7 @@ void cPed::ProcessTasks(sProcessContext& context) { RunTasks(context); }
 // speed is the turn rate towards the context's heading, per frame.
 void cPed::ProcessControls(sProcessContext& context, int32_t speed) {
     mFrameStartPosition = GetMatrix().t;
-    SetPedFlag(kFlagAiming, context.aim != 0);
+    SetPedFlag(kFlagAiming, context.attackRequest != 0);
     SetPedFlag(kFlagMovesItself, context.movesItself == 0);
     SetPedFlag(kFlagFacesAim, context.faceAim == 1);
     mTaskByte = context.taskByte;
@@ -583,7 +583,7 @@ void cPed::ApplyWeaponRequests(sProcessContext& context, cEntity* target) {
     // fire bytes with that vehicle as the firing platform, not as aiming.
     const cEntity* vehicle = GetVehicle();
     const bool seatFire = vehicle != nullptr && context.firingPlatform == vehicle && context.vehicleFireHeld != 0;
-    mWeaponControl.SetTrigger(context.aim != 0 || seatFire);
+    mWeaponControl.SetTrigger(context.attackRequest != 0 || seatFire);
     mWeaponControl.ignore.Assign(context.aimedAt.Get<cEntity>());
     mWeaponControl.options = context.aimModeValid != 0 ? context.aimMode : 0;
     mWeaponControl.optionValid = 1;
@@ -615,12 +615,12 @@ void cPed::UpdateAim(sProcessContext& context, cEntity*& target) {
             target = seen;
             const sFixedVector& at = seen->GetPosition();
             AimAt(at);
-            if (context.aimRangeCheck != 0 && IsWithinDistance(mFrameStartPosition, at, range)) context.fireAllowed = 1;
+            if (context.aimRangeCheck != 0 && IsWithinDistance(mFrameStartPosition, at, range)) context.attackRequest = 1;
         } else {
             mAimDirection = GetForward();
         }
     }
-    if (!mWeapons.CanFire(cWeaponInventory::kMainGroup)) context.fireAllowed = 0;
+    if (!mWeapons.CanFire(cWeaponInventory::kMainGroup)) context.attackRequest = 0;
 }
 
 bool cPed::AimAtNode(sProcessContext& context, sFixedVector& position, cEntity*& entity) {
@@ -631,7 +631,7 @@ bool cPed::AimAtNode(sProcessContext& context, sFixedVector& position, cEntity*&
     AimAt(position);
     context.aimHeading = static_cast<int16_t>(-FixedAtan2(-mAimDirection.x, mAimDirection.y));
     context.aimHeadingValid = 1;
-    if (IsWithinDistance(mFrameStartPosition, position, GetWeaponRange())) context.fireAllowed = 1;
+    if (IsWithinDistance(mFrameStartPosition, position, GetWeaponRange())) context.attackRequest = 1;
     return true;
 }
 

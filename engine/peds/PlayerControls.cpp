@@ -179,12 +179,12 @@ void cPlayer::ProcessControls(sProcessContext& context, int32_t speed) {
     context.fromPlayer = 1;
     if (context.idleReset != 0) mIdleChoice = 0;
 
-    if (context.aim != 0 && mAimHeld == 0) mAimStartFrame = mFrameCounter;
-    mAimHeld = context.aim != 0 ? 1 : 0;
+    if (context.attackRequest != 0 && mAimHeld == 0) mAimStartFrame = mFrameCounter;
+    mAimHeld = context.attackRequest != 0 ? 1 : 0;
 
-    // Without controls the ped does not aim: the context's aiming byte is
-    // what the ped's step takes its aiming flag and trigger from.
-    if (!IsControlsEnabled()) context.aim = 0;
+    // Without controls the ped does not aim: the attack request is what the
+    // ped's step takes its aiming flag and trigger from.
+    if (!IsControlsEnabled()) context.attackRequest = 0;
     mFreeMovement = (context.movementLock[0] == 0 && context.movementLock[1] == 0) ? 1 : 0;
     if (context.walk != 0) speed >>= 1;
 

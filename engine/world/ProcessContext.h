@@ -55,7 +55,7 @@ struct sProcessContext {
 
     cWeakRef aimedAt;
 
-    // Requests of the frame. The cameras read the first seven.
+    // Requests of the frame; the cameras read the first seven (the ped aims by attackRequest).
     uint8_t cameraOverride = 0;
     uint8_t moveInput = 0;
     uint8_t secondMove = 0;
@@ -113,7 +113,6 @@ struct sProcessContext {
     uint8_t aimHeadingValid = 0;
     int16_t aimHeading = 0;
     uint8_t aimRangeCheck = 0;
-    uint8_t fireAllowed = 0;
     uint8_t nextWeapon = 0;
     uint8_t previousWeapon = 0;
     uint8_t fireExtra = 0;
@@ -167,6 +166,10 @@ struct sProcessContext {
     uint8_t pathFollow = 0;
 
     // ----- Attack, fire and lock-on -----
+    // The ped's aiming: its aiming flag, the aiming speed of its weapon and
+    // its trigger. The player's tasks raise it from the attack action; the
+    // ped's own aim step raises it when the aim target lies within its
+    // weapon's range and drops it when the weapon cannot fire.
     uint8_t attackRequest = 0;
     uint8_t attackReleased = 0;
     uint8_t vehicleFireHeld = 0;

@@ -1,7 +1,9 @@
 // The police of the sample city's population: in a new game the zones' mixes
 // give the police their share of the streets, and once the player is wanted
 // at level 2 the population sends police cars into the traffic after him,
-// and police officers on foot, as many as the level allows.
+// and police officers on foot, as many as the level allows. They come for
+// him too: standing there, he is shot down and arrested in the end, and
+// the watch lasts while he is wanted.
 
 #include <gtest/gtest.h>
 
@@ -86,9 +88,11 @@ TEST(PoliceTrafficGameTest, AtWantedLevelTwoPoliceCarsJoinTheTrafficAndOfficersT
     int32_t pursued = -1;
     int32_t walked = -1;
     size_t mostCars = 0;
+    int32_t watched = 0;
     for (int32_t frame = 1; frame <= kWatchFrames; ++frame) {
         run.RunFrame();
-        ASSERT_EQ(player->Wanted().GetLevel(), kWantedLevel) << "frame " << frame;
+        if (player->Wanted().GetLevel() != kWantedLevel) break;
+        watched = frame;
         const sPolice now = watch.See(*player);
         mostCars = std::max(mostCars, now.near);
         for (const cVehicle* car : now.cars) {
@@ -99,6 +103,7 @@ TEST(PoliceTrafficGameTest, AtWantedLevelTwoPoliceCarsJoinTheTrafficAndOfficersT
             if (walked < 0 && !before.onFoot.contains(officer)) walked = frame;
         }
     }
+    EXPECT_GE(watched, kJoinFrames) << "the police got him before their cars had their chance to join";
     EXPECT_GT(joined, 0) << "no police car joined the traffic";
     EXPECT_LE(joined, kJoinFrames);
     EXPECT_GT(pursued, 0) << "none pursued the player";

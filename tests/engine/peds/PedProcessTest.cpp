@@ -615,10 +615,10 @@ protected:
     cTestPed* mOther = nullptr;
 };
 
-TEST_F(PedAimTest, ANodeTargetSetsTheAimHeadingAndAllowsFireWithinRange) {
+TEST_F(PedAimTest, ANodeTargetSetsTheAimHeadingAndFiresWithinRange) {
     const struct {
         int32_t east;
-        uint8_t fireAllowed;
+        uint8_t fires;
     } cases[] = {{Units(10.0), 1}, {Range() - 1, 1}, {Range(), 0}};
     for (const auto& c : cases) {
         sAITarget aim;
@@ -632,7 +632,7 @@ TEST_F(PedAimTest, ANodeTargetSetsTheAimHeadingAndAllowsFireWithinRange) {
         EXPECT_EQ(context.aimHeading, 0x4000);
         EXPECT_NEAR(mPed->GetAimDirection().x, 4096, 2);
         EXPECT_EQ(mPed->GetAimDirection().y, 0);
-        EXPECT_EQ(context.fireAllowed, c.fireAllowed) << c.east;
+        EXPECT_EQ(context.attackRequest, c.fires) << c.east;
     }
 }
 
@@ -646,7 +646,7 @@ TEST_F(PedAimTest, ANodeBoundToAnEntityMakesItTheTargetAndANodeAtThePedAimsSomew
     mPed->UpdateAim(context, target);
     EXPECT_EQ(target, mOther);
     EXPECT_EQ(context.aimHeading, 0);
-    EXPECT_EQ(context.fireAllowed, 1);
+    EXPECT_EQ(context.attackRequest, 1);
 
     sAITarget atThePed;
     atThePed.SetPosition(mPed->GetPosition());
@@ -672,7 +672,7 @@ TEST_F(PedAimTest, WithoutANodeTheConeTargetIsAimedAtAndItsRangeChecked) {
     const struct {
         int32_t north;
         uint8_t rangeCheck;
-        uint8_t fireAllowed;
+        uint8_t fires;
     } cases[] = {{Units(10.0), 1, 1}, {Units(10.0), 0, 0}, {Range() + Units(2.0), 1, 0}};
     for (const auto& c : cases) {
         mOther->SetPosition({0, Units(1.0) + c.north, 0});
@@ -682,7 +682,7 @@ TEST_F(PedAimTest, WithoutANodeTheConeTargetIsAimedAtAndItsRangeChecked) {
         mPed->UpdateAim(cone, target);
         EXPECT_EQ(target, mOther);
         EXPECT_NEAR(mPed->GetAimDirection().y, 4096, 2);
-        EXPECT_EQ(cone.fireAllowed, c.fireAllowed) << c.north << " " << int{c.rangeCheck};
+        EXPECT_EQ(cone.attackRequest, c.fires) << c.north << " " << int{c.rangeCheck};
     }
 }
 
@@ -695,10 +695,12 @@ TEST_F(PedAimTest, AWeaponThatCannotFireWithdrawsTheFire) {
     aim.SetPosition(Units(5.0), Units(1.0), 0);
     sProcessContext context(3);
     context.aimTarget = &aim;
+    // A task's own request goes the same way.
+    context.attackRequest = 1;
     cEntity* target = nullptr;
     mPed->UpdateAim(context, target);
     EXPECT_EQ(context.aimHeadingValid, 1);
-    EXPECT_EQ(context.fireAllowed, 0);
+    EXPECT_EQ(context.attackRequest, 0);
 }
 
 TEST_F(PedAimTest, TheConeRefreshesEverySixteenthFrameUnlessThePedSwimsOrBurns) {
@@ -870,7 +872,7 @@ TEST_F(PedSeatTest, ADriveByNeedsTheRightAndASeatWeapon) {
         mPed->SetDriveByAllowed(c.allowed);
         mPed->GetWeaponControl().projectileTimer = 5;
         sProcessContext context(3);
-        context.aim = 1;
+        context.attackRequest = 1;
         context.aimModeValid = 1;
         context.aimMode = sWeaponControl::kOptionNoSpread;
         mPed->ProcessControls(context, 4000);

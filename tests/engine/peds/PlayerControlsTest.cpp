@@ -289,7 +289,7 @@ TEST_F(PlayerControlsTest, NoPadWordPostsWhileTheRespawnSequenceRunsOrWithoutALi
 
 TEST_F(PlayerControlsTest, TheControlStepTurnsTheContextIntoPlayerState) {
     sProcessContext context(3);
-    context.aim = 1;
+    context.attackRequest = 1;
     context.movementLock[1] = 1;
     const uint32_t frame = mPlayer->FrameCounter();
     mPlayer->ProcessControls(context, kFixedOne);
@@ -301,7 +301,7 @@ TEST_F(PlayerControlsTest, TheControlStepTurnsTheContextIntoPlayerState) {
     // Still held a frame later: the start stays.
     mPlayer->ProcessEveryFrame();
     sProcessContext next(3);
-    next.aim = 1;
+    next.attackRequest = 1;
     mPlayer->ProcessControls(next, kFixedOne);
     EXPECT_EQ(mPlayer->AimStartFrame(), frame);
     EXPECT_TRUE(mPlayer->HasFreeMovement());
@@ -309,9 +309,45 @@ TEST_F(PlayerControlsTest, TheControlStepTurnsTheContextIntoPlayerState) {
     // Without controls the ped does not aim.
     mPlayer->SetControlsEnabled(false, 0, true);
     sProcessContext disabled(3);
-    disabled.aim = 1;
+    disabled.attackRequest = 1;
     mPlayer->ProcessControls(disabled, kFixedOne);
     EXPECT_EQ(mPlayer->PedFlags() & cPed::kFlagAiming, 0u);
+}
+
+// The attack action on foot, through the player's own task and control
+// step, pulls the trigger of the gun in hand.
+TEST_F(PlayerControlsTest, TheAttackActionOnFootFiresTheGunInHand) {
+    constexpr int32_t kPistol = 5;
+    constexpr int32_t kAmmo = 30;
+    ASSERT_EQ(mPlayer->GiveWeapon(kPistol, kAmmo, true), 1);
+    cWeaponInventory& weapons = mPlayer->GetWeaponInventory();
+    ASSERT_EQ(weapons.GetCurrentWeaponType(), kPistol);
+    const auto ammo = [&] { return weapons.GetAmmoInSlot(weapons.CurrentMainSlot()); };
+    // One frame of the player: his tasks fill the context from the pad, his
+    // control step applies it, the every-frame step takes the shot.
+    const auto frame = [&](bool attack) {
+        if (attack) HoldButtons(cPlayerOnFoot::kActionAttack);
+        else ResetPad();
+        sProcessContext context(3);
+        mPlayer->ProcessTasks(context);
+        mPlayer->ProcessControls(context, kFixedOne);
+        mPlayer->ProcessEveryFrame();
+    };
+    for (int32_t i = 0; i < 10; ++i) frame(false);
+    EXPECT_EQ(ammo(), kAmmo) << "no attack, no shot";
+    EXPECT_FALSE(mPlayer->IsAiming());
+
+    frame(true);
+    EXPECT_TRUE(mPlayer->IsAiming());
+    EXPECT_EQ(ammo(), kAmmo - 1) << "the press fires";
+    for (int32_t i = 0; i < 10; ++i) frame(false);
+    EXPECT_EQ(ammo(), kAmmo - 1) << "let go, it stops";
+
+    // Without controls the attack does nothing.
+    mPlayer->SetControlsEnabled(false, 0, true);
+    frame(true);
+    EXPECT_FALSE(mPlayer->IsAiming());
+    EXPECT_EQ(ammo(), kAmmo - 1);
 }
 
 TEST_F(PlayerControlsTest, InputBecomingSuppressedCancelsThePostedEventsOnce) {

@@ -601,10 +601,14 @@ TEST(HesC01BCamera, TheShowdownAngleMovesBy1_16OfTheRemainingTurn) {
 }
 
 // With the player standing still the showdown camera comes to rest.
+// Vevar downs a player who only stands there; this one is proof against
+// his blows, so that he stays where he stands.
 TEST_F(HesC01BTest, TheShowdownCameraComesToRestForAStillPlayer) {
     cHES_C01B* mission = LaunchTo("cHES_C01B::SHOWDOWN");
     ASSERT_NE(mission, nullptr);
-    GetScriptPlayer(0).SetPosition({cHES_C01B::kArenaCentre.x + 20 * kFixedOne, cHES_C01B::kArenaCentre.y, 0});
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    player.SetProofs(true, true, true, true, true, false, true, true, false);
+    player.SetPosition({cHES_C01B::kArenaCentre.x + 20 * kFixedOne, cHES_C01B::kArenaCentre.y, 0});
     sRunner->RunFrames(200);
     const int32_t rested = mission->cameraAngle;
     sRunner->RunFrames(5);
@@ -612,6 +616,7 @@ TEST_F(HesC01BTest, TheShowdownCameraComesToRestForAStillPlayer) {
     const sFixedVector at = GetScriptPlayer(0).GetPosition();
     const int32_t bearing = FixedAtan2(at.x - cHES_C01B::kArenaCentre.x, cHES_C01B::kArenaCentre.y - at.y);
     EXPECT_EQ(cHES_C01B::StepCameraAngle(rested, bearing), rested);
+    player.SetProofs(false, false, false, false, false, false, false, false, false);
     EndRun();
 }
 

@@ -607,8 +607,11 @@ TEST_F(KenA06Test, TheFirstEncounterIsOneOfAToDAndABoxHoldingThePlayerIsPassedOv
 }
 
 // The bar loses 10 every 60 frames until the box is entered; the box's
-// entry fixes the cost of a hit from what is left.
+// entry fixes the cost of a hit from what is left, and the gunmen's shots
+// at the good guy take it off.
 TEST_F(KenA06Test, TheBarCountsDownUntilTheFightAndAHitCostsWhatWasLeft) {
+    // The gunmen open fire on him as the fight starts.
+    constexpr int32_t kHitWithin = 600;
     for (const int32_t left : {260, 200, 40}) {
         SCOPED_TRACE(left);
         cKEN_A06* mission = LaunchTo("cKEN_A06::CreateEncounter");
@@ -625,9 +628,16 @@ TEST_F(KenA06Test, TheBarCountsDownUntilTheFightAndAHitCostsWhatWasLeft) {
         encounter.health = left;
         IntoBox();
         ASSERT_TRUE(AwaitState(encounter, "cEncounter::SaveGuy", 10));
-        EXPECT_EQ(encounter.damagePerHit, cEncounter::DamagePerHit(left));
+        const int32_t hit = encounter.damagePerHit;
+        EXPECT_EQ(hit, cEncounter::DamagePerHit(left));
+        // With a hit worth nothing for a while, only a countdown could move
+        // the bar.
+        encounter.damagePerHit = 0;
         sRunner->RunFrames(cEncounter::kTickFrames * 2);
         EXPECT_EQ(encounter.health, left) << "no countdown once the fight is on";
+        encounter.damagePerHit = hit;
+        ASSERT_TRUE(RunUntil(kHitWithin, [&] { return encounter.health < left; })) << "no gunman hit him";
+        EXPECT_EQ((left - encounter.health) % hit, 0) << "whole hits only: " << encounter.health;
         EndByHand();
     }
 }

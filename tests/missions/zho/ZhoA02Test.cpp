@@ -15,6 +15,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ai/AITask.h"
+#include "engine/ai/TaskManager.h"
+#include "engine/core/EntityCast.h"
+#include "engine/core/ProcessLists.h"
+#include "engine/peds/Ped.h"
+#include "engine/peds/Player.h"
 #include "gui/minigames/BombDisposalApp.h"
 #include "gui/pda/Pda.h"
 #include "missions/main/MissionDirector.h"
@@ -475,6 +481,29 @@ bool StillBeforeTheOutro() {
     cZHO_A02* mission = Mission();
     return mission != nullptr && StateEntries(*mission, "cZHO_A02::State_WaitForOutro") == 0;
 }
+
+// Holding out at a stage, he downs whoever attacks him, as a player does.
+bool TargetsThePlayer(const cPed& ped, const cPlayer& player) {
+    const cTaskManager* tasks = ped.GetActiveTaskList();
+    if (tasks == nullptr) return false;
+    for (int32_t slot = 0; slot < cTaskManager::kSlotCount; ++slot) {
+        for (const iAITask* task = tasks->RunningRoot(slot); task != nullptr; task = task->SubTask()) {
+            if (task->IsTargeting(player)) return true;
+        }
+    }
+    return false;
+}
+bool DownEveryAttacker() {
+    const cPlayer* player = PlayerTable().Get(0);
+    if (player == nullptr) return false;
+    cProcessListIterator walk;
+    for (cEntity* entity = walk.Begin(1u << 0); entity != nullptr; entity = walk.Next()) {
+        auto* ped = EntityCast<cPed>(entity);
+        if (ped != nullptr && ped != player && ped->IsAlive() && TargetsThePlayer(*ped, *player)) ped->SetHealth(0);
+    }
+    return true;
+}
+
 bool ReleaseTheTruck() {
     cZHO_A02* mission = Mission();
     if (mission == nullptr) return false;
@@ -491,8 +520,14 @@ TEST_F(ZhoA02PassTest, TheOutroWaitsWhileATruckIsStillActive) {
     const auto outro = std::ranges::find_if(
         steps, [](const sKitStep& step) { return step.state == "cZHO_A02::State_WaitForOutro"; });
     ASSERT_NE(outro, steps.end());
-    const std::vector<sKitStep> hold = {Await("cStuffHandler::State_Stage4", 120), Frames(200),
-                                        Act(StillBeforeTheOutro), Act(ReleaseTheTruck)};
+    // Held there, he downs the gunmen as they come for him.
+    std::vector<sKitStep> hold = {Await("cStuffHandler::State_Stage4", 120)};
+    for (int32_t i = 0; i < 10; ++i) {
+        hold.push_back(Act(DownEveryAttacker));
+        hold.push_back(Frames(20));
+    }
+    hold.push_back(Act(StillBeforeTheOutro));
+    hold.push_back(Act(ReleaseTheTruck));
     steps.insert(outro, hold.begin(), hold.end());
     cMissionKit kit(*sRunner);
     const std::vector<std::string> failures = WithoutDesignedDifferences(kit.RunPass(Steps(steps, {true, 0, 0})));

@@ -1,0 +1,77 @@
+// The police against a player on foot at wanted level 3 on the sample
+// city's streets: he is past arresting, so the officers that come after him
+// attack him (their arrest task's attack, with the gun they draw for it)
+// and their shots hurt him.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "engine/ai/AITask.h"
+#include "engine/ai/ArrestOnFoot.h"
+#include "engine/ai/TaskManager.h"
+#include "engine/core/Entity.h"
+#include "engine/core/EntityCast.h"
+#include "engine/peds/Ped.h"
+#include "engine/peds/PedInfo.h"
+#include "engine/peds/Player.h"
+#include "platform/ios/InputScript.h"
+#include "tests/game/ScriptedRun.h"
+
+namespace {
+
+// Above level 2 the police may not arrest him unless a script lets them.
+constexpr int32_t kWantedLevel = 3;
+// The officers walk with the night stick and draw the pistol on a target
+// they may not arrest.
+constexpr int32_t kPistol = 5;
+// A police car is out within five population periods (test_police_traffic)
+// and its officers have to come up to him; far more is no attack at all.
+constexpr int32_t kWatchFrames = 1200;
+
+bool RunsAnArrest(const cPed& ped) {
+    const cTaskManager* tasks = ped.GetActiveTaskList();
+    if (tasks == nullptr) return false;
+    for (int32_t slot = 0; slot < cTaskManager::kSlotCount; ++slot) {
+        for (const iAITask* task = tasks->RunningRoot(slot); task != nullptr; task = task->SubTask()) {
+            if (task->GetTypeTag() == &cArrestOnFoot::kTypeTag) return true;
+        }
+    }
+    return false;
+}
+
+TEST(PoliceFireGameTest, AtWantedLevelThreeTheOfficersShootAPlayerOnFoot) {
+    cInputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("", error)) << error;
+    cScriptedRun run(script);
+    ASSERT_TRUE(run.Start(error)) << error;
+    cPlayer* player = PlayerTable().Get(0);
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(player->GetVehicle(), nullptr) << "he starts on foot";
+    player->Wanted().SetLevel(kWantedLevel, false, false);
+
+    // The car that brings the officers may knock him as it pulls up: only a
+    // shot counts.
+    const cPed* shooter = nullptr;
+    int32_t shotAt = -1;
+    uint8_t health = player->GetHealth();
+    for (int32_t frame = 1; frame <= kWatchFrames && shooter == nullptr; ++frame) {
+        run.RunFrame();
+        const bool hurt = player->GetHealth() < health;
+        health = player->GetHealth();
+        if (!hurt || player->GetLastDamageType() != kDamageBullet) continue;
+        shooter = EntityCast<cPed>(player->GetLastDamagedBy());
+        ASSERT_NE(shooter, nullptr) << "frame " << frame << ": a shot from no ped";
+        shotAt = frame;
+    }
+    ASSERT_NE(shooter, nullptr) << "no shot hurt him in " << kWatchFrames << " frames";
+    EXPECT_EQ(shooter->GetPedType(), kPolicePedType) << "frame " << shotAt;
+    EXPECT_EQ(shooter->GetVehicle(), nullptr) << "an officer on foot";
+    EXPECT_TRUE(RunsAnArrest(*shooter)) << "the police's own arrest task attacks";
+    EXPECT_EQ(shooter->GetWeaponInventory().GetCurrentWeaponType(), kPistol);
+    EXPECT_TRUE(player->IsAlive());
+}
+
+}  // namespace
