@@ -213,10 +213,10 @@ sFixedVector DummyAt() {
 // drive there stands in for itself), then at the dummy the punches with a
 // finger held on the game (the keys' pad takes it as the attack button),
 // the roundhouse kicks with the finger put down as he runs at the dummy,
-// and the flying kicks with the special move (the shoulder key and Space)
-// and the finger held through each kick, until Ling moves the lesson on to
-// the pistol.
-TEST_F(PlayThroughMiniGamesTest, KenA02sDojoTrainingIsPassedByTheKeys) {
+// the flying kicks with the special move (the shoulder key and Space) and
+// the finger held through each kick, then the pistol, until the dummy
+// breaks and Ling leads him out of the dojo.
+TEST_F(PlayThroughMiniGamesTest, KenA02sDojoTrainingIsPassedOnTheKeys) {
     using namespace kena02;
     ASSERT_TRUE(StartMission(kMissionId));
     ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return KenA02State() == "cKEN_A02::GetToDojo"; })) << KenA02State();
@@ -248,7 +248,7 @@ TEST_F(PlayThroughMiniGamesTest, KenA02sDojoTrainingIsPassedByTheKeys) {
     // (so that he comes to it running straight at the dummy), the finger
     // put down as he comes up to it.
     const sFixedVector runUp{dummy.x + 14 * kUnit, dummy.y, 0};
-    const sFixedVector runFrom{dummy.x + 9 * kUnit, dummy.y, 0};
+    const sFixedVector runFrom{dummy.x + 10 * kUnit, dummy.y, 0};
     constexpr int32_t kTries = 10;
     for (int32_t run = 0; run < kTries && KenA02State() == "cKEN_A02::CountRoundhouse"; ++run) {
         mPlay.WalkTo(runUp, kUnit, 300);
@@ -274,7 +274,25 @@ TEST_F(PlayThroughMiniGamesTest, KenA02sDojoTrainingIsPassedByTheKeys) {
         mPlay.TouchUp(fingerX, fingerY);
         mPlay.Frames(5);
     }
-    EXPECT_TRUE(mPlay.Until(120, [] { return KenA02State() == "cKEN_A02::WaitStartPistolCutscene"; }))
+    ASSERT_TRUE(mPlay.Until(120, [] { return KenA02State() == "cKEN_A02::WaitStartPistolCutscene"; }))
+        << KenA02State();
+
+    // The pistol: picked up where Ling's scene leaves it (it comes to his
+    // hand), then fired at the dummy from across the floor, the finger
+    // held, until it breaks and Ling leads him out to the dumpster.
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [this] {
+        return KenA02State() == "cKEN_A02::CollectPistol" && mPlay.HasControl();
+    })) << KenA02State();
+    ASSERT_TRUE(mPlay.WalkTo(kPistolSpot, kUnit / 2, 600)) << Where();
+    ASSERT_TRUE(mPlay.Until(600, [] { return KenA02State() == "cKEN_A02::CountShots"; })) << KenA02State();
+    mPlay.WalkTo(runUp, kUnit, 300);
+    mPlay.WalkTo(runFrom, kUnit / 4, 300);
+    mPlay.WalkUntil(dummy, 200, [&] { return mPlay.IsNear(dummy, 8 * kUnit); });
+    mPlay.Frames(15);
+    mPlay.TouchDown(fingerX, fingerY);
+    EXPECT_TRUE(mPlay.Until(400, [] { return KenA02State() != "cKEN_A02::CountShots"; })) << Where();
+    mPlay.TouchUp(fingerX, fingerY);
+    EXPECT_TRUE(mPlay.Until(kIntroFrames, [] { return KenA02State() == "cKEN_A02::GetToDumpster"; }))
         << KenA02State();
 }
 
