@@ -459,7 +459,7 @@ void cPlayerOnFoot::RunAttackButton(sTaskContext& context, const sFrame& frame) 
         StartSubTask(context, new cAnimation(kPunchKind, &player, sFixedVector{}, 0, 0));
         out.attackRequest = 0;
     }
-    if (SubTask() == nullptr && player.OnFootState().moveState == 2 && !inWater &&
+    if (SubTask() == nullptr && player.OnFootState().moveState == cPlayer::sOnFootState::kMoveRunningBlow && !inWater &&
         (frame.weaponType == 0 || frame.weaponType == 1 || frame.weaponType == 2)) {
         const sFixedVector& velocity = player.GetVelocity();
         const double horizontal = std::hypot(static_cast<double>(velocity.x), static_cast<double>(velocity.y));

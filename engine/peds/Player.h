@@ -518,6 +518,10 @@ public:
     // fall check, the move state whose value 2 turns an attack into a
     // running blow, and the idle block).
     struct sOnFootState {
+        // The move state's running blow: the control step's answer to an
+        // attack asked for while running or sprinting on foot.
+        static constexpr uint8_t kMoveStill = 0;
+        static constexpr uint8_t kMoveRunningBlow = 2;
         uint8_t gestureCountdown = 0;
         uint8_t weapon17Lock = 0;
         uint8_t secondGround = 0;

@@ -63,6 +63,9 @@ constexpr std::array<sCompassAxis, 4> kCompassAxes = {{
     {-kFixedOne, 0},
 }};
 
+// Running (2) and sprinting (3) paces.
+constexpr uint8_t kRunSpeedIndex = 2;
+
 // An aim mode that keeps the automatic acquisition off unless insisted on.
 constexpr uint8_t kAimModesWithoutAcquisition[] = {1, 2};
 // Headings further apart than 2 degrees end the tracking of a free aim.
@@ -185,6 +188,11 @@ void cPlayer::ProcessControls(sProcessContext& context, int32_t speed) {
     // Without controls the ped does not aim: the attack request is what the
     // ped's step takes its aiming flag and trigger from.
     if (!IsControlsEnabled()) context.attackRequest = 0;
+    // An attack asked for on the run is the running blow the on-foot task
+    // plays next frame: the pace is the one he ran at up to this frame.
+    const bool running = GetVehicle() == nullptr && GetSpeedIndex() >= kRunSpeedIndex;
+    mOnFoot.moveState =
+        running && context.attackRequest != 0 ? sOnFootState::kMoveRunningBlow : sOnFootState::kMoveStill;
     mFreeMovement = (context.movementLock[0] == 0 && context.movementLock[1] == 0) ? 1 : 0;
     if (context.walk != 0) speed >>= 1;
 

@@ -40,6 +40,8 @@ public:
         kKeyDown = 43,     // S
         kKeyRight = 44,    // D
         kKeyDrive = 54,    // Space: drives a vehicle
+        kKeySprint = 54,   // Space on foot: sprints
+        kKeyShoulder = 66, // Q: the left shoulder, with Space on foot the special move
         kKeyBrake = 68,    // F: brakes, then reverses
         kKeySteerLeft = 81,
         kKeySteerRight = 82,

@@ -2,9 +2,9 @@
 // that open them: from a game with the missions before each passed (a save
 // of the game's own stands for them), he walks into the mission's marker,
 // does what it asks on the keys until its screen opens, plays the screen by
-// touch, and the mission goes on past it. Drives stand in for themselves.
-// Nothing here is made in the world: the truck, its car and the people are
-// the missions' own.
+// touch, and the mission goes on past it; and the dojo's training, fought
+// on the keys. Drives stand in for themselves. Nothing here is made in the
+// world: the truck, its car, the dummy and the people are the missions' own.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 #include "gui/minigames/HotWiringApp.h"
 #include "gui/minigames/WinchingApp.h"
 #include "missions/hes/hesa01.h"
+#include "missions/ken_a/kena02.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionLauncher.h"
 #include "missions/main/MissionRecords.h"
@@ -28,6 +29,7 @@
 #include "script/runtime/ScriptProbe.h"
 #include "tests/game/PlayThrough.h"
 #include "tests/game/PlayThroughMissions.h"
+#include "tests/gui/minigames/MiniGameHands.h"
 
 namespace {
 
@@ -155,6 +157,105 @@ TEST_F(PlayThroughMiniGamesTest, HesA01sTruckIsJackedAndItsCarWinchedOffByTouch)
     ASSERT_TRUE(mPlay.Until(120, [] { return IsScreenUp(Gui::cHotWiringApp::kAppId); })) << HesA01State();
     EXPECT_TRUE(mPlay.HotWire());
     EXPECT_TRUE(mPlay.Until(60, [] { return HesA01State() == "cHES_A01::GetOneStar"; })) << HesA01State();
+}
+
+
+
+
+kena02::cKEN_A02* KenA02() { return KenA02Process(); }
+std::string_view KenA02State() { return StateOf(KenA02()); }
+
+// The dummy of the dojo's training, where it stands.
+sFixedVector DummyAt() {
+    const kena02::cKEN_A02* mission = KenA02();
+    return mission != nullptr && mission->dummy.prop.IsValid() ? mission->dummy.prop.GetPosition() : sFixedVector{};
+}
+
+// KEN_A02's dojo trained as a player trains: into the dojo on foot (the
+// drive there stands in for itself), then at the dummy the punches with a
+// finger held on the game (the keys' pad takes it as the attack button),
+// the roundhouse kicks with the finger put down as he runs at the dummy,
+// the flying kicks with the special move (the shoulder key and Space) and
+// the finger held through each kick, then the pistol, until the dummy
+// breaks and Ling leads him out of the dojo.
+TEST_F(PlayThroughMiniGamesTest, KenA02sDojoTrainingIsPassedOnTheKeys) {
+    using namespace kena02;
+    ASSERT_TRUE(StartMission(kMissionId));
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return KenA02State() == "cKEN_A02::GetToDojo"; })) << KenA02State();
+    ASSERT_TRUE(mPlay.Until(300, [this] { return mPlay.HasControl(); }));
+    mPlay.Player().SetPosition({kDojoPoint.x, kDojoPoint.y + 10 * kUnit, 0});
+    mPlay.Frames(40);
+    ASSERT_TRUE(mPlay.WalkUntil(kDojoPoint, 900, [] { return KenA02State() != "cKEN_A02::GetToDojo"; })) << Where();
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return KenA02State() == "cKEN_A02::CountPunches"; })) << KenA02State();
+    ASSERT_TRUE(mPlay.Until(300, [this] { return mPlay.HasControl(); }));
+    const sFixedVector dummy = DummyAt();
+    float fingerX = 0.0f;
+    float fingerY = 0.0f;
+    LayoutPointOnScreen(700.0f, 300.0f, fingerX, fingerY);
+    // Up to the dummy and turned to it, standing.
+    const auto standAtDummy = [&] {
+        EXPECT_TRUE(mPlay.WalkTo(dummy, 5 * kUnit / 2, 600)) << Where();
+        mPlay.TurnTowards(cPlayThrough::HeadingFrom(mPlay.PlayerPosition(), dummy), 60);
+        mPlay.Frames(15);
+    };
+
+    // Punches: the finger held until Ling has seen enough.
+    standAtDummy();
+    mPlay.TouchDown(fingerX, fingerY);
+    EXPECT_TRUE(mPlay.Until(600, [] { return KenA02State() != "cKEN_A02::CountPunches"; })) << Where();
+    mPlay.TouchUp(fingerX, fingerY);
+    ASSERT_TRUE(mPlay.Until(120, [] { return KenA02State() == "cKEN_A02::CountRoundhouse"; })) << KenA02State();
+
+    // Roundhouse kicks: back across the floor and along the line he runs on
+    // (so that he comes to it running straight at the dummy), the finger
+    // put down as he comes up to it.
+    const sFixedVector runUp{dummy.x + 14 * kUnit, dummy.y, 0};
+    const sFixedVector runFrom{dummy.x + 10 * kUnit, dummy.y, 0};
+    constexpr int32_t kTries = 10;
+    for (int32_t run = 0; run < kTries && KenA02State() == "cKEN_A02::CountRoundhouse"; ++run) {
+        mPlay.WalkTo(runUp, kUnit, 300);
+        mPlay.WalkTo(runFrom, kUnit / 4, 300);
+        mPlay.WalkUntil(dummy, 200, [&] { return mPlay.IsNear(dummy, 7 * kUnit / 2); });
+        mPlay.TouchDown(fingerX, fingerY);
+        mPlay.Frames(30);
+        mPlay.TouchUp(fingerX, fingerY);
+        mPlay.Frames(5);
+    }
+    ASSERT_TRUE(mPlay.Until(120, [] { return KenA02State() == "cKEN_A02::CountFlyKicks"; })) << KenA02State();
+
+    // Flying kicks: standing at the dummy, the finger down, then the
+    // shoulder key held and Space pressed.
+    standAtDummy();
+    for (int32_t kick = 0; kick < kTries && KenA02State() == "cKEN_A02::CountFlyKicks"; ++kick) {
+        mPlay.TouchDown(fingerX, fingerY);
+        mPlay.Frames(3);
+        mPlay.Hold(cPlayThrough::kKeyShoulder, true);
+        mPlay.Press(cPlayThrough::kKeySprint);
+        mPlay.Hold(cPlayThrough::kKeyShoulder, false);
+        mPlay.Frames(30);
+        mPlay.TouchUp(fingerX, fingerY);
+        mPlay.Frames(5);
+    }
+    ASSERT_TRUE(mPlay.Until(120, [] { return KenA02State() == "cKEN_A02::WaitStartPistolCutscene"; }))
+        << KenA02State();
+
+    // The pistol: picked up where Ling's scene leaves it (it comes to his
+    // hand), then fired at the dummy from across the floor, the finger
+    // held, until it breaks and Ling leads him out to the dumpster.
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [this] {
+        return KenA02State() == "cKEN_A02::CollectPistol" && mPlay.HasControl();
+    })) << KenA02State();
+    ASSERT_TRUE(mPlay.WalkTo(kPistolSpot, kUnit / 2, 600)) << Where();
+    ASSERT_TRUE(mPlay.Until(600, [] { return KenA02State() == "cKEN_A02::CountShots"; })) << KenA02State();
+    mPlay.WalkTo(runUp, kUnit, 300);
+    mPlay.WalkTo(runFrom, kUnit / 4, 300);
+    mPlay.WalkUntil(dummy, 200, [&] { return mPlay.IsNear(dummy, 8 * kUnit); });
+    mPlay.Frames(15);
+    mPlay.TouchDown(fingerX, fingerY);
+    EXPECT_TRUE(mPlay.Until(400, [] { return KenA02State() != "cKEN_A02::CountShots"; })) << Where();
+    mPlay.TouchUp(fingerX, fingerY);
+    EXPECT_TRUE(mPlay.Until(kIntroFrames, [] { return KenA02State() == "cKEN_A02::GetToDumpster"; }))
+        << KenA02State();
 }
 
 }  // namespace

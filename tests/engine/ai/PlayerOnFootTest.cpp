@@ -407,6 +407,56 @@ TEST_F(PlayerOnFootTest, AFastFallStartsTheFallAnimation) {
     }
 }
 
+// The two kicks: the special move is the flying kick, an attack on the run
+// (the move state the control step leaves) the roundhouse; each plays its
+// move on the player's body, 413 and 407 of his animation set, and an attack
+// held through the kick stays the weapon's, so its blow lands as the kick.
+TEST_F(PlayerOnFootTest, TheSpecialMoveIsTheFlyingKickAndARunningBlowTheRoundhouse) {
+    constexpr int32_t kFlyingKick = 413;
+    constexpr int32_t kRoundhouse = 407;
+    constexpr int32_t kNoKick = -1;
+    constexpr int32_t kBat = 2;
+    constexpr int32_t kPistol = 5;
+    struct sCase {
+        const char* name;
+        int32_t action;
+        uint8_t moveState;
+        int32_t weapon;
+        int32_t kind;
+        int32_t move;
+    };
+    const sCase cases[] = {
+        {"special move", cPlayerOnFoot::kActionSpecial, 0, cWeaponInventory::kFist, 20, kFlyingKick},
+        {"running blow, fists", cPlayerOnFoot::kActionAttack, 2, cWeaponInventory::kFist, 19, kRoundhouse},
+        {"running blow, bat", cPlayerOnFoot::kActionAttack, 2, kBat, 19, kRoundhouse},
+        {"running blow, pistol", cPlayerOnFoot::kActionAttack, 2, kPistol, kNoKick, 0},
+        {"standing attack", cPlayerOnFoot::kActionAttack, 0, cWeaponInventory::kFist, kNoKick, 0},
+    };
+    ASSERT_EQ(mPlayer->GetPedVariant(), 1) << "the player's moves are those of animation set 1";
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        iAITask::DeleteChain(mTask);
+        mTask = new cPlayerOnFoot();
+        mPads.ClearActions(0);
+        cWeaponInventory& weapons = mPlayer->GetWeaponInventory();
+        if (c.weapon != cWeaponInventory::kFist) weapons.GiveWeapon(c.weapon, -1);
+        weapons.SelectWeapon(c.weapon);
+        mPlayer->OnFootState().moveState = c.moveState;
+        Frame({c.action});
+        if (c.kind == kNoKick) {
+            EXPECT_EQ(mTask->SubTask(), nullptr);
+            continue;
+        }
+        ASSERT_TRUE(SubTaskIs(cAnimation::kTypeTag));
+        EXPECT_EQ(static_cast<const cAnimation*>(mTask->SubTask())->Kind(), c.kind);
+        EXPECT_EQ(mOut.attackRequest, 0) << "the kick takes the frame's attack";
+        mPlayer->OnFootState().moveState = 0;
+        Frame({cPlayerOnFoot::kActionAttack});
+        EXPECT_EQ(mPlayer->UpperModel().Animation(), c.move);
+        EXPECT_EQ(mOut.attackRequest, 1) << "the attack held through the kick is the blow's";
+    }
+}
+
 // The blows at the nearest ped: the player's road context tracks him among
 // the peds near him, nearest of all.
 class PlayerOnFootBlowTest : public PlayerOnFootTest {

@@ -7,7 +7,10 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/ai/AITaskPool.h"
@@ -24,6 +27,7 @@
 #include "engine/peds/PlayerListener.h"
 #include "engine/peds/VehicleBomb.h"
 #include "engine/renderer/BaseCam.h"
+#include "engine/renderer/PedSpriteModel.h"
 #include "engine/world/DynamicProp.h"
 #include "engine/world/ProcessContext.h"
 #include "engine/world/PropManager.h"
@@ -33,6 +37,7 @@
 #include "tests/engine/peds/PlayerInputDoubles.h"
 #include "tests/engine/vehicles/VehicleRecordBytes.h"
 #include "tests/engine/world/PropTestSupport.h"
+#include "tools/sampledata/PedSpriteWriter.h"
 
 namespace {
 
@@ -48,6 +53,13 @@ class cTestPed : public cPed {
 public:
     cTestPed() : cPed(0, 0) {}
     void Render(const cBaseCam&) override {}
+};
+
+// Takes the blows without falling.
+class cPunchBag : public cTestPed {
+public:
+    void OnDamaged(const sDamageInfo&) override { ++blows; }
+    int32_t blows = 0;
 };
 
 class cTestVehicle : public cVehicle {
@@ -348,6 +360,120 @@ TEST_F(PlayerControlsTest, TheAttackActionOnFootFiresTheGunInHand) {
     frame(true);
     EXPECT_FALSE(mPlayer->IsAiming());
     EXPECT_EQ(ammo(), kAmmo - 1);
+}
+
+// An attack asked for while running or sprinting on foot is the running
+// blow the on-foot task plays next; at a walk, without the attack, in a
+// vehicle or without controls it is none, and it lasts only its frame.
+TEST_F(PlayerControlsTest, AnAttackOnTheRunIsTheRunningBlow) {
+    struct sCase {
+        const char* name;
+        uint8_t speedIndex;
+        bool attack;
+        bool inVehicle;
+        bool controls;
+        uint8_t moveState;
+    };
+    const sCase cases[] = {
+        {"running", 2, true, false, true, cPlayer::sOnFootState::kMoveRunningBlow},
+        {"sprinting", 3, true, false, true, cPlayer::sOnFootState::kMoveRunningBlow},
+        {"walking", 1, true, false, true, cPlayer::sOnFootState::kMoveStill},
+        {"running, no attack", 2, false, false, true, cPlayer::sOnFootState::kMoveStill},
+        {"in a vehicle", 2, true, true, true, cPlayer::sOnFootState::kMoveStill},
+        {"without controls", 2, true, false, false, cPlayer::sOnFootState::kMoveStill},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        mPlayer->SetControlsEnabled(c.controls, 0, true);
+        if (c.inVehicle) EnterVehicle(0);
+        mPlayer->SetSpeedIndex(c.speedIndex);
+        sProcessContext context(3);
+        context.attackRequest = c.attack ? 1 : 0;
+        mPlayer->ProcessControls(context, kFixedOne);
+        EXPECT_EQ(mPlayer->OnFootState().moveState, c.moveState);
+        sProcessContext next(3);
+        mPlayer->ProcessControls(next, kFixedOne);
+        EXPECT_EQ(mPlayer->OnFootState().moveState, cPlayer::sOnFootState::kMoveStill) << "one frame's";
+        if (c.inVehicle) mPlayer->SetVehicle(nullptr, false);
+    }
+}
+
+// The player's moves as the sample data draws them: each kick plays for as
+// long as its animation has frames.
+class PlayerMovesTest : public PlayerControlsTest {
+protected:
+    void SetUp() override {
+        PlayerControlsTest::SetUp();
+        std::ifstream in(std::string(MVK_SAMPLE_PAK_SOURCES) + "/peds/ped-sprites.txt", std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<uint8_t> table;
+        std::string error;
+        ASSERT_TRUE(ConvertPedSpriteText(text, table, &error)) << error;
+        PedSpriteAnimations().SetData(table);
+    }
+    void TearDown() override {
+        PedSpriteAnimations().Clear();
+        PlayerControlsTest::TearDown();
+    }
+};
+
+// The kicks as he plays them: the on-foot task starts the move, the control
+// step takes its animation onto his body and pulls the trigger of the attack
+// held through it, and the fist's blow lands as the move's word. An attack
+// on the run is a punch as it is asked for, then the roundhouse.
+TEST_F(PlayerMovesTest, APlayersLandedKicksPostTheWordsOfTheirMoves) {
+    struct sCase {
+        const char* name;
+        int32_t firstAction;
+        uint8_t speedIndex;
+        std::vector<uint32_t> words;
+    };
+    const sCase cases[] = {
+        {"flying kick", cPlayerOnFoot::kActionSpecial, 0, {kPlayerEventBodyContact413}},
+        {"roundhouse", cPlayerOnFoot::kActionAttack, 2, {kPlayerEventBodyContact, kPlayerEventBodyContact407}},
+    };
+    mPlayer->SetForward({0, kFixedOne, 0});
+    mPlayer->SetAlive();
+    mPlayer->SetEnabled(true);
+    auto* victim = Own(new cPunchBag);
+    victim->SetPosition({mStart.x, mStart.y + Units(3.0), 0});
+    victim->SetAlive();
+    victim->SetEnabled(true);
+    for (const uint8_t word : {kPlayerEventBodyContact413, kPlayerEventBodyContact407, kPlayerEventBodyContact}) {
+        Subscribe(word);
+    }
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        mPads.ClearActions(0);
+        mHandler->calls.clear();
+        victim->blows = 0;
+        auto* task = new cPlayerOnFoot();
+        const auto frame = [&](std::initializer_list<int32_t> held) {
+            mPads.HoldActions(0, held);
+            sProcessContext record(3);
+            sTaskContext context;
+            context.ped = mPlayer;
+            context.task = task;
+            context.root = task;
+            sTaskResult result;
+            result.record = &record;
+            task->Process(context, result);
+            mPlayer->ProcessControls(record, kFixedOne);
+            mPlayer->ProcessEveryFrame();
+            DispatchEvents();
+        };
+        mPlayer->SetSpeedIndex(c.speedIndex);
+        frame({c.firstAction});
+        for (int32_t i = 0; i < 60 && mHandler->calls.size() < c.words.size(); ++i) {
+            frame({cPlayerOnFoot::kActionAttack});
+        }
+        EXPECT_EQ(mHandler->calls, c.words);
+        EXPECT_EQ(victim->blows, static_cast<int32_t>(c.words.size()));
+        // The attack let go, the fist cools down, and the move is over.
+        for (int32_t i = 0; i < 30; ++i) frame({});
+        iAITask::DeleteChain(task);
+        DispatchEvents();
+    }
 }
 
 TEST_F(PlayerControlsTest, InputBecomingSuppressedCancelsThePostedEventsOnce) {
