@@ -159,9 +159,6 @@ TEST_F(PlayThroughMiniGamesTest, HesA01sTruckIsJackedAndItsCarWinchedOffByTouch)
     EXPECT_TRUE(mPlay.Until(60, [] { return HesA01State() == "cHES_A01::GetOneStar"; })) << HesA01State();
 }
 
-
-
-
 kena02::cKEN_A02* KenA02() { return KenA02Process(); }
 std::string_view KenA02State() { return StateOf(KenA02()); }
 
