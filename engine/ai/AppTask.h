@@ -50,8 +50,7 @@ public:
     virtual uint8_t OnAppRequested(sTaskContext& context);
     // Only while the PDA shows this task's app: the HUD message goes with a
     // screen of its own unless a death or arrest sequence runs, and the PDA
-    // returns to the HUD unless it is switching to another app already
-    // (the switch still bringing this app in is no such switch).
+    // returns to the HUD unless it is switching already.
     virtual void CloseApp();
 
     // A task handed in from outside (an animation to play over the app)
