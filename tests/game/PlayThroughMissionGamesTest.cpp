@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,7 +21,6 @@
 #include "gui/minigames/MolotovManager.h"
 #include "gui/minigames/SmashElectronicLockApp.h"
 #include "missions/bik_b/bikb02.h"
-#include "missions/jao/JaoA01.h"
 #include "missions/ken_a/kena04.h"
 #include "missions/ken_a/kena07.h"
 #include "missions/ken_a/kena07cars.h"
@@ -140,99 +138,6 @@ TEST_F(PlayThroughMissionGamesTest, KenA07SendsThePlayerToTheGatesLockWhoseScree
     EXPECT_TRUE(mPlay.Until(120, [] { return cPlayThrough::IsObjectiveUp(kTextGetTruck); }))
         << StateOf(KenA07Process());
 }
-
-jaoa01::cJAO_A01* JaoA01() { return SlotMissionMain<jaoa01::cJAO_A01>(jaoa01::kDescriptor); }
-
-std::string_view JaoA01State() { return StateOf(JaoA01()); }
-
-std::string_view RivalCarState() {
-    const jaoa01::cJAO_A01* mission = JaoA01();
-    return mission != nullptr ? StateOf(&mission->target) : std::string_view();
-}
-
-// JAO_A01 sends him after a rival's car: he takes the car the mission
-// leaves him, tails the rival along its route until its driver parks and
-// walks off, gets into it and drives it into Bao's garage, where the
-// engine sabotage screen opens. The drives stand in for themselves: to the
-// rival's garage, the tail (fallen back, his car is put on the rival's
-// route a way behind it), and the drive to Bao's.
-TEST_F(PlayThroughMissionGamesTest, JaoA01sStolenCarDrivenIntoBaosGarageOpensTheEngineSabotageScreen) {
-    using namespace jaoa01;
-    ASSERT_TRUE(StartMission(kMissionId));
-    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return JaoA01State() == "cJAO_A01::GoToRivalGarage"; }))
-        << JaoA01State();
-    cJAO_A01* mission = JaoA01();
-    ASSERT_NE(mission, nullptr);
-    // The car the mission leaves him by the spot.
-    auto* own = dynamic_cast<cVehicle*>(mission->spareCar.GetEntity());
-    ASSERT_NE(own, nullptr) << "a car by the spot";
-    ASSERT_TRUE(mPlay.WalkTo(own->GetPosition(), 4 * kUnit, 900)) << "walked to the car";
-    ASSERT_TRUE(mPlay.GetIn(600)) << "got into it";
-    ASSERT_EQ(mPlay.Player().GetVehicle(), own);
-
-    // The drive to the rival's garage: on the road his car takes out of it,
-    // a little way behind it.
-    auto* rival = dynamic_cast<cVehicle*>(mission->target.car.GetEntity());
-    ASSERT_NE(rival, nullptr);
-    mPlay.PutVehicleAt(*own, {480 * kUnit, -430 * kUnit, 0}, 90);
-    ASSERT_TRUE(mPlay.Until(300, [] { return RivalCarState() == "cMissionTargetVehicle::FollowRoute"; }))
-        << "the rival drives off: " << JaoA01State() << " / " << RivalCarState();
-
-    // The tail, a stretch at a time.
-    constexpr int32_t kStretchFrames = 20;
-    constexpr int32_t kTailFrames = 6000;
-    const auto tailing = [] {
-        const std::string_view state = RivalCarState();
-        return state == "cMissionTargetVehicle::FollowRoute" || state == "cMissionTargetVehicle::UpdateRoute";
-    };
-    // He keeps back out of the driver's sight and well within his reach:
-    // fallen behind, he comes up to the route's last point at least the
-    // gap behind the rival.
-    constexpr int64_t kGap = 30 * kUnit;
-    constexpr int64_t kFallenBehind = 110 * kUnit;
-    const auto distance = [](const sFixedVector& a, const sFixedVector& b) {
-        return static_cast<int64_t>(std::hypot(double(a.x) - b.x, double(a.y) - b.y));
-    };
-    for (int32_t frame = 0; frame < kTailFrames && tailing(); frame += kStretchFrames) {
-        const int32_t index = std::min(mission->target.index, kRoutePoints - 1);
-        if (distance(own->GetPosition(), rival->GetPosition()) > kFallenBehind) {
-            for (int32_t back = index - 1; back >= 0; --back) {
-                const sFixedVector& from = mission->target.points[static_cast<size_t>(back)];
-                if (distance(from, rival->GetPosition()) < kGap) continue;
-                const sFixedVector& towards = mission->target.points[static_cast<size_t>(back + 1)];
-                mPlay.PutVehicleAt(*own, from, cPlayThrough::HeadingFrom(from, towards) * 360 / 65536);
-                break;
-            }
-        }
-        mPlay.Frames(kStretchFrames);
-    }
-    // The rival parks at the route's end and his driver walks off: near him
-    // the player would be seen, so he waits for him to go.
-    ASSERT_TRUE(mPlay.Until(1800, [mission] {
-        return RivalCarState() == "cMissionTargetVehicle::DeletePed" && !mission->target.driver.IsValid();
-    })) << "the driver walked off: " << JaoA01State() << " / " << RivalCarState();
-
-    // Out of his own car and up to the rival's, which he may take as he
-    // comes near; in.
-    ASSERT_TRUE(mPlay.GetOut(300));
-    ASSERT_TRUE(mPlay.WalkTo(rival->GetPosition(), 4 * kUnit, 1500)) << "walked to the rival's car";
-    EXPECT_EQ(JaoA01State(), "cJAO_A01::StealCar") << "near the parked car, he may take it";
-    ASSERT_TRUE(mPlay.GetIn(600)) << "got into the rival's car";
-    ASSERT_EQ(mPlay.Player().GetVehicle(), rival);
-    ASSERT_TRUE(mPlay.Until(300, [] { return JaoA01State() == "cJAO_A01::TakeCarToBao"; })) << JaoA01State();
-
-    // The drive to Bao's ends in the street before his garage; he drives
-    // in.
-    mPlay.PutVehicleAt(*rival, {kGarageApproach.x, kGarageApproach.y - 20 * kUnit, 0}, 0);
-    ASSERT_TRUE(mPlay.Until(120, [] { return JaoA01State() == "cJAO_A01::ParkInTheGarage"; }))
-        << "come to Bao's garage: " << JaoA01State();
-    mPlay.Frames(10);
-    mPlay.DriveTo(kBaoGarage, 2 * kUnit, 900);
-    EXPECT_TRUE(mPlay.Until(900, [] { return IsScreenUp(kEngineSabotageApp); }))
-        << "parked in the garage, the engine sabotage screen opens: " << JaoA01State() << "; the car stopped at "
-        << rival->GetPosition().x / 4096.0 << ", " << rival->GetPosition().y / 4096.0;
-}
-
 
 std::string_view KenB01State() { return StateOf(gKEN_B01.Process()); }
 

@@ -89,6 +89,7 @@ TEST_F(PlayThroughMissionScreensTest, JaoA01sEngineSabotagedByTouchAndTheCarTake
     ASSERT_NE(own, nullptr) << "a car by the spot";
     ASSERT_TRUE(mPlay.WalkTo(own->GetPosition(), 4 * kUnit, 900)) << "walked to the car";
     ASSERT_TRUE(mPlay.GetIn(600)) << "got into it";
+    ASSERT_EQ(mPlay.Player().GetVehicle(), own);
 
     auto* rival = dynamic_cast<cVehicle*>(mission->target.car.GetEntity());
     ASSERT_NE(rival, nullptr);
@@ -127,6 +128,7 @@ TEST_F(PlayThroughMissionScreensTest, JaoA01sEngineSabotagedByTouchAndTheCarTake
     })) << "the driver walked off: " << JaoA01State() << " / " << RivalCarState();
     ASSERT_TRUE(mPlay.GetOut(300));
     ASSERT_TRUE(mPlay.WalkTo(rival->GetPosition(), 4 * kUnit, 1500)) << "walked to the rival's car";
+    EXPECT_EQ(JaoA01State(), "cJAO_A01::StealCar") << "near the parked car, he may take it";
     ASSERT_TRUE(mPlay.GetIn(600)) << "got into the rival's car";
     ASSERT_EQ(mPlay.Player().GetVehicle(), rival);
     ASSERT_TRUE(mPlay.Until(300, [] { return JaoA01State() == "cJAO_A01::TakeCarToBao"; })) << JaoA01State();
