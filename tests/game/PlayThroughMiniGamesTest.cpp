@@ -36,18 +36,8 @@ namespace {
 constexpr int32_t kUnit = kFixedOne;
 constexpr int32_t kIntroFrames = 3000;
 
-class PlayThroughMiniGamesTest : public ::testing::Test {
+class PlayThroughMiniGamesTest : public PlayThroughMissionTest {
 protected:
-    // A game saved with the missions before the mission passed, started
-    // from that save, and the player walked into the mission's marker;
-    // whether it started.
-    bool StartMission(uint32_t mission) {
-        std::string error;
-        if (mPlay.StartMissionFromSave(mission, error)) return true;
-        ADD_FAILURE() << error;
-        return false;
-    }
-
     // Where the player stands, in units, for a failure's message.
     std::string Where() const {
         const sFixedVector at = mPlay.PlayerPosition();
@@ -55,8 +45,6 @@ protected:
         std::snprintf(text, sizeof(text), "(%.1f, %.1f, %.1f)", at.x / 4096.0, at.y / 4096.0, at.z / 4096.0);
         return text;
     }
-
-    cPlayThrough mPlay;
 };
 
 hesa01::cHES_A01* HesA01() { return SlotMissionMain<hesa01::cHES_A01>(hesa01::kDescriptor); }

@@ -39,20 +39,7 @@ namespace {
 constexpr int32_t kUnit = kFixedOne;
 constexpr int32_t kIntroFrames = 3000;
 
-class PlayThroughMissionGamesTest : public ::testing::Test {
-protected:
-    // A game saved with the missions before the mission passed, started
-    // from that save, and the player walked into the mission's marker;
-    // whether it started.
-    bool StartMission(uint32_t mission) {
-        std::string error;
-        if (mPlay.StartMissionFromSave(mission, error)) return true;
-        ADD_FAILURE() << error;
-        return false;
-    }
-
-    cPlayThrough mPlay;
-};
+class PlayThroughMissionGamesTest : public PlayThroughMissionTest {};
 
 // KEN_A04 sends him for molotovs; the workbench the world stands by the
 // station's buy marker opens the molotov screen as he walks up to it.

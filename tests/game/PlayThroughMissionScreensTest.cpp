@@ -38,25 +38,13 @@ std::string Where(const sFixedVector& at) {
     return std::to_string(at.x / 4096.0) + ", " + std::to_string(at.y / 4096.0) + ", " + std::to_string(at.z / 4096.0);
 }
 
-class PlayThroughMissionScreensTest : public ::testing::Test {
+class PlayThroughMissionScreensTest : public PlayThroughMissionTest {
 protected:
-    // A game saved with the missions before the mission passed, started
-    // from that save, and the player walked into the mission's marker;
-    // whether it started.
-    bool StartMission(uint32_t mission) {
-        std::string error;
-        if (mPlay.StartMissionFromSave(mission, error)) return true;
-        ADD_FAILURE() << error;
-        return false;
-    }
-
     // Whether the mission sent its end within the frames, passed.
     bool AwaitPass(int32_t frames) {
         if (!mPlay.Until(frames, [] { return !ScriptProbe().MissionEnds().empty(); })) return false;
         return ScriptProbe().MissionEnds().front().passed;
     }
-
-    cPlayThrough mPlay;
 };
 
 // --- JAO_A01 -------------------------------------------------------------------

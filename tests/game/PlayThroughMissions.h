@@ -1,15 +1,20 @@
 #pragma once
 // What the play-throughs read of the game as a mission runs: the state a
 // mission's process is in, the screen that is up, and the main process of
-// the mission in the mission slot.
+// the mission in the mission slot; and their fixture, which starts a
+// mission as a player reaches it from a save.
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "engine/core/CurrentScreen.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptProbe.h"
+#include "tests/game/PlayThrough.h"
 
 // The state the probe last saw the process in; empty for none.
 inline std::string_view StateOf(const cScriptProcessBase* process) {
@@ -28,3 +33,18 @@ tMain* SlotMissionMain(int32_t descriptor) {
     if (script == nullptr || GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) != row->module) return nullptr;
     return static_cast<tMain*>(script->MainProcess());
 }
+
+// A play-through of a mission: a game saved with the missions before it
+// passed, started from that save, and the player walked into the mission's
+// marker (StartMission: whether it started).
+class PlayThroughMissionTest : public ::testing::Test {
+protected:
+    bool StartMission(uint32_t mission) {
+        std::string error;
+        if (mPlay.StartMissionFromSave(mission, error)) return true;
+        ADD_FAILURE() << error;
+        return false;
+    }
+
+    cPlayThrough mPlay;
+};
