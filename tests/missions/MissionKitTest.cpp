@@ -115,7 +115,6 @@ TEST_F(MissionKitTest, ThePassLeavesTheSameWorldUndrawnAndDrawn) {
         return sEnd{cWorldState::Capture(), ScriptFrameCounter() - start};
     };
     ASSERT_EQ(mRunner.Session().Drawing(), eDrawing::kUndrawn) << "the runner's own choice";
-    mRunner.Session().SetStreamingSettled(true);
     StartWorld();
     const sEnd undrawn = pass();
     mRunner.Session().SetDrawing(eDrawing::kDrawn);

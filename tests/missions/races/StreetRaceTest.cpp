@@ -546,11 +546,6 @@ class StreetRaceGameTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         sRunner = new cHeadlessScriptRunner();
-        // The races compare whole runs against fixed places, pay and
-        // reports: what a frame finds resident must not hang on how fast
-        // the streaming thread ran, or a car generator's model that comes a
-        // frame late moves every later draw of the world.
-        sRunner->Session().SetStreamingSettled(true);
         std::string error;
         if (!sRunner->StartGame(kSeed, error)) {
             sStartError = error.empty() ? "the game did not start" : error;
