@@ -179,7 +179,7 @@ void cSampleGameSession::RunFrames(int32_t frames) {
     if (frames > 0) mLastFrameDrawn = drawing.Draws();
     cTestMediaClock& clock = Clock();
     for (int32_t i = 0; i < frames; ++i) {
-        ResourceManager().Flush();
+        if (mStreamingSettled) ResourceManager().Flush();
         RunProcessStep();
         RunRenderStep();
         clock.Advance(kFrameSeconds);

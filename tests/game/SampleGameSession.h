@@ -53,13 +53,14 @@ public:
     bool PrepareOwnData(const std::string& tag, int32_t width, int32_t height, std::string& error);
     // The platform's first frame, in English; the shared game restarted.
     bool Start(std::string& error);
-    // Every read the resource manager has queued is read and completed
-    // before each frame, so what a frame finds resident does not hang on how
-    // fast the streaming thread ran meanwhile: two runs of the same frames
-    // give the same world however busy the machine is. (The game completes
-    // only what has arrived within a frame's budget; its own tests cover
-    // that budget.)
+    // Settled (from the start), every read the resource manager has queued
+    // is read and completed before each frame, so what a frame finds
+    // resident does not hang on how fast the streaming thread ran meanwhile:
+    // two runs of the same frames give the same world however busy the
+    // machine is. Off, as in the game, a frame completes only what has
+    // arrived within its budget: for a test of a read still out.
     void RunFrames(int32_t frames);
+    void SetStreamingSettled(bool settled) { mStreamingSettled = settled; }
     // For the frames run from now on.
     void SetDrawing(eDrawing drawing) { mDrawing = drawing; }
     eDrawing Drawing() const { return mDrawing; }
@@ -93,4 +94,5 @@ private:
     int32_t mHeight = 0;
     eDrawing mDrawing = eDrawing::kUndrawn;
     bool mLastFrameDrawn = false;
+    bool mStreamingSettled = true;
 };

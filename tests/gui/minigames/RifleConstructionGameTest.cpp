@@ -543,6 +543,7 @@ TEST_F(RifleConstructionGameTest, AStepPictureNotYetLoadedHoldsItsStateWithThePr
     ASSERT_TRUE(IsResourceReady(third));
     ASSERT_FALSE(IsResourceReady(fourth)) << "the fourth picture is not asked for yet";
     ResourceManager().StopThread();
+    mGame.Runner().Session().SetStreamingSettled(false);
 
     DragAlong(App::g_OpenCaseGesture, {70.0f});
     ASSERT_TRUE(RunUntilState(6));
