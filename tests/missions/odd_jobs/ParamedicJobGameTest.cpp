@@ -263,7 +263,7 @@ TEST_F(ParamedicJobGameTest, APatientInACarParkOfTheBlocksIsMetBesideHisPointAnd
 // and walks in through the door himself, before the job's backup would
 // count him saved: at hospital 3 up the slipway onto the entrance steps.
 TEST_F(ParamedicJobGameTest, ADeliveredPatientWalksInThroughHisHospitalsDoor) {
-    for (const int32_t hospital : {0, 3}) {
+    for (const int32_t hospital : {0, 1, 3}) {
         SCOPED_TRACE(hospital);
         const paramedic::sHospital& h = paramedic::kHospitals[static_cast<size_t>(hospital)];
         ASSERT_TRUE(SeatPlayer());
