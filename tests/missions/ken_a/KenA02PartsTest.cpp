@@ -662,9 +662,6 @@ TEST_F(KenA02PartsTest, TheOwnerIsWarnedAt450AndDiesAt900UnlessThePlayerReachesT
         bool warningShown = false;
         for (int32_t f = 0; f < 960 && diedAt < 0; ++f) {
             if (f == c.roofAt) o.onRoof = true;
-            // The sample world has no roof at the restaurant: who stands
-            // up there is held there.
-            if (c.player.z > 0) Player().SetPosition(c.player);
             if (owner.IsAlive()) owner.SetPosition(kena02::kOwnerSpot);
             sRunner->RunFrames(1);
             const int32_t now = static_cast<int32_t>(ScriptFrameCounter()) - start;
@@ -697,21 +694,14 @@ TEST_F(KenA02PartsTest, TheRoofPromptShowsOnlyWhileThePlayerIsLow) {
         SCOPED_TRACE(low);
         host = std::make_unique<cHost>();
         ClearAllObjectives();
-        // The sample world has no roof at the restaurant: a high player is
-        // held up there each frame.
+        // A high player stands on the restaurant's roof beside the owner.
         const sFixedVector at = low ? kena02::kLingWaypoint[6] : Offset(kena02::kOwnerSpot, -2 * kUnit, 0);
-        const auto hold = [&](int32_t frames) {
-            for (int32_t f = 0; f < frames; ++f) {
-                if (!low) Player().SetPosition(at);
-                sRunner->RunFrames(1);
-            }
-        };
         PutPlayer(at);
         host->prompts.SetState(MVK_SCRIPT_FN(kena02::cPromptTimer::WaitForTargetPrompt));
-        hold(125);
+        sRunner->RunFrames(125);
         EXPECT_TRUE(InState(host->prompts, "cPromptTimer::WaitForRoofPrompt"));
         EXPECT_FALSE(IsObjectiveShown(kena02::cPromptTimer::kRoofText));
-        hold(120);
+        sRunner->RunFrames(120);
         EXPECT_EQ(IsObjectiveShown(kena02::cPromptTimer::kRoofText), low);
     }
 }

@@ -4,7 +4,7 @@
 //   and the siren; far from every hospital, the trigger and the blip;
 // - a delivery pays 10 and the others stop while one rides;
 // - the points in the blocks' car parks: met there, delivered at the
-//   hospital; a delivered patient walks in through the door;
+//   hospital; a delivered patient walks in at each hospital's entrance;
 // - flatlines: at the hospital they hold the delivery until revived and
 //   brought back, they come from frame 800 and a long one kills;
 // - the patients' waving, walking back and the world's clean-up;
@@ -259,11 +259,12 @@ TEST_F(ParamedicJobGameTest, APatientInACarParkOfTheBlocksIsMetBesideHisPointAnd
     }
 }
 
-// A patient delivered at a hospital with a door gets out at the drop-off
-// and walks in through the door himself, before the job's backup would
-// count him saved: at hospital 3 up the slipway onto the entrance steps.
-TEST_F(ParamedicJobGameTest, ADeliveredPatientWalksInThroughHisHospitalsDoor) {
-    for (const int32_t hospital : {0, 3}) {
+// A delivered patient gets out at the drop-off and walks in at his
+// hospital's entrance himself, before the job's backup would count him
+// saved: through the door at hospitals 0, 1 and 3 (at 3 up the slipway onto
+// the entrance steps), up the slipway onto hospital 2's doorless entrance.
+TEST_F(ParamedicJobGameTest, ADeliveredPatientWalksInAtEachHospitalsEntrance) {
+    for (const int32_t hospital : {0, 1, 2, 3}) {
         SCOPED_TRACE(hospital);
         const paramedic::sHospital& h = paramedic::kHospitals[static_cast<size_t>(hospital)];
         ASSERT_TRUE(SeatPlayer());
@@ -280,6 +281,9 @@ TEST_F(ParamedicJobGameTest, ADeliveredPatientWalksInThroughHisHospitalsDoor) {
         cPatient& patient = job.patients[static_cast<size_t>(rider)];
         Mark(patient);
         PlaceAmbulance(h.position);
+        // Pulled up facing the entrance, whichever way the last drive left
+        // it.
+        mAmbulance.SetHeading(GetHeadingBetweenPoints(h.position, h.entrance));
         for (int32_t i = 0; i < 60 && !patient.delivered; ++i) mRunner.RunFrames(1);
         ASSERT_TRUE(patient.delivered);
         // The job lets go of him once he is in: where he was seen last.
@@ -289,7 +293,7 @@ TEST_F(ParamedicJobGameTest, ADeliveredPatientWalksInThroughHisHospitalsDoor) {
             mRunner.RunFrames(1);
             if (patient.patient.IsValid()) last = patient.patient.GetPosition();
         }
-        EXPECT_TRUE(Entered(patient, "paramedic::cPatient::PatientCleanUp")) << "through the door";
+        EXPECT_TRUE(Entered(patient, "paramedic::cPatient::PatientCleanUp")) << "in at the entrance";
         EXPECT_FALSE(Entered(patient, "paramedic::cPatient::PatientSavedBackup"));
         EXPECT_LT(std::hypot(last.x - h.entrance.x, last.y - h.entrance.y), 4.0 * kFixedOne) << "at the door";
         EXPECT_GT(last.z, h.entrance.z - kFixedOne / 2) << "at the door's height";
