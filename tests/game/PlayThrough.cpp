@@ -21,6 +21,7 @@
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/CollisionWorld.h"
 #include "platform/host/HostEvents.h"
+#include "gui/controls/TouchLayer.h"
 #include "gui/frontend/Settings.h"
 #include "gui/hud/DynamicHudLayout.h"
 #include "gui/hud/HelpTextBox.h"
@@ -33,6 +34,7 @@
 #include "missions/main/MissionRecords.h"
 #include "platform/host/MediaClock.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/HelpText.h"
 #include "script/runtime/PdaMailCommands.h"
 #include "script/runtime/ScriptText.h"
 #include "tests/game/SharedGame.h"
@@ -468,6 +470,27 @@ bool cPlayThrough::TapHelpBox(int32_t frameLimit) {
     // button above it, which takes the finger first.
     const Gui::cDynamicHudLayout::sPlace& box = DynamicHudLayout().PlaceOf(kHelpBoxElement);
     Tap(static_cast<float>(box.x + box.width * 3 / 4), static_cast<float>(box.y + box.height / 2));
+    Frames(2);
+    SetKeyboardPadSetting(keyboardPad);
+    return true;
+}
+
+bool cPlayThrough::TapActionButton(int32_t frameLimit) {
+    if (!Until(frameLimit, [] { return IsHelpPromptUp(); })) return false;
+    // At the touch screen, as for the help box: the button flashing by the
+    // prompt is the one the finger goes to.
+    const bool keyboardPad = IsKeyboardPadSettingOn();
+    SetKeyboardPadSetting(false);
+    Frames(kBoxOpenFrames);
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    TouchControlLayer::Control(TouchControlLayer::kAction1).HitArea(x, y, width, height);
+    float screenX = 0.0f;
+    float screenY = 0.0f;
+    LayoutPointOnScreen(static_cast<float>(x + width / 2), static_cast<float>(y + height / 2), screenX, screenY);
+    Tap(screenX, screenY);
     Frames(2);
     SetKeyboardPadSetting(keyboardPad);
     return true;

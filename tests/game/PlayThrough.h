@@ -211,6 +211,9 @@ public:
     // A finger on the context help's box once it shows (the HUD's layout
     // takes a tap on a shown box as its answer); whether it showed.
     bool TapHelpBox(int32_t frameLimit);
+    // A finger on the action button once the world's prompt (a crate, a
+    // dumpster) is up beside it; whether the prompt came.
+    bool TapActionButton(int32_t frameLimit);
     // Whether the text has been an objective on the HUD since the log was
     // cleared (its log keeps every objective shown, newest first).
     static bool WasObjectiveShown(uint16_t textId);
