@@ -457,6 +457,8 @@ bool cPlayThrough::RestartEngine() { return Hands().RestartEngine(); }
 bool cPlayThrough::WindWinch(int32_t turns) { return Hands().WindWinch(turns); }
 bool cPlayThrough::SabotageEngine() { return Hands().SabotageEngine(); }
 
+bool cPlayThrough::DigOutStash() { return Hands().DigOutStash(); }
+
 bool cPlayThrough::TapHelpBox(int32_t frameLimit) {
     if (!Until(frameLimit, [] { return TheHelpText().IsShowing(); })) return false;
     // At the touch screen: the keys' stand-in pad, which takes a finger on

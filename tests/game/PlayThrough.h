@@ -208,6 +208,10 @@ public:
     // tools, then the fourth drawn into place; whether the screen came to
     // its finish and went.
     bool SabotageEngine();
+    // The dumpster's stash screen played by a finger: the lid up, the bags
+    // flicked out and the find taken; whether it was taken and the screen
+    // went.
+    bool DigOutStash();
     // A finger on the context help's box once it shows (the HUD's layout
     // takes a tap on a shown box as its answer); whether it showed.
     bool TapHelpBox(int32_t frameLimit);

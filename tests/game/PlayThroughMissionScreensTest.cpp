@@ -3,7 +3,8 @@
 // he walks into the mission's marker, does what it asks until its screen
 // opens, plays the screen with his fingers and goes on with the mission
 // after it. Drives stand in for themselves. Nothing here is made in the
-// world: the cars, the vans, the bikes and the bomb are the missions' own.
+// world: the cars, the vans, the bikes, the bomb and the sword in its
+// dumpster are the missions' own.
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,16 @@
 #include "engine/core/CurrentScreen.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
+#include "gui/minigames/DumpsterWeaponStashApp.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/bik_b/bikb01.h"
+#include "missions/jao/JaoB04.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionLauncher.h"
 #include "missions/main/MissionRecords.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
+#include "script/runtime/HelpText.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/TradeCommands.h"
 #include "tests/game/PlayThrough.h"
@@ -204,6 +208,38 @@ TEST_F(PlayThroughMissionScreensTest, BikB01TakesItsGoodsFromTheStashAPassFilled
     EXPECT_TRUE(mPlay.Until(30, [] { return BikB01State() == "cBIK_B01::State_FollowRoute"; })) << BikB01State();
     mPlay.LetGo();
     EXPECT_EQ(mission->stage, 3) << "the first leg";
+}
+
+// --- JAO_B04 -------------------------------------------------------------------
+
+jaob04::cJAO_B04* JaoB04() { return SlotMissionMain<jaob04::cJAO_B04>(jaob04::kDescriptor); }
+
+std::string_view JaoB04State() { return StateOf(JaoB04()); }
+
+// JAO_B04's intro sends him out of Vuze's door for the sword in the
+// dumpster by it: he walks up to the dumpster, facing it, until its prompt
+// shows, opens it with the action button, digs the sword out on the stash
+// screen with his fingers, and is sent after the two leaders with it.
+TEST_F(PlayThroughMissionScreensTest, JaoB04sSwordIsDugOutOfTheDumpsterOpenedAtItsPrompt) {
+    using namespace jaob04;
+    ASSERT_TRUE(StartMission(kMissionId));
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return JaoB04State() == "cJAO_B04::State_FindSword"; }))
+        << JaoB04State();
+    ASSERT_TRUE(mPlay.Until(600, [this] { return mPlay.HasControl(); })) << "his controls after the intro";
+    EXPECT_FALSE(PlayerHasSword());
+
+    // The dumpster's lid opens to the west: he comes to it from the east.
+    const sFixedVector east{kSwordSpot.x + 6 * kUnit, kSwordSpot.y, 0};
+    ASSERT_TRUE(mPlay.WalkTo(east, kUnit, 900)) << "walked round to the dumpster: " << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.WalkUntil(kSwordSpot, 300, [] { return IsHelpPromptUp(); }))
+        << "facing the dumpster, its prompt shows: " << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.TapActionButton(60));
+    ASSERT_TRUE(mPlay.Until(120, [] { return IsScreenUp(Gui::cDumpsterWeaponStashApp::kAppId); }))
+        << "the action button opens the stash screen: " << JaoB04State();
+    ASSERT_TRUE(mPlay.DigOutStash()) << "the sword dug out by his fingers";
+    EXPECT_TRUE(mPlay.Until(120, [] { return JaoB04State() == "cJAO_B04::State_FindTarget"; })) << JaoB04State();
+    EXPECT_TRUE(PlayerHasSword());
+    EXPECT_TRUE(cPlayThrough::WasObjectiveShown(kLeadersObjective) || cPlayThrough::IsObjectiveUp(kLeadersObjective));
 }
 
 }  // namespace
