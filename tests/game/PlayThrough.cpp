@@ -459,6 +459,8 @@ bool cPlayThrough::SabotageEngine() { return Hands().SabotageEngine(); }
 
 bool cPlayThrough::DigOutStash() { return Hands().DigOutStash(); }
 
+bool cPlayThrough::PlantBomb() { return Hands().PlantBomb(); }
+
 bool cPlayThrough::TapHelpBox(int32_t frameLimit) {
     if (!Until(frameLimit, [] { return TheHelpText().IsShowing(); })) return false;
     // At the touch screen: the keys' stand-in pad, which takes a finger on
@@ -496,6 +498,35 @@ bool cPlayThrough::TapActionButton(int32_t frameLimit) {
     Frames(2);
     SetKeyboardPadSetting(keyboardPad);
     return true;
+}
+
+bool cPlayThrough::ThrowItem() {
+    // At the touch screen: the finger comes down on the thrown item's
+    // control over him, draws the throw out and lets go.
+    const bool keyboardPad = IsKeyboardPadSettingOn();
+    SetKeyboardPadSetting(false);
+    Frames(kBoxOpenFrames);
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    TouchControlLayer::Control(TouchControlLayer::kItemControl).HitArea(x, y, width, height);
+    const bool shown = width > 0;
+    if (shown) {
+        constexpr float kThrowDraw = 120.0f;
+        const float fromX = static_cast<float>(x + width / 2);
+        const float fromY = static_cast<float>(y + height / 2);
+        float screenX = 0.0f;
+        float screenY = 0.0f;
+        LayoutPointOnScreen(fromX, fromY, screenX, screenY);
+        float toX = 0.0f;
+        float toY = 0.0f;
+        LayoutPointOnScreen(fromX, fromY - kThrowDraw, toX, toY);
+        Drag(screenX, screenY, toX, toY);
+        Frames(2);
+    }
+    SetKeyboardPadSetting(keyboardPad);
+    return shown;
 }
 
 bool cPlayThrough::WasObjectiveShown(uint16_t textId) {
