@@ -21,6 +21,7 @@
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/CollisionWorld.h"
 #include "platform/host/HostEvents.h"
+#include "gui/controls/TouchLayer.h"
 #include "gui/frontend/Settings.h"
 #include "gui/hud/DynamicHudLayout.h"
 #include "gui/hud/HelpTextBox.h"
@@ -33,6 +34,7 @@
 #include "missions/main/MissionRecords.h"
 #include "platform/host/MediaClock.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/HelpText.h"
 #include "script/runtime/PdaMailCommands.h"
 #include "script/runtime/ScriptText.h"
 #include "tests/game/SharedGame.h"
@@ -455,6 +457,10 @@ bool cPlayThrough::RestartEngine() { return Hands().RestartEngine(); }
 bool cPlayThrough::WindWinch(int32_t turns) { return Hands().WindWinch(turns); }
 bool cPlayThrough::SabotageEngine() { return Hands().SabotageEngine(); }
 
+bool cPlayThrough::DigOutStash() { return Hands().DigOutStash(); }
+
+bool cPlayThrough::PlantBomb() { return Hands().PlantBomb(); }
+
 bool cPlayThrough::TapHelpBox(int32_t frameLimit) {
     if (!Until(frameLimit, [] { return TheHelpText().IsShowing(); })) return false;
     // At the touch screen: the keys' stand-in pad, which takes a finger on
@@ -471,6 +477,56 @@ bool cPlayThrough::TapHelpBox(int32_t frameLimit) {
     Frames(2);
     SetKeyboardPadSetting(keyboardPad);
     return true;
+}
+
+bool cPlayThrough::TapActionButton(int32_t frameLimit) {
+    if (!Until(frameLimit, [] { return IsHelpPromptUp(); })) return false;
+    // At the touch screen, as for the help box: the button flashing by the
+    // prompt is the one the finger goes to.
+    const bool keyboardPad = IsKeyboardPadSettingOn();
+    SetKeyboardPadSetting(false);
+    Frames(kBoxOpenFrames);
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    TouchControlLayer::Control(TouchControlLayer::kAction1).HitArea(x, y, width, height);
+    float screenX = 0.0f;
+    float screenY = 0.0f;
+    LayoutPointOnScreen(static_cast<float>(x + width / 2), static_cast<float>(y + height / 2), screenX, screenY);
+    Tap(screenX, screenY);
+    Frames(2);
+    SetKeyboardPadSetting(keyboardPad);
+    return true;
+}
+
+bool cPlayThrough::ThrowItem() {
+    // At the touch screen: the finger comes down on the thrown item's
+    // control over him, draws the throw out and lets go.
+    const bool keyboardPad = IsKeyboardPadSettingOn();
+    SetKeyboardPadSetting(false);
+    Frames(kBoxOpenFrames);
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    TouchControlLayer::Control(TouchControlLayer::kItemControl).HitArea(x, y, width, height);
+    const bool shown = width > 0;
+    if (shown) {
+        constexpr float kThrowDraw = 120.0f;
+        const float fromX = static_cast<float>(x + width / 2);
+        const float fromY = static_cast<float>(y + height / 2);
+        float screenX = 0.0f;
+        float screenY = 0.0f;
+        LayoutPointOnScreen(fromX, fromY, screenX, screenY);
+        float toX = 0.0f;
+        float toY = 0.0f;
+        LayoutPointOnScreen(fromX, fromY - kThrowDraw, toX, toY);
+        Drag(screenX, screenY, toX, toY);
+        Frames(2);
+    }
+    SetKeyboardPadSetting(keyboardPad);
+    return shown;
 }
 
 bool cPlayThrough::WasObjectiveShown(uint16_t textId) {

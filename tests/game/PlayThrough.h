@@ -208,9 +208,23 @@ public:
     // tools, then the fourth drawn into place; whether the screen came to
     // its finish and went.
     bool SabotageEngine();
+    // The dumpster's stash screen played by a finger: the lid up, the bags
+    // flicked out and the find taken; whether it was taken and the screen
+    // went.
+    bool DigOutStash();
+    // The bomb-planting screen played by a finger: the lit keys tapped back
+    // in their order; whether the bomb was armed and the screen went.
+    bool PlantBomb();
     // A finger on the context help's box once it shows (the HUD's layout
     // takes a tap on a shown box as its answer); whether it showed.
     bool TapHelpBox(int32_t frameLimit);
+    // A finger on the action button once the world's prompt (a crate, a
+    // dumpster) is up beside it; whether the prompt came.
+    bool TapActionButton(int32_t frameLimit);
+    // The item he holds to throw (a bomb, a grenade) thrown as at a touch
+    // screen: a finger down on its control, drawn out and let go; whether
+    // the control was there.
+    bool ThrowItem();
     // Whether the text has been an objective on the HUD since the log was
     // cleared (its log keeps every objective shown, newest first).
     static bool WasObjectiveShown(uint16_t textId);

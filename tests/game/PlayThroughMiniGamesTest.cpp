@@ -3,7 +3,7 @@
 // of the game's own stands for them), he walks into the mission's marker,
 // does what it asks on the keys until its screen opens, plays the screen by
 // touch, and the mission goes on past it; and the dojo's training, fought
-// on the keys. Drives stand in for themselves. Nothing here is made in the
+// on the keys, and the dumpster after it opened at its prompt. Drives stand in for themselves. Nothing here is made in the
 // world: the truck, its car, the dummy and the people are the missions' own.
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "engine/core/CurrentScreen.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
+#include "engine/world/Pickups.h"
 #include "gui/minigames/HotWiringApp.h"
 #include "gui/minigames/WinchingApp.h"
 #include "missions/hes/hesa01.h"
@@ -26,6 +27,7 @@
 #include "missions/main/MissionRecords.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
+#include "script/runtime/HelpText.h"
 #include "script/runtime/ScriptProbe.h"
 #include "tests/game/PlayThrough.h"
 #include "tests/game/PlayThroughMissions.h"
@@ -35,6 +37,8 @@ namespace {
 
 constexpr int32_t kUnit = kFixedOne;
 constexpr int32_t kIntroFrames = 3000;
+// The help a crate or a dumpster puts up while the player stands facing it.
+constexpr int32_t kContainerPrompt = cBasePickup::kContainerPromptText;
 
 class PlayThroughMiniGamesTest : public PlayThroughMissionTest {
 protected:
@@ -162,8 +166,9 @@ sFixedVector DummyAt() {
 // the roundhouse kicks with the finger put down as he runs at the dummy,
 // the flying kicks with the special move (the shoulder key and Space) and
 // the finger held through each kick, then the pistol, until the dummy
-// breaks and Ling leads him out of the dojo.
-TEST_F(PlayThroughMiniGamesTest, KenA02sDojoTrainingIsPassedOnTheKeys) {
+// breaks and Ling leads him out of the dojo; and out after her to the
+// dumpster, opened by the action button at its prompt, and its gun taken.
+TEST_F(PlayThroughMiniGamesTest, KenA02sDojoTrainingIsPassedOnTheKeysAndItsDumpsterOpenedAtItsPrompt) {
     using namespace kena02;
     ASSERT_TRUE(StartMission(kMissionId));
     ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return KenA02State() == "cKEN_A02::GetToDojo"; })) << KenA02State();
@@ -239,8 +244,27 @@ TEST_F(PlayThroughMiniGamesTest, KenA02sDojoTrainingIsPassedOnTheKeys) {
     mPlay.TouchDown(fingerX, fingerY);
     EXPECT_TRUE(mPlay.Until(400, [] { return KenA02State() != "cKEN_A02::CountShots"; })) << Where();
     mPlay.TouchUp(fingerX, fingerY);
-    EXPECT_TRUE(mPlay.Until(kIntroFrames, [] { return KenA02State() == "cKEN_A02::GetToDumpster"; }))
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return KenA02State() == "cKEN_A02::GetToDumpster"; }))
         << KenA02State();
+
+    // Out after her to the dumpster, whose scene plays as he comes up to
+    // it; then round to its front, and walked up to it facing it until its
+    // prompt shows: the action button flashing by it opens it, and he takes
+    // the gun.
+    ASSERT_TRUE(mPlay.Until(300, [this] { return mPlay.HasControl(); }));
+    ASSERT_TRUE(mPlay.WalkUntil(kDumpster, 1500, [] { return KenA02State() != "cKEN_A02::GetToDumpster"; }))
+        << "walked out to the dumpster: " << Where();
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [this] {
+        return KenA02State() == "cKEN_A02::CollectDumpsterGun" && mPlay.HasControl();
+    })) << KenA02State();
+    EXPECT_TRUE(cPlayThrough::IsObjectiveUp(kTextOpenDumpster));
+    const sFixedVector front{kDumpster.x, kDumpster.y - 5 * kUnit, 0};
+    ASSERT_TRUE(mPlay.WalkTo(front, kUnit, 600)) << Where();
+    ASSERT_TRUE(mPlay.WalkUntil(kDumpster, 300, [] { return GetCurrentHelpText() == kContainerPrompt; }))
+        << "facing the dumpster, its prompt shows: " << Where();
+    ASSERT_TRUE(mPlay.TapActionButton(60));
+    EXPECT_TRUE(mPlay.Until(600, [] { return KenA02State() == "cKEN_A02::GetToRestaurant"; }))
+        << "the dumpster opened and its gun taken: " << KenA02State() << " at " << Where();
 }
 
 }  // namespace

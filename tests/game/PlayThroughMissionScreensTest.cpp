@@ -3,7 +3,8 @@
 // he walks into the mission's marker, does what it asks until its screen
 // opens, plays the screen with his fingers and goes on with the mission
 // after it. Drives stand in for themselves. Nothing here is made in the
-// world: the cars, the vans, the bikes and the bomb are the missions' own.
+// world: the cars, the vans, the bikes, the bomb and the sword in its
+// dumpster are the missions' own.
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,18 @@
 #include "engine/core/CurrentScreen.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
+#include "gui/minigames/BombPlantingApp.h"
+#include "gui/minigames/DumpsterWeaponStashApp.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/bik_b/bikb01.h"
+#include "missions/jao/JaoB04.h"
+#include "missions/kor_xin/KORB02.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionLauncher.h"
 #include "missions/main/MissionRecords.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
+#include "script/runtime/HelpText.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/TradeCommands.h"
 #include "tests/game/PlayThrough.h"
@@ -204,6 +210,109 @@ TEST_F(PlayThroughMissionScreensTest, BikB01TakesItsGoodsFromTheStashAPassFilled
     EXPECT_TRUE(mPlay.Until(30, [] { return BikB01State() == "cBIK_B01::State_FollowRoute"; })) << BikB01State();
     mPlay.LetGo();
     EXPECT_EQ(mission->stage, 3) << "the first leg";
+}
+
+// --- JAO_B04 -------------------------------------------------------------------
+
+jaob04::cJAO_B04* JaoB04() { return SlotMissionMain<jaob04::cJAO_B04>(jaob04::kDescriptor); }
+
+std::string_view JaoB04State() { return StateOf(JaoB04()); }
+
+// JAO_B04's intro sends him out of Vuze's door for the sword in the
+// dumpster by it: he walks up to the dumpster, facing it, until its prompt
+// shows, opens it with the action button, digs the sword out on the stash
+// screen with his fingers, and is sent after the two leaders with it.
+TEST_F(PlayThroughMissionScreensTest, JaoB04sSwordIsDugOutOfTheDumpsterOpenedAtItsPrompt) {
+    using namespace jaob04;
+    ASSERT_TRUE(StartMission(kMissionId));
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return JaoB04State() == "cJAO_B04::State_FindSword"; }))
+        << JaoB04State();
+    ASSERT_TRUE(mPlay.Until(600, [this] { return mPlay.HasControl(); })) << "his controls after the intro";
+    EXPECT_FALSE(PlayerHasSword());
+
+    // The dumpster's lid opens to the west: he comes to it from the east.
+    const sFixedVector east{kSwordSpot.x + 6 * kUnit, kSwordSpot.y, 0};
+    ASSERT_TRUE(mPlay.WalkTo(east, kUnit, 900)) << "walked round to the dumpster: " << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.WalkUntil(kSwordSpot, 300, [] { return IsHelpPromptUp(); }))
+        << "facing the dumpster, its prompt shows: " << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.TapActionButton(60));
+    ASSERT_TRUE(mPlay.Until(120, [] { return IsScreenUp(Gui::cDumpsterWeaponStashApp::kAppId); }))
+        << "the action button opens the stash screen: " << JaoB04State();
+    ASSERT_TRUE(mPlay.DigOutStash()) << "the sword dug out by his fingers";
+    EXPECT_TRUE(mPlay.Until(120, [] { return JaoB04State() == "cJAO_B04::State_FindTarget"; })) << JaoB04State();
+    EXPECT_TRUE(PlayerHasSword());
+    EXPECT_TRUE(cPlayThrough::WasObjectiveShown(kLeadersObjective) || cPlayThrough::IsObjectiveUp(kLeadersObjective));
+}
+
+// --- KOR_B02 -------------------------------------------------------------------
+
+std::string_view KorB02State() { return StateOf(korb02::RunningMission()); }
+
+// KOR_B02 sends him from the garage in the van with Vuze's two men: he
+// walks up to it and gets in, drives to the crate of bombs, gets out by it
+// and takes them, gets back in and drives to the warehouse, where everyone
+// gets out; at the building's spot he is handed a bomb, throws it with a
+// finger drawn from its control, arms it on the keypad's screen by tapping back the
+// keys as they lit, and is sent clear of the blast. The drives stand in for
+// themselves up to the last stretch of each.
+TEST_F(PlayThroughMissionScreensTest, KorB02sBombIsTakenToTheBuildingThrownAndArmedOnItsKeypadByTouch) {
+    using namespace korb02;
+    constexpr uint32_t kKorB02 = 1001;
+    ASSERT_TRUE(StartMission(kKorB02));
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [this] { return KorB02State() == "cKOR_B02::GetInVan" && mPlay.HasControl(); }))
+        << KorB02State();
+    cKOR_B02* mission = RunningMission();
+    ASSERT_NE(mission, nullptr);
+    auto* van = dynamic_cast<cVehicle*>(mission->van.GetEntity());
+    ASSERT_NE(van, nullptr) << "the van at the garage";
+    // He comes round its back to its right-hand side and walks up to the
+    // door there. (From the left, where he comes out of the garage, the
+    // near door's way out stands on raised ground, the entry takes this far
+    // door instead, and his straight walk to it ends against the van's
+    // body: a matter of its own.)
+    const auto walkUpToVan = [this, van] {
+        const sShortVector forward = van->GetForward();
+        const sShortVector right = van->GetRight();
+        const sFixedVector at = van->GetPosition();
+        constexpr int32_t kBehind = 4;
+        constexpr int32_t kBeside = 2;
+        mPlay.WalkTo({at.x - forward.x * kBehind, at.y - forward.y * kBehind, 0}, kUnit, 600);
+        return mPlay.WalkTo({at.x + right.x * kBeside, at.y + right.y * kBeside, 0}, kUnit, 900);
+    };
+    ASSERT_TRUE(walkUpToVan()) << "walked up to the van: " << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.GetIn(600)) << "got into the van from " << Where(mPlay.PlayerPosition());
+    ASSERT_EQ(mPlay.Player().GetVehicle(), van);
+    ASSERT_TRUE(mPlay.Until(60, [] { return KorB02State() == "cKOR_B02::GetBomb"; })) << KorB02State();
+
+    // The drive ends on the road short of the crate; he drives on up to it
+    // and gets out beside it, which takes the bombs.
+    constexpr int32_t kShortOfIt = 25 * kUnit;
+    const sFixedVector byTheCrate{kBombsCrate.x - 3 * kUnit, kBombsCrate.y, 0};
+    mPlay.PutVehicleAt(*van, {byTheCrate.x - kShortOfIt, byTheCrate.y, 0}, 90);
+    mPlay.DriveTo(byTheCrate, 2 * kUnit, 900);
+    ASSERT_TRUE(mPlay.GetOut(300));
+    ASSERT_TRUE(mPlay.Until(120, [mission] { return mission->bombsCollected != 0; }))
+        << "out by the crate, the bombs taken: " << KorB02State() << " at " << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(walkUpToVan()) << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.GetIn(600)) << "back into the van";
+    ASSERT_TRUE(mPlay.Until(60, [] { return KorB02State() == "cKOR_B02::GoToWarehouse"; })) << KorB02State();
+
+    // To the warehouse's marker, where everyone gets out.
+    mPlay.PutVehicleAt(*van, {kWarehouseMarker.x, kWarehouseMarker.y - kShortOfIt, 0}, 0);
+    mPlay.DriveTo(kWarehouseMarker, 2 * kUnit, 900);
+    ASSERT_TRUE(mPlay.Until(900, [this] { return KorB02State() == "cKOR_B02::PlantBombs" && mPlay.HasControl(); }))
+        << "parked at the warehouse, all out: " << KorB02State() << "; the van at " << Where(van->GetPosition());
+
+    // Into the building's spot: the bomb comes to his hand, and a finger on
+    // the game throws it.
+    ASSERT_TRUE(mPlay.WalkUntil(kBombSite, 900, [mission] { return mission->bombSite.armed != 0; }))
+        << "walked into the bomb's spot: " << Where(mPlay.PlayerPosition());
+    mPlay.Frames(10);
+    ASSERT_TRUE(mPlay.ThrowItem()) << "the bomb's control";
+    ASSERT_TRUE(mPlay.Until(120, [] { return IsScreenUp(Gui::cBombPlantingApp::kAppId); }))
+        << "the throw opens the keypad: " << KorB02State() << " / " << StateOf(&mission->bombSite);
+    ASSERT_TRUE(mPlay.PlantBomb()) << "the bomb armed by his fingers";
+    EXPECT_TRUE(mPlay.Until(300, [] { return KorB02State() == "cKOR_B02::ClearTheArea"; })) << KorB02State();
 }
 
 }  // namespace

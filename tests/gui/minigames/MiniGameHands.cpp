@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/CurrentScreen.h"
+#include "gui/minigames/BombPlantingApp.h"
 #include "gui/minigames/DrugVanSlashApp.h"
 #include "gui/minigames/DumpsterWeaponStashApp.h"
 #include "gui/minigames/EngineSabotageApp.h"
@@ -69,6 +70,12 @@ constexpr float kCordDraw = 0.8f;
 constexpr int32_t kCordSteps = 20;
 constexpr int32_t kPulls = 2;
 constexpr int32_t kTouchRestFrames = 12;
+
+// The bomb's keypad: a key's square is taken in its middle, which lies in
+// no other key's square; a wrong key lights a new sequence to watch.
+constexpr int32_t kKeyMiddle = 75;
+constexpr int32_t kWatchFrames = 300;
+constexpr int32_t kPlantAttempts = 3;
 
 constexpr float kLayoutHeight = 768.0f;
 
@@ -422,4 +429,24 @@ bool cMiniGameHands::SabotageEngine() const {
     if (!Until(kToolFrames, state(App::kFinished))) return false;
     // The closing picture flickers until the mission takes the screen down.
     return Until(App::kFinishFrames + kCloseFrames, [] { return !IsScreenUp(App::kAppId); });
+}
+
+bool cMiniGameHands::PlantBomb() const {
+    using App = Gui::cBombPlantingApp;
+    auto* app = dynamic_cast<App*>(Pda().GetCurrentApp());
+    if (app == nullptr) return false;
+    for (int32_t attempt = 0; attempt < kPlantAttempts && app->GameState() != App::kArmed; ++attempt) {
+        // The keys light up one after the other while he watches; on his
+        // turn he taps them back in the order they lit.
+        if (!Until(kWatchFrames, [app] { return app->GameState() == App::kInput; })) return false;
+        mFrames(1);
+        for (int32_t step = 0; step < app->SequenceLength() && app->GameState() == App::kInput; ++step) {
+            const App::sKey key = app->Sequence()[static_cast<size_t>(step)];
+            Tap(static_cast<float>(App::KeyX(key.row, key.column) + kKeyMiddle),
+                static_cast<float>(App::KeyY(key.row, key.column) + kKeyMiddle));
+            mFrames(1);
+        }
+    }
+    if (app->GameState() != App::kArmed) return false;
+    return Until(kCloseFrames, [] { return !IsScreenUp(App::kAppId); });
 }

@@ -64,6 +64,11 @@ public:
     // into place. Whether the screen was up, came to its finish and went
     // (the mission that opened it ends it).
     bool SabotageEngine() const;
+    // The bomb armed as its screen asks: the keys watched as they light up,
+    // then tapped back in their order (a wrong tap's new sequence watched
+    // and tapped again). Whether the bomb was armed and the screen went
+    // (the script that opened it ends it).
+    bool PlantBomb() const;
 
 private:
     void Drag(float fromX, float fromY, float toX, float toY, float step) const;
