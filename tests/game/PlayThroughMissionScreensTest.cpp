@@ -266,10 +266,10 @@ TEST_F(PlayThroughMissionScreensTest, KorB02sBombIsTakenToTheBuildingThrownAndAr
     auto* van = dynamic_cast<cVehicle*>(mission->van.GetEntity());
     ASSERT_NE(van, nullptr) << "the van at the garage";
     // He comes round its back to its right-hand side and walks up to the
-    // door there. (From the left, where he comes out of the garage, the
-    // near door's way out stands on raised ground, the entry takes this far
-    // door instead, and his straight walk to it ends against the van's
-    // body: a matter of its own.)
+    // door there. (The van is still where the intro started it, across the
+    // closed garage door: from the left the door panel stands at its near
+    // door, so the entry takes this far door, and his straight walk to it
+    // ends against the panel. A matter of its own.)
     const auto walkUpToVan = [this, van] {
         const sShortVector forward = van->GetForward();
         const sShortVector right = van->GetRight();
