@@ -112,7 +112,12 @@ void iAppTask::CloseApp() {
     iCurrentScreen& screen = CurrentScreen();
     if (screen.GetCurrentAppId() != mAppId) return;
     if (!IsDeathOrArrestRunning() && mAppId >= kFirstMessageAppId) HudScreenRequests().FlagMessageForRemoval();
-    if (!screen.IsAppSwitching() && mReturnToHud != 0) screen.OpenApp(kHudAppId);
+    // A switch under way to another screen is left to run; the switch that
+    // is still bringing this app in is not, or the app would stay up with
+    // no task behind it (a hot-wiring screen left over the street once the
+    // player is out of the car).
+    const bool switchingAway = screen.IsAppSwitching() && screen.GetNextAppId() != mAppId;
+    if (!switchingAway && mReturnToHud != 0) screen.OpenApp(kHudAppId);
 }
 
 void iAppTask::QueueSubTask(iAITask* task) {

@@ -506,4 +506,42 @@ TEST_F(AppTaskTest, TheHotWireTaskEndsWhenThePlayerIsOutOfTheCar) {
     EXPECT_EQ(mScreens.RequestedAppId(), iAppTask::kHudAppId) << "its screen goes with it";
 }
 
+// Out of the car while the hot-wiring screen is still coming in: the task
+// takes its screen with it, as it does once the screen is up; a switch to
+// another screen under way is left to that screen.
+TEST_F(AppTaskTest, TheHotWireScreenStillComingInGoesWithItsTask) {
+    struct sCase {
+        const char* name;
+        bool arriving;
+        int32_t switchingTo;
+        int32_t requested;
+    };
+    const sCase cases[] = {
+        {"the screen is up", false, -1, iAppTask::kHudAppId},
+        {"the screen is still coming in", true, -1, iAppTask::kHudAppId},
+        {"a switch to the death screen is under way", false, kDeathOrArrestApp, kDeathOrArrestApp},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cTestScreen screen(kHotwire);
+        if (c.arriving) {
+            mScreens.ShowArriving(screen);
+        } else {
+            ShowScreen(screen);
+        }
+        auto* task = new cPlayerInVehicleHotwire(0);
+        SeatInCar();
+        Step(*task);
+        Step(*task);
+        ASSERT_EQ(task->State(), c.arriving ? iAppTask::kStateOpening : iAppTask::kStateRunning);
+        if (c.switchingTo != -1) mScreens.OpenApp(c.switchingTo);
+        mPlayer->SetVehicle(nullptr, false);
+        Step(*task);
+        Step(*task);
+        iAITask::DeleteChain(task);
+        EXPECT_EQ(mScreens.RequestedAppId(), c.requested);
+        ShowNoApp();
+    }
+}
+
 }  // namespace
