@@ -1245,12 +1245,15 @@ private:
 
     // Idle, and what the snapshot sees the same for kQuietFrames frames in
     // a row: screens and bars that are still on their way (the HUD coming
-    // back after a scene's screen) have arrived.
+    // back after a scene's screen) have arrived. A screen switch still under
+    // way is not quiet however long nothing changes: an app sliding off
+    // (the hot-wiring screen closed as the player is put back on foot)
+    // takes longer than the quiet frames before the HUD is built again.
     bool AwaitQuiet() {
         cWorldState last = Snapshot();
         int32_t quiet = 0;
         for (int32_t i = 0; i < mMission.endLimit; ++i) {
-            if (!IsIdle()) {
+            if (!IsIdle() || CurrentScreen().IsAppSwitching()) {
                 quiet = 0;
             } else if (quiet >= kQuietFrames) {
                 return true;
@@ -1450,6 +1453,7 @@ private:
         add(player == nullptr || player->IsRespawnSequenceRunning(), "the player is not back in play");
         add(GetScriptPlayer(0).IsWastedOrBusted(), "the player is wasted or busted");
         add(IsScenePlaying(), "a scene plays");
+        add(CurrentScreen().IsAppSwitching(), "the screen is switching apps");
         add(HasMissionRestarter() && MissionRestarter().IsOffered(), "a restart offer stands");
         return text;
     }
