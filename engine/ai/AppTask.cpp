@@ -55,6 +55,11 @@ void iAppTask::Process(sTaskContext& context, sTaskResult& result) {
     iCurrentScreen& screen = CurrentScreen();
     switch (mState) {
         case kStateStart:
+            // The death or arrest screen keeps the PDA until the sequence
+            // gives the HUD back: a game asked for meanwhile (a script that
+            // went on a frame past the death) would take its place, and the
+            // way back from it leaves the cover up over the new life.
+            if (IsDeathOrArrestRunning()) break;
             if (screen.GetCurrentAppId() != mAppId) screen.OpenAppForTask(mAppId);
             mState = OnAppRequested(context);
             break;

@@ -293,6 +293,47 @@ TEST_F(AppTaskTest, AGameClosedWhileTheDeathOrArrestSequenceRunsLeavesThePdaOnIt
     }
 }
 
+// A script that went on a frame past the death starts a game while the
+// death or arrest screen is up: the game must not take that screen's place,
+// or the way back to the HUD starts from the game and leaves the screen
+// covered.
+TEST_F(AppTaskTest, AGameStartedDuringTheDeathOrArrestSequenceLeavesItsScreenUp) {
+    struct sCase {
+        const char* name;
+        bool busted;
+    };
+    for (const sCase& c : {sCase{"wasted", false}, sCase{"busted", true}}) {
+        SCOPED_TRACE(c.name);
+        ShowNoApp();
+        if (c.busted) {
+            mPlayer->Bust();
+        } else {
+            ASSERT_TRUE(mPlayer->Kill());
+        }
+        ASSERT_TRUE(mPlayer->IsRespawnSequenceRunning());
+        ASSERT_TRUE(UpdateRespawnSequence(*mPlayer));
+        mScreens.SwitchNow();
+        ASSERT_EQ(mScreens.GetCurrentAppId(), kDeathOrArrestApp);
+
+        auto* task = new cGenericPlayerMiniGameTask(kWinching);
+        ASSERT_TRUE(mPlayer->GiveTask(task, cTaskManager::kPrimarySlot, true));
+        for (int32_t frame = 0; frame < 3; ++frame) RunTasks();
+        EXPECT_EQ(mScreens.RequestedAppId(), -1) << "nothing asked for over the sequence's screen";
+        EXPECT_EQ(mScreens.GetCurrentAppId(), kDeathOrArrestApp);
+        EXPECT_EQ(task->State(), iAppTask::kStateStart) << "the game waits";
+
+        // Once the sequence has given the screen back, a game still waiting
+        // asks for its app as any other.
+        InitRespawnSequence(mPlayer->RespawnSequence());
+        RunTasks();
+        EXPECT_EQ(mScreens.RequestedAppId(), kWinching);
+
+        mPlayer->GetTaskList()->AbortAll();
+        mPlayer->SetControlsEnabled(true, 0, false);
+        mSettings.inputEnabled = true;
+    }
+}
+
 TEST_F(AppTaskTest, TheCurrentPlayersSequenceKeepsTheHudMessageWhenAnAppCloses) {
     cPlayer* second = CreatePlayer(1);
     ASSERT_NE(second, nullptr);
