@@ -55,6 +55,11 @@ void iAppTask::Process(sTaskContext& context, sTaskResult& result) {
     iCurrentScreen& screen = CurrentScreen();
     switch (mState) {
         case kStateStart:
+            // The death or arrest screen keeps the PDA until the sequence
+            // gives the HUD back: a game asked for meanwhile (a script that
+            // went on a frame past the death) would take its place, and the
+            // way back from it leaves the cover up over the new life.
+            if (IsDeathOrArrestRunning()) break;
             if (screen.GetCurrentAppId() != mAppId) screen.OpenAppForTask(mAppId);
             mState = OnAppRequested(context);
             break;
@@ -112,7 +117,12 @@ void iAppTask::CloseApp() {
     iCurrentScreen& screen = CurrentScreen();
     if (screen.GetCurrentAppId() != mAppId) return;
     if (!IsDeathOrArrestRunning() && mAppId >= kFirstMessageAppId) HudScreenRequests().FlagMessageForRemoval();
-    if (!screen.IsAppSwitching() && mReturnToHud != 0) screen.OpenApp(kHudAppId);
+    // A switch under way to another screen is left to run; the switch that
+    // is still bringing this app in is not, or the app would stay up with
+    // no task behind it (a hot-wiring screen left over the street once the
+    // player is out of the car).
+    const bool switchingAway = screen.IsAppSwitching() && screen.GetNextAppId() != mAppId;
+    if (!switchingAway && mReturnToHud != 0) screen.OpenApp(kHudAppId);
 }
 
 void iAppTask::QueueSubTask(iAITask* task) {

@@ -50,7 +50,8 @@ public:
     virtual uint8_t OnAppRequested(sTaskContext& context);
     // Only while the PDA shows this task's app: the HUD message goes with a
     // screen of its own unless a death or arrest sequence runs, and the PDA
-    // returns to the HUD unless it is switching already.
+    // returns to the HUD unless it is switching to another app already
+    // (the switch still bringing this app in is no such switch).
     virtual void CloseApp();
 
     // A task handed in from outside (an animation to play over the app)

@@ -86,9 +86,12 @@ eRouteSearch SearchRoute(std::span<sSearchRecord> records, const iAStarPathContr
 
 }  // namespace
 
-cGotoTargetInVehicleOnNetwork::cGotoTargetInVehicleOnNetwork(cVehicle* /*vehicle*/, const sAITarget* target,
+cGotoTargetInVehicleOnNetwork::cGotoTargetInVehicleOnNetwork(cVehicle* vehicle, const sAITarget* target,
                                                              uint32_t options, int16_t waypointRadiusScale)
-    : iAITask(options), mTarget(target), mWaypointRadiusScale(waypointRadiusScale) {}
+    : iAITask(options), mTarget(target), mWaypointRadiusScale(waypointRadiusScale) {
+    // Known from the start, before the first step takes it afresh.
+    if (vehicle != nullptr && GoesByWater(*vehicle)) mNodeKind = kNodeKindWater;
+}
 
 int32_t cGotoTargetInVehicleOnNetwork::WaypointRadius() const {
     return int32_t{mWaypointRadiusScale} * kWaypointRadius;
@@ -109,7 +112,7 @@ void cGotoTargetInVehicleOnNetwork::Process(sTaskContext& context, sTaskResult& 
         result.End(0);
         return;
     }
-    mNodeKind = vehicle->IsInWater() ? kNodeKindWater : kNodeKindRoad;
+    mNodeKind = GoesByWater(*vehicle) ? kNodeKindWater : kNodeKindRoad;
     // The target is the harness's; only its once-a-frame arrival cache
     // changes here.
     auto& target = const_cast<sAITarget&>(*mTarget);

@@ -5,11 +5,19 @@
 #include "engine/ai/GotoTargetInVehicleStraightLine.h"
 #include "engine/ai/GotoTargetOnFootStraightLine.h"
 #include "engine/core/FrameCounters.h"
+#include "engine/core/Process.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/RoadQuery.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/ProcessContext.h"
+
+bool GoesByWater(const cVehicle& vehicle) {
+    // Not the vehicle's own in-water answer: a boat's is false, as that one
+    // is for the sinking of cars, and its water bit flickers as the hull
+    // rides the swell.
+    return IsBoatTypeId(vehicle.GetTypeId()) || vehicle.cEntity::IsInWater();
+}
 
 namespace {
 
@@ -54,7 +62,7 @@ uint32_t ChooseFlags(const cVehicle& vehicle) { return IsPoliceDriven(vehicle) ?
 bool SearchRejoinLink(const cVehicle& vehicle, uint32_t options, sNearestLink& link) {
     sRoadQuery query;
     InitRoadQuery(query, sRoadQuery::kVehicleNetwork);
-    query.heightFilter = vehicle.IsInWater() ? sRoadQuery::kWaterOnly : sRoadQuery::kLandOnly;
+    query.heightFilter = GoesByWater(vehicle) ? sRoadQuery::kWaterOnly : sRoadQuery::kLandOnly;
     // Restricted roads are for the routes that follow the GPS's rules.
     query.allowRestricted = (options & cRejoinNetworkInVehicle::kOptionGpsRules) != 0 ? 1 : 0;
     cPlayer* player = vehicle.GetPlayer();

@@ -25,6 +25,10 @@ int32_t StartSplineOnRejoinLink(cAISpline& spline, cVehicle& vehicle, iAITask* o
 // farther ahead the farther the vehicle is off the road. A vehicle already
 // on the link takes its own position and the record's on-network flag.
 // False when no link was found.
+// Whether the vehicle goes by the network's water links: a boat always,
+// anything else while it is in the water.
+bool GoesByWater(const cVehicle& vehicle);
+
 bool PlanRejoinTarget(cVehicle& vehicle, uint32_t options, cAISpline& scratch, sAITarget& target,
                       sProcessContext& record);
 

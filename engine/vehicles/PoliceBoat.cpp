@@ -79,6 +79,8 @@ void cPoliceBoat::ApplyControls(sProcessContext& context) {
         context.steering = 0;
         if (GetGunTarget() == nullptr) {
             mGunHeading = static_cast<uint16_t>(mGunHeading + context.turretInput * kTurretRateNum / kTurretRateDen);
+        } else {
+            TrackGunTarget();
         }
     }
 
@@ -91,6 +93,24 @@ void cPoliceBoat::ApplyControls(sProcessContext& context) {
 
     if (mShotTimer <= kShotTimerLimit) mShotTimer = static_cast<uint8_t>(mShotTimer + (1u << UpdateShift()));
     cBoat::ApplyControls(context);
+}
+
+void cPoliceBoat::TrackGunTarget() {
+    const cEntity* target = GetGunTarget();
+    if (target == nullptr) return;
+    // From the muzzle, as the shot goes, so that the aim that asked for the
+    // turn finds the gun on its target.
+    sFixedMatrix muzzle{};
+    bool found = false;
+    GetGunMatrix(muzzle, found);
+    const sFixedVector& from = found ? muzzle.t : GetPosition();
+    const sFixedVector& at = target->GetPosition();
+    const int32_t dx = Saturate32(int64_t{at.x} - from.x);
+    const int32_t dy = Saturate32(int64_t{at.y} - from.y);
+    if (int64_t{dx} * dx + int64_t{dy} * dy <= kTinyLength * kTinyLength) return;
+    const auto wanted = static_cast<uint16_t>(FixedAtan2(-dx, dy) + GetHeading() - kGunAhead);
+    const int32_t turn = std::clamp<int32_t>(static_cast<int16_t>(wanted - mGunHeading), -kTrackStep, kTrackStep);
+    mGunHeading = static_cast<uint16_t>(mGunHeading + turn);
 }
 
 void cPoliceBoat::Fire(const sProcessContext& context, bool playerDrives) {

@@ -21,6 +21,8 @@ public:
     // Turret input 4096 turns the gun 910 a frame.
     static constexpr int32_t kTurretRateNum = 455;
     static constexpr int32_t kTurretRateDen = 2048;
+    // A gun with a target turns towards it at the turret's full rate.
+    static constexpr int32_t kTrackStep = 4096 * kTurretRateNum / kTurretRateDen;
     // Frames between shots by wanted level 0-6, and with the player aboard.
     static constexpr std::array<uint8_t, 7> kFireIntervals = {32, 16, 8, 8, 4, 2, 1};
     static constexpr uint8_t kPlayerFireInterval = 8;
@@ -68,6 +70,11 @@ private:
     explicit cPoliceBoat(int32_t model);
 
     void Fire(const sProcessContext& context, bool playerDrives);
+    // Under turret input with a target set, the gun turns towards the
+    // target by at most a frame's turn. (Left where it was, it never came
+    // round to the aim, and the input, which takes the steering, held the
+    // helm at zero for good.)
+    void TrackGunTarget();
     // The occupant of seat 0 while the seat is taken and not virtual.
     cEntity* Gunner() const;
 

@@ -752,11 +752,14 @@ void cKEN_A07::PlayerGotCloseToGarage() {
     SetState(MVK_SCRIPT_FN(cKEN_A07::PlayerCloseToGarage));
 }
 
+// The watch takes its entering handle first and its parked handle last:
+// the outro and the slashing wait until the garage has parked the truck,
+// which it cannot do once the player has been warped out of it.
 void cKEN_A07::PlayerCloseToGarage() {
     Player().OnFarFromPoint(kGaragePoint, kGarageNear, MakeCallback(MVK_SCRIPT_FN(cKEN_A07::LeftGarageArea)));
     Player().OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cKEN_A07::PlayerLeftVanCloseToGarage)));
-    if (!WatchGarage(kGaragePoint, MakeCallback(MVK_SCRIPT_FN(cKEN_A07::TruckInGarage)), truck,
-                     MakeCallback(MVK_SCRIPT_FN(cKEN_A07::CloseDoorRemoveBlips)))) {
+    if (!WatchGarage(kGaragePoint, MakeCallback(MVK_SCRIPT_FN(cKEN_A07::CloseDoorRemoveBlips)), truck,
+                     MakeCallback(MVK_SCRIPT_FN(cKEN_A07::TruckInGarage)))) {
         WaitFrames(kGarageRetryFrames, MakeCallback(MVK_SCRIPT_FN(cKEN_A07::RetryGarage)));
     }
 }

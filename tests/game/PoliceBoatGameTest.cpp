@@ -5,7 +5,9 @@
 // patrol it), at wanted level 2. The police come by water and only by
 // water: the population puts out police launches on the harbour's links,
 // each with its patrol aimed at him and its bow gun on its model, and they
-// make for him.
+// make for him. They come across the harbour by its water links, bump the
+// docks' quays and bridges on the way without wrecking, and once near him
+// their bow guns fire at him.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,8 @@
 
 #include "engine/ai/AITask.h"
 #include "engine/ai/BoatEnforcerWanderRoads.h"
+#include "engine/ai/GotoTargetInVehicleOnNetwork.h"
+#include "engine/ai/RejoinNetwork.h"
 #include "engine/ai/TaskManager.h"
 #include "engine/core/Entity.h"
 #include "engine/core/EntityCast.h"
@@ -21,7 +25,10 @@
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/FixedMatrix.h"
 #include "engine/foundation/WeakRef.h"
+#include "engine/peds/AINodes.h"
+#include "engine/peds/AITarget.h"
 #include "engine/peds/Player.h"
+#include "engine/vehicles/Boat.h"
 #include "engine/vehicles/PoliceBoat.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleInfo.h"
@@ -48,7 +55,7 @@ constexpr int32_t kSettleFrames = 60;
 // jobs after a spawn that found no place: within five periods a launch is
 // out.
 constexpr int32_t kPursuitWithin = 5 * 64;
-constexpr int32_t kWatchFrames = 900;
+constexpr int32_t kWatchFrames = 1200;
 // A launch that has come this much nearer than the first was when it was
 // first seen has made for him.
 constexpr int64_t kClosedBy = 10 * int64_t{kFixedOne};
@@ -64,6 +71,49 @@ const cBoatEnforcerWanderRoads* PatrolOf(cVehicle& vehicle) {
         }
     }
     return nullptr;
+}
+
+// Under the surface of every water in the world: a point there is in water
+// wherever the ground is water.
+constexpr int32_t kBelowEveryWater = -50 * kFixedOne;
+
+bool IsWaterLink(AINodeRef a, AINodeRef b) {
+    const sAINode* from = ResolveNodeRef(a);
+    const sAINode* to = ResolveNodeRef(b);
+    return from != nullptr && to != nullptr && from->IsWater() && to->IsWater();
+}
+
+// How a launch goes by the network, when it does: the routes and the links
+// it rejoins are all the water's. Counts the frames it routed.
+void CheckWaterRoute(cVehicle& launch, int32_t frame, int32_t& routed) {
+    const cTaskManager* tasks = launch.GetTaskManager();
+    if (tasks == nullptr) return;
+    for (int32_t slot = 0; slot < cTaskManager::kSlotCount; ++slot) {
+        for (const iAITask* task = tasks->RunningRoot(slot); task != nullptr; task = task->SubTask()) {
+            if (task->GetTypeTag() == cGotoTargetInVehicleOnNetwork::TypeTag()) {
+                const auto* route = static_cast<const cGotoTargetInVehicleOnNetwork*>(task);
+                ++routed;
+                EXPECT_EQ(route->NodeKind(), cGotoTargetInVehicleOnNetwork::kNodeKindWater) << "frame " << frame;
+                const uint8_t state = route->State();
+                if (state == cGotoTargetInVehicleOnNetwork::kStateFollow ||
+                    state == cGotoTargetInVehicleOnNetwork::kStateFinalApproach) {
+                    AINodeRef a = kNoNodeRef;
+                    AINodeRef b = kNoNodeRef;
+                    uint32_t lane = 0;
+                    int32_t t = 0;
+                    route->Spline().GetState(a, b, lane, t);
+                    EXPECT_TRUE(IsWaterLink(a, b)) << "a route over land, frame " << frame;
+                }
+            } else if (task->GetTypeTag() == cRejoinNetworkInVehicle::TypeTag()) {
+                // The point it makes for to join a link lies on the water.
+                const sAITarget& join = static_cast<const cRejoinNetworkInVehicle*>(task)->Target();
+                if (join.IsValid()) {
+                    const sFixedVector at = join.GetPosition();
+                    EXPECT_TRUE(cBoat::IsPointInWater({at.x, at.y, kBelowEveryWater})) << "a road joined, frame " << frame;
+                }
+            }
+        }
+    }
 }
 
 cVehicle* MooredBoat() {
@@ -107,8 +157,11 @@ TEST(PoliceBoatGameTest, AWantedPlayerInABoatOnTheHarbourIsPursuedByPoliceLaunch
     int32_t closedIn = -1;
     int64_t firstApart = 0;
     int32_t landPolice = 0;
+    int32_t routed = 0;
+    int32_t wrecked = 0;
+    uint32_t bullets = 0;
     bool gunFound = false;
-    for (int32_t frame = 1; frame <= kWatchFrames && closedIn < 0; ++frame) {
+    for (int32_t frame = 1; frame <= kWatchFrames && (closedIn < 0 || bullets == 0); ++frame) {
         run.RunFrame();
         ASSERT_EQ(player->GetVehicle(), boat) << "frame " << frame;
         cProcessListIterator walk;
@@ -119,8 +172,14 @@ TEST(PoliceBoatGameTest, AWantedPlayerInABoatOnTheHarbourIsPursuedByPoliceLaunch
                 ++landPolice;
                 continue;
             }
+            if (!police->IsAlive()) {
+                ++wrecked;
+                continue;
+            }
+            CheckWaterRoute(*police, frame, routed);
             const cBoatEnforcerWanderRoads* patrol = PatrolOf(*police);
             if (patrol == nullptr || !patrol->IsTargeting(*player)) continue;
+            bullets += static_cast<const cPoliceBoat*>(police)->BulletCount();
             const int64_t apart = DistanceSquared(police->GetPosition(), boat->GetPosition());
             if (pursued < 0) {
                 pursued = frame;
@@ -139,6 +198,9 @@ TEST(PoliceBoatGameTest, AWantedPlayerInABoatOnTheHarbourIsPursuedByPoliceLaunch
     EXPECT_TRUE(gunFound) << "the launch has no gun node";
     EXPECT_GT(closedIn, pursued) << "the launch did not make for him";
     EXPECT_EQ(landPolice, 0) << "police cars came for a player on the water";
+    EXPECT_GT(routed, 0) << "no launch went by the network";
+    EXPECT_EQ(wrecked, 0) << "a launch wrecked on the way";
+    EXPECT_GT(bullets, 0u) << "no launch fired at him";
 }
 
 }  // namespace

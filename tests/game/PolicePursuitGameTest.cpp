@@ -22,24 +22,23 @@
 #include "engine/core/ProcessLists.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/peds/Player.h"
-#include "engine/peds/TrafficVehicles.h"
 #include "engine/vehicles/Vehicle.h"
-#include "engine/vehicles/VehicleInfo.h"
 #include "platform/ios/InputScript.h"
 #include "tests/game/ScriptedRun.h"
+#include "tests/game/StartCar.h"
 
 namespace {
 
 constexpr int32_t kWantedLevel = 2;
-// The ordinary car of the sample tables, on start avenue's carriageway
-// east of the player's start, facing east along it. The avenue has one
-// lane, so a pursuer pulling up beside him stands on a pavement; one that
-// draws the north side comes up that pavement past the lamp post at
-// x 365.5. With the car here it pulls up within reach on either side; with
-// the car a few units nearer the post or further east, a pursuer on the
-// north side ended against the post, 12 units or more behind him.
-constexpr int32_t kCarModel = 0;
-constexpr sFixedVector kOnTheStreet{376 * kFixedOne, 28 * kFixedOne, 0};
+// The car the world parks by the start, taken onto start avenue's
+// carriageway east of the player's start, facing east along it. The avenue
+// has one lane, so a pursuer pulling up beside him stands on a pavement;
+// one that draws the north side comes up that pavement past the lamp posts
+// (one at x 365.5). With the car here, 40 units on from that post, they
+// pull up within reach; with the car between 375 and 400 most runs had no
+// pursuer come within reach of him, held up by the posts or the kerbs.
+constexpr int32_t kStartCarWithinFrames = 150;
+constexpr sFixedVector kOnTheStreet{405 * kFixedOne, 28 * kFixedOne, 0};
 // The police station nearest the street: its point on the raised
 // forecourt off gull street.
 constexpr sFixedVector kNearestStation{static_cast<int32_t>(340.29 * kFixedOne),
@@ -108,13 +107,8 @@ TEST(PolicePursuitGameTest, ALevelTwoPlayerInACarIsPursuedAndArrestedFromItThenL
     ASSERT_NE(player, nullptr);
 
     const sFixedVector start = player->GetPosition();
-    cVehicleInfoManager& models = VehicleInfoManager();
-    models.RequestModel(kCarModel, true);
-    for (int32_t frame = 0; frame < 120 && !models.IsModelResident(kCarModel); ++frame) run.RunFrame();
-    ASSERT_TRUE(models.IsModelResident(kCarModel));
-    cVehicle* car = CreateVehicleOfModel(0, kCarModel);
-    ASSERT_NE(car, nullptr);
-    car->SetWorldOwned(true);
+    cVehicle* car = AwaitStartCar(run, kStartCarWithinFrames);
+    ASSERT_NE(car, nullptr) << "no car parked by the start";
     car->SetHeading(kFacingEast);
     car->SetPosition(kOnTheStreet);
     ASSERT_TRUE(car->PutPedInSeat(*player, 0, 0));

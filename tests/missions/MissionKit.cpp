@@ -491,6 +491,21 @@ bool HasReplayEntry(uint32_t missionId) {
     return first >= 0 && record >= first && record - first < cReplayMgr::kStoryEntries;
 }
 
+// The ambient trucks' director stays still while the kit runs missions: a
+// truck sent at random once the story allows it (after 949 or 959) would
+// stand in the mission's way, or in the respray shop, and in the comparison
+// of the world. A truck it has already sent for is called off too: still
+// waiting for a place to appear, it would come out of the traffic after
+// some run's refresh, blip and all. Every world start (a replay's among
+// them) sets the director going again, so each run holds it anew.
+void HoldAmbientTrucksStill() {
+    if (!gScriptMain.IsLoaded()) return;
+    cAmbientTruckHandler& trucks = gScriptMain.AmbientTrucks();
+    trucks.ClearCallbacks();
+    trucks.AmmoTruck().OnTrucksDisabled();
+    trucks.GangTruck().OnTrucksDisabled();
+}
+
 }  // namespace
 
 // One run: its launch, its steps, its end and its checks.
@@ -505,6 +520,7 @@ public:
           mRandom(run.seed) {}
 
     std::vector<std::string> Go() {
+        HoldAmbientTrucksStill();
         // What the launch finds is the world as it stands between missions:
         // the last refresh done and the player in play.
         if (!AwaitQuiet()) {
@@ -1245,12 +1261,15 @@ private:
 
     // Idle, and what the snapshot sees the same for kQuietFrames frames in
     // a row: screens and bars that are still on their way (the HUD coming
-    // back after a scene's screen) have arrived.
+    // back after a scene's screen) have arrived. A screen switch still under
+    // way is not quiet however long nothing changes: an app sliding off
+    // (the hot-wiring screen closed as the player is put back on foot)
+    // takes longer than the quiet frames before the HUD is built again.
     bool AwaitQuiet() {
         cWorldState last = Snapshot();
         int32_t quiet = 0;
         for (int32_t i = 0; i < mMission.endLimit; ++i) {
-            if (!IsIdle()) {
+            if (!IsIdle() || CurrentScreen().IsAppSwitching()) {
                 quiet = 0;
             } else if (quiet >= kQuietFrames) {
                 return true;
@@ -1450,6 +1469,7 @@ private:
         add(player == nullptr || player->IsRespawnSequenceRunning(), "the player is not back in play");
         add(GetScriptPlayer(0).IsWastedOrBusted(), "the player is wasted or busted");
         add(IsScenePlaying(), "a scene plays");
+        add(CurrentScreen().IsAppSwitching(), "the screen is switching apps");
         add(HasMissionRestarter() && MissionRestarter().IsOffered(), "a restart offer stands");
         return text;
     }
@@ -1626,13 +1646,7 @@ private:
     bool mWasInSlot = false;
 };
 
-cMissionKit::cMissionKit(cHeadlessScriptRunner& runner) : mRunner(runner) {
-    // The ambient trucks' director stays still for the rest of the world's
-    // run: a truck sent at random once the story allows it (after 949 or
-    // 959) would stand in the mission's way, or in the respray shop, and in
-    // the comparison of the world. The world start sets it going again.
-    if (gScriptMain.IsLoaded()) gScriptMain.AmbientTrucks().ClearCallbacks();
-}
+cMissionKit::cMissionKit(cHeadlessScriptRunner& runner) : mRunner(runner) { HoldAmbientTrucksStill(); }
 
 cMissionKit::~cMissionKit() = default;
 

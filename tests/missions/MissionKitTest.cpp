@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/CurrentScreen.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/MissionReplay.h"
 #include "engine/peds/Player.h"
+#include "engine/vehicles/Vehicle.h"
 #include "engine/world/Pickups.h"
 #include "missions/main/MissionDirector.h"
 #include "script/runtime/MissionControlCommands.h"
@@ -38,6 +40,9 @@ constexpr int32_t kSceneScreenApp = 58;
 constexpr int32_t kScenePlayedEvent = 27;
 constexpr int32_t kCarModel = 2;
 constexpr int32_t kNoSuchApp = 250;
+// The HUD and the hot-wiring screen.
+constexpr int32_t kHudApp = 16;
+constexpr int32_t kHotwiringApp = 62;
 
 class MissionKitTest : public ::testing::Test {
 protected:
@@ -162,6 +167,58 @@ TEST_F(MissionKitTest, TheStepsAwaitAndActOnTheGame) {
     EXPECT_NE(told.front().find("step 2 (await app " + std::to_string(kNoSuchApp) + ") not reached in 10 frames"),
               std::string::npos)
         << told.front();
+}
+
+// A car that must be hot-wired: the player's own, got into again, puts
+// the hot-wiring screen up.
+bool MarkHisCarForHotwiring() {
+    cPlayer* player = PlayerTable().Get(0);
+    auto* car = player != nullptr ? dynamic_cast<cVehicle*>(player->GetVehicle()) : nullptr;
+    if (car == nullptr) return false;
+    car->SetAlarmKind(1);
+    car->Mark();
+    return car->NeedsHotwire();
+}
+sFixedVector PlayerPoint() {
+    const cPlayer* player = PlayerTable().Get(0);
+    return player != nullptr ? player->GetPosition() : sFixedVector{};
+}
+
+// A pass that ends with the player at the wheel of a car he is hot-wiring:
+// put back on foot where the launch found him, he loses the hot-wiring
+// screen, and the world is judged only once the HUD is back. A screen that
+// is up slides off for longer than the kit's quiet frames; one still coming
+// in goes too.
+TEST_F(MissionKitTest, TheWorldIsJudgedOnceTheScreenHasSwitchedBack) {
+    struct sCase {
+        const char* name;
+        int32_t framesOnScreen;
+    };
+    const std::array<sCase, 2> cases = {{
+        {"the hot-wiring screen is up", 40},
+        {"the hot-wiring screen is still coming in", 0},
+    }};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        sKitMission mission = Mission(eKitMissionFault::kNone);
+        const std::array<sKitStep, 9> steps = {{
+            {.kind = eKitStep::kAwaitState, .state = kKitMissionDrive, .limit = kSceneFrames},
+            {.kind = eKitStep::kVehicleIn, .value = kCarModel},
+            {.kind = eKitStep::kAct, .act = MarkHisCarForHotwiring},
+            {.kind = eKitStep::kVehicleOut},
+            {.kind = eKitStep::kEnterVehicleAt, .pointOf = PlayerPoint},
+            {.kind = eKitStep::kAwaitApp, .value = kHotwiringApp, .limit = 30},
+            {.kind = eKitStep::kFrames, .value = c.framesOnScreen},
+            {.kind = eKitStep::kTeleport, .pointOf = KitMissionDestination},
+            {.kind = eKitStep::kAwaitState, .state = kKitMissionPassed, .limit = 30},
+        }};
+        mission.pass = steps;
+        cMissionKit kit(mRunner);
+        const std::vector<std::string> failures = kit.RunPass(mission);
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        EXPECT_EQ(CurrentScreen().GetCurrentAppId(), kHudApp);
+        EXPECT_FALSE(CurrentScreen().IsAppSwitching());
+    }
 }
 
 // The restart offer's step holds only after one failure whose offer comes

@@ -419,7 +419,9 @@ TEST(VehicleInfoWriterTest, TheSamplePackageHoldsItsVehiclesWhereTheFixedIdsSay)
     }
     // The police cruiser carries its four doors and its boot on nodes 1-5
     // of its model, which has those nodes; no other record names a part.
-    // The police launch's gun turns on node 1, tagged 9, on its bow deck.
+    // The police launch's bow gun, the tank's turret gun and the fire
+    // truck's water cannon each turn on node 1, tagged 9, on top of the
+    // body; the launch's ahead of its middle, on the bow deck.
     for (uint32_t n = 0; n < 103; ++n) {
         SCOPED_TRACE(n);
         const uint8_t* r = info.data() + 4 + 312 * n;
@@ -432,12 +434,18 @@ TEST(VehicleInfoWriterTest, TheSamplePackageHoldsItsVehiclesWhereTheFixedIdsSay)
             continue;
         }
         for (const uint32_t at : {148u, 149u, 150u, 151u, 272u, 274u}) EXPECT_EQ(static_cast<int8_t>(r[at]), -1) << at;
-        if (n == 37) {
+        if (n == 6 || n == 26 || n == 37) {
             ASSERT_EQ(model[4], 2);
             const uint8_t* gun = model.data() + 48 + (U16(model.data() + 6) - 2) * 16 + 32;
             EXPECT_EQ(gun[19], 9);
-            EXPECT_GT(I32(gun + 24), 0) << "ahead of the middle";
-            EXPECT_EQ(I32(gun + 28), I16(r + 44) * 2) << "on the deck";
+            // A body on wheels stands on them (offset 56 is the wheel
+            // radius of a vehicle on wheels only).
+            const int32_t bottom = category(n) == 2 ? 0 : I16(r + 56);
+            EXPECT_NEAR(I32(gun + 28), bottom + I16(r + 44) * 2, 1) << "on top of the body";
+            EXPECT_GE(I32(gun + 24), 0) << "not behind the middle";
+            if (n == 37) {
+                EXPECT_GT(I32(gun + 24), 0) << "ahead of the middle";
+            }
             continue;
         }
         EXPECT_EQ(model[4], 1);

@@ -293,6 +293,47 @@ TEST_F(AppTaskTest, AGameClosedWhileTheDeathOrArrestSequenceRunsLeavesThePdaOnIt
     }
 }
 
+// A script that went on a frame past the death starts a game while the
+// death or arrest screen is up: the game must not take that screen's place,
+// or the way back to the HUD starts from the game and leaves the screen
+// covered.
+TEST_F(AppTaskTest, AGameStartedDuringTheDeathOrArrestSequenceLeavesItsScreenUp) {
+    struct sCase {
+        const char* name;
+        bool busted;
+    };
+    for (const sCase& c : {sCase{"wasted", false}, sCase{"busted", true}}) {
+        SCOPED_TRACE(c.name);
+        ShowNoApp();
+        if (c.busted) {
+            mPlayer->Bust();
+        } else {
+            ASSERT_TRUE(mPlayer->Kill());
+        }
+        ASSERT_TRUE(mPlayer->IsRespawnSequenceRunning());
+        ASSERT_TRUE(UpdateRespawnSequence(*mPlayer));
+        mScreens.SwitchNow();
+        ASSERT_EQ(mScreens.GetCurrentAppId(), kDeathOrArrestApp);
+
+        auto* task = new cGenericPlayerMiniGameTask(kWinching);
+        ASSERT_TRUE(mPlayer->GiveTask(task, cTaskManager::kPrimarySlot, true));
+        for (int32_t frame = 0; frame < 3; ++frame) RunTasks();
+        EXPECT_EQ(mScreens.RequestedAppId(), -1) << "nothing asked for over the sequence's screen";
+        EXPECT_EQ(mScreens.GetCurrentAppId(), kDeathOrArrestApp);
+        EXPECT_EQ(task->State(), iAppTask::kStateStart) << "the game waits";
+
+        // Once the sequence has given the screen back, a game still waiting
+        // asks for its app as any other.
+        InitRespawnSequence(mPlayer->RespawnSequence());
+        RunTasks();
+        EXPECT_EQ(mScreens.RequestedAppId(), kWinching);
+
+        mPlayer->GetTaskList()->AbortAll();
+        mPlayer->SetControlsEnabled(true, 0, false);
+        mSettings.inputEnabled = true;
+    }
+}
+
 TEST_F(AppTaskTest, TheCurrentPlayersSequenceKeepsTheHudMessageWhenAnAppCloses) {
     cPlayer* second = CreatePlayer(1);
     ASSERT_NE(second, nullptr);
@@ -504,6 +545,44 @@ TEST_F(AppTaskTest, TheHotWireTaskEndsWhenThePlayerIsOutOfTheCar) {
     EXPECT_EQ(result.outcome, 0);
     iAITask::DeleteChain(task);
     EXPECT_EQ(mScreens.RequestedAppId(), iAppTask::kHudAppId) << "its screen goes with it";
+}
+
+// Out of the car while the hot-wiring screen is still coming in: the task
+// takes its screen with it, as it does once the screen is up; a switch to
+// another screen under way is left to that screen.
+TEST_F(AppTaskTest, TheHotWireScreenStillComingInGoesWithItsTask) {
+    struct sCase {
+        const char* name;
+        bool arriving;
+        int32_t switchingTo;
+        int32_t requested;
+    };
+    const sCase cases[] = {
+        {"the screen is up", false, -1, iAppTask::kHudAppId},
+        {"the screen is still coming in", true, -1, iAppTask::kHudAppId},
+        {"a switch to the death screen is under way", false, kDeathOrArrestApp, kDeathOrArrestApp},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cTestScreen screen(kHotwire);
+        if (c.arriving) {
+            mScreens.ShowArriving(screen);
+        } else {
+            ShowScreen(screen);
+        }
+        auto* task = new cPlayerInVehicleHotwire(0);
+        SeatInCar();
+        Step(*task);
+        Step(*task);
+        ASSERT_EQ(task->State(), c.arriving ? iAppTask::kStateOpening : iAppTask::kStateRunning);
+        if (c.switchingTo != -1) mScreens.OpenApp(c.switchingTo);
+        mPlayer->SetVehicle(nullptr, false);
+        Step(*task);
+        Step(*task);
+        iAITask::DeleteChain(task);
+        EXPECT_EQ(mScreens.RequestedAppId(), c.requested);
+        ShowNoApp();
+    }
 }
 
 }  // namespace

@@ -46,8 +46,9 @@ class cPlayedScreens : public iCurrentScreen {
 public:
     bool HasCurrentApp() const override { return mAppId >= 0; }
     int32_t GetCurrentAppId() const override { return mAppId; }
-    // A switch runs from the request until the app asked for is up.
-    bool IsAppSwitching() const override { return mRequested != -1; }
+    // A switch runs from the request until the app asked for is up and
+    // has come in.
+    bool IsAppSwitching() const override { return mRequested != -1 || mArriving; }
     bool IsSwitchPending() const override { return mRequested != -1; }
     int32_t RequestedAppId() const override { return mRequested; }
     int32_t GetNextAppId() const override { return mNext; }
@@ -69,13 +70,22 @@ public:
         mAppId = -1;
         mPlayed = nullptr;
         mRequested = -1;
+        mArriving = false;
     }
     // The switch comes with the test's screen in place of the app asked
     // for.
     void Show(cTestScreen& screen) {
         mRequested = -1;
+        mArriving = false;
         mAppId = screen.appId;
         mPlayed = &screen;
+    }
+    // The test's screen is current but still on its way in (sliding on):
+    // the switch that brings it is not over.
+    void ShowArriving(cTestScreen& screen) {
+        Show(screen);
+        mNext = screen.appId;
+        mArriving = true;
     }
     // The switch comes: the app asked for is up, a screen no test plays.
     void SwitchNow() {
@@ -83,6 +93,7 @@ public:
         mAppId = mRequested;
         mPlayed = nullptr;
         mRequested = -1;
+        mArriving = false;
     }
 
 private:
@@ -95,6 +106,7 @@ private:
     cTestScreen* mPlayed = nullptr;
     int32_t mRequested = -1;
     int32_t mNext = -1;
+    bool mArriving = false;
     cSeamRegistration<iCurrentScreen> mRegistration{*this};
 };
 

@@ -210,4 +210,36 @@ TEST_F(PoliceBoatTest, AnAIDriverAimsTheGunAtItsTargetAndFiresWithinTheFireError
     EXPECT_NE(aside.turretInput, 0);
 }
 
+TEST_F(PoliceBoatTest, AnAIGunnersTurretBringsTheGunRoundToItsTargetAndHandsBackTheHelm) {
+    // The gun is ready whenever it is on target.
+    SetWanted(6);
+    cPoliceBoat* boat = Boat();
+    cRecordingPed* quarry = MakePed({at.x + Units(30), at.y + Units(30), kSea});
+    sAITarget target;
+    target.SetEntity(quarry);
+    sTaskContext context;
+    context.vehicle = boat;
+    // An eighth of a turn off the bow: the gun turns a frame's worth at a
+    // time and holds the rudder while it does.
+    constexpr int32_t kMostFrames = 8192 / cPoliceBoat::kTrackStep + 2;
+    int32_t frames = 0;
+    sProcessContext record = Controls(0, kOne);
+    for (; frames < kMostFrames; ++frames) {
+        record = Controls(0, kOne);
+        AimTurret(context, record, target, true, boat->GetPosition());
+        if (record.turretInput == 0) break;
+        const uint16_t before = boat->GetGunHeadingRelative();
+        boat->ApplyControls(record);
+        EXPECT_EQ(record.steering, 0) << "the turret takes the steering";
+        EXPECT_LE(std::abs(static_cast<int16_t>(boat->GetGunHeadingRelative() - before)), cPoliceBoat::kTrackStep);
+    }
+    EXPECT_GT(frames, 0);
+    EXPECT_LT(frames, kMostFrames) << "the gun never came round";
+    // On target: it fires, and the helm is the driver's again.
+    EXPECT_EQ(record.vehicleFireHeld, 1);
+    boat->ApplyControls(record);
+    EXPECT_EQ(record.steering, kOne);
+    EXPECT_EQ(boat->ShotCount(), 1u);
+}
+
 }  // namespace

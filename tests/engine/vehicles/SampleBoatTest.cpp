@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/vehicles/VehicleInfo.h"
+#include "engine/world/Contact.h"
 #include "tests/engine/vehicles/BoatTestSupport.h"
 #include "tools/sampledata/PakSources.h"
 
@@ -21,14 +22,24 @@ constexpr uint32_t kInfoIdAt = 8;
 
 class SampleBoatTest : public cBoatTest {
 protected:
+    // The package is built once for the suite: building it is most of the
+    // time the suite takes.
+    static void SetUpTestSuite() {
+        resources = new std::vector<std::vector<uint8_t>>();
+        if (!BuildPakResources(MVK_SAMPLE_PAK_SOURCES, *resources, &buildError)) resources->clear();
+    }
+    static void TearDownTestSuite() {
+        delete resources;
+        resources = nullptr;
+    }
+
     void SetUp() override {
         cBoatTest::SetUp();
-        std::string error;
-        ASSERT_TRUE(BuildPakResources(MVK_SAMPLE_PAK_SOURCES, resources, &error)) << error;
-        ASSERT_FALSE(resources.empty());
-        const uint32_t infoId = resources[0][kInfoIdAt] | resources[0][kInfoIdAt + 1] << 8;
-        ASSERT_LT(infoId, resources.size());
-        info = &resources[infoId];
+        ASSERT_FALSE(resources->empty()) << buildError;
+        const std::vector<uint8_t>& index = (*resources)[0];
+        const uint32_t infoId = index[kInfoIdAt] | index[kInfoIdAt + 1] << 8;
+        ASSERT_LT(infoId, resources->size());
+        info = &(*resources)[infoId];
     }
 
     // The sample's record of the model takes the place of the fixture's,
@@ -50,7 +61,8 @@ protected:
         return static_cast<int32_t>((int64_t{v.x} * f.x + int64_t{v.y} * f.y + int64_t{v.z} * f.z) >> 12);
     }
 
-    std::vector<std::vector<uint8_t>> resources;
+    static inline std::vector<std::vector<uint8_t>>* resources = nullptr;
+    static inline std::string buildError;
     const std::vector<uint8_t>* info = nullptr;
 };
 
@@ -106,6 +118,31 @@ TEST_F(SampleBoatTest, EverySampleBoatFloatsAtTheSurfaceThenDrivesAndTurns) {
         EXPECT_GT(turned, 30 * 65536 / 360) << "turns";
         EXPECT_GT(ForwardSpeed(*boat), 4 * kOne);
         EXPECT_GT(boat->GetUp().z, 3500) << "stays upright in the turn";
+    }
+}
+
+TEST_F(SampleBoatTest, EverySampleBoatRidesOutBumpsOnAQuayAtItsCruisingSpeed) {
+    // The contact step's push for a hull meeting a wall head-on at 7 a
+    // second: 30 x the impulse along the normal, which is 1 + restitution
+    // (8151 / 4096 at that speed) times its momentum. The crash damage grows
+    // with the square of mass x push, so a hull of the trucks' weight or
+    // more came apart at the first bump on a bridge.
+    constexpr int64_t kApproach = 7 * kOne;
+    constexpr int32_t kBumps = 5;
+    // Every water craft of the sample's table.
+    for (const uint32_t model : {11u, 35u, 36u, 37u, 38u, 39u, 43u, 44u, 96u, 99u}) {
+        SCOPED_TRACE(model);
+        UseSampleRecord(model);
+        cBoat* boat = Float<cBoat>();
+        ASSERT_NE(boat, nullptr);
+        const int64_t impulse = int64_t{8151} * kApproach / kOne * boat->GetMass() / kOne;
+        sContact contact;
+        contact.normal = {0, -kOne, 0};
+        contact.force = {0, static_cast<int32_t>(-30 * impulse), 0};
+        for (int32_t bump = 0; bump < kBumps; ++bump) boat->OnContact(contact);
+        EXPECT_TRUE(boat->IsAlive());
+        EXPECT_LT(boat->GetHealth(), 255) << "a bump that costs nothing";
+        EXPECT_GT(boat->GetHealth(), 30) << "burning after five bumps";
     }
 }
 

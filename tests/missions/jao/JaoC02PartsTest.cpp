@@ -1300,6 +1300,12 @@ TEST_F(JaoC02PartsTest, InTheSeaTheWarningAndTheEscapeComeLaterAndTheSeaPointCan
     sRunner->RunFrames(60);
     EXPECT_EQ(host->seaMonitor.away, 0) << "floating at the point is being back";
     EXPECT_EQ(host->clearBlips, 1);
+    // The crew that came for him is dealt with: until its driver's end the
+    // monitor leaves him to it and does not watch again.
+    ASSERT_TRUE(host->seaMonitor.driver.IsValid());
+    host->seaMonitor.driver.Kill(true);
+    sRunner->RunFrames(3);
+    ASSERT_TRUE(InState(host->seaMonitor, "State_Monitor")) << StateOf(host->seaMonitor);
     // Out again: 1500 and 1800 frames from zero.
     PutPlayer(kOutAtSea);
     const sTimes times = WatchAway(host->seaMonitor, 1840);

@@ -30,6 +30,7 @@
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/minigames/SmashElectronicLockApp.h"
 #include "missions/ambient/GateManager.h"
+#include "missions/main/GarageManager.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
@@ -323,15 +324,27 @@ protected:
 std::unique_ptr<cHeadlessScriptRunner> KenA07Test::sRunner;
 cMissionKit::sPassTrace KenA07Test::sTrace;
 
+uint32_t GarageHandlerEntries(std::string_view state) {
+    const GarageManager& garages = GetGarageManager();
+    uint32_t entries = 0;
+    for (int32_t i = 0; i < GarageManager::kHandlerCount; ++i) entries += StateEntries(garages.Handler(i), state);
+    return entries;
+}
+
 // The kit's pass: every scene plays, the lock is smashed and the gate
 // opened, the guards die, the block car's man opens the gate, the truck is
-// parked and slashed, the walk out passes: (1, 0, 0) once, no reward.
+// parked by the garage (neither refused nor left half driven in) and
+// slashed, the walk out passes: (1, 0, 0) once, no reward.
 TEST_F(KenA07Test, ThePassTakesTheTruckToTheGarage) {
     const sKitMission mission = Steps();
     cMissionKit kit(*sRunner);
     cMissionKit::sPassTrace trace;
+    const uint32_t parkedBefore = GarageHandlerEntries("GarageHandler::MissionCarParked");
+    const uint32_t refusedBefore = GarageHandlerEntries("GarageHandler::Refuse");
     const std::vector<std::string> failures = kit.RunPass(mission, &trace);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(GarageHandlerEntries("GarageHandler::MissionCarParked") - parkedBefore, 1u);
+    EXPECT_EQ(GarageHandlerEntries("GarageHandler::Refuse") - refusedBefore, 0u);
     EXPECT_EQ(MissionRewardCash(kMissionId), 0u);
     for (const char* scene : {cIntro::kScene, cMidtro1::kScene, cMidtro2::kScene, cOutroCamera::kScene,
                               cOutro::kScene}) {
