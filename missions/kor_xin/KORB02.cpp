@@ -185,7 +185,7 @@ void cIntroCutscene::SceneIn_StagingDone() {
     if (van.IsValid()) {
         van.SetPosition(kIntroVanStart);
         van.SetHeading(kVanHeading);
-        driver = creation::CreatePedInVehicle(kVuzeManModel, van, -2, 0, 0);
+        driver = creation::CreatePedInVehicle(kVuzeManModel, van, creation::kFirstFreeSeat, 0, 0);
     }
     if (Up(player)) {
         player.SetPosition(kIntroPlayerStart);

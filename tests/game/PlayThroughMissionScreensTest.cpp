@@ -265,19 +265,13 @@ TEST_F(PlayThroughMissionScreensTest, KorB02sBombIsTakenToTheBuildingThrownAndAr
     ASSERT_NE(mission, nullptr);
     auto* van = dynamic_cast<cVehicle*>(mission->van.GetEntity());
     ASSERT_NE(van, nullptr) << "the van at the garage";
-    // He comes round its back to its right-hand side and walks up to the
-    // door there. (The van is still where the intro started it, across the
-    // closed garage door: from the left the door panel stands at its near
-    // door, so the entry takes this far door, and his straight walk to it
-    // ends against the panel. A matter of its own.)
+    // The van has driven out of the garage and stopped beside him: he walks
+    // up to its driver's door, on his side of it.
     const auto walkUpToVan = [this, van] {
-        const sShortVector forward = van->GetForward();
         const sShortVector right = van->GetRight();
         const sFixedVector at = van->GetPosition();
-        constexpr int32_t kBehind = 4;
         constexpr int32_t kBeside = 2;
-        mPlay.WalkTo({at.x - forward.x * kBehind, at.y - forward.y * kBehind, 0}, kUnit, 600);
-        return mPlay.WalkTo({at.x + right.x * kBeside, at.y + right.y * kBeside, 0}, kUnit, 900);
+        return mPlay.WalkTo({at.x - right.x * kBeside, at.y - right.y * kBeside, 0}, kUnit, 900);
     };
     ASSERT_TRUE(walkUpToVan()) << "walked up to the van: " << Where(mPlay.PlayerPosition());
     ASSERT_TRUE(mPlay.GetIn(600)) << "got into the van from " << Where(mPlay.PlayerPosition());
