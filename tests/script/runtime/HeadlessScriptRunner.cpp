@@ -16,6 +16,9 @@
 #include "platform/ios/ServicesBridge.h"
 #include "platform/ios/TouchEntry.h"
 #include "platform/ios/ViewController.h"
+#include "engine/peds/Player.h"
+#include "engine/renderer/BaseCam.h"
+#include "script/runtime/CameraCommands.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/Overlay.h"
@@ -45,6 +48,14 @@ uint32_t MissionOf(const cMissionDirector& director, const OverlayDescriptor& de
     }
     return kNoMissionId;
 }
+
+// Where ViewPoint holds the camera: off the point to the south and above
+// it, near enough that a ped there fills a good part of the view.
+constexpr int32_t kViewBack = 20 * kFixedOne;
+constexpr int32_t kViewUp = 8 * kFixedOne;
+// A frame marks what its cull finds in view, the next one's step answers
+// by it.
+constexpr int32_t kViewFrames = 2;
 
 // What the shell's frame keeps from one game to the next.
 void ResetShellFrameState() {
@@ -197,6 +208,28 @@ cHeadlessScriptRunner::sRun cHeadlessScriptRunner::RunUntilMissionEnd(int32_t fr
         }
     }
     return run;
+}
+
+void cHeadlessScriptRunner::HoldView(const sFixedVector& from, const sFixedVector& at) {
+    SetStaticCamera(GetPlayer(PlayerTable().CurrentIndex()), from, at, 0, 0);
+}
+
+void cHeadlessScriptRunner::ViewPoint(const sFixedVector& point, bool inView) {
+    const sFixedVector from{point.x, point.y - kViewBack, point.z + kViewUp};
+    // Looking away, the camera aims as far past its spot as the point lies
+    // before it.
+    const sFixedVector away{from.x, from.y - kViewBack, from.z};
+    HoldView(from, inView ? point : away);
+    RunFrames(kViewFrames);
+}
+
+void cHeadlessScriptRunner::ReleaseView() {
+    RestoreGameCamera(GetPlayer(PlayerTable().CurrentIndex()), 0, 0, 0, 0);
+}
+
+bool cHeadlessScriptRunner::IsInView(const sFixedVector& point, int32_t radius) {
+    const cBaseCam* camera = GetPlayerCamera(PlayerTable().CurrentIndex());
+    return camera != nullptr && camera->IsSphereInView(point, radius);
 }
 
 bool cHeadlessScriptRunner::Fire(const sScriptWait& wait) {

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/foundation/FixedMath.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptProbe.h"
 #include "tests/game/FrameDrawing.h"
@@ -97,6 +98,24 @@ public:
     // the injector asks for; false when the kind has no injector or it
     // could not act.
     bool Fire(const sScriptWait& wait);
+
+    // The view the on-screen questions are answered from. Every frame, drawn
+    // or not, culls the world against the current player's camera and marks
+    // what it finds in view; the answers of a frame come from the frame
+    // before. These put the player's camera where a test wants it for the
+    // frames from now on: held at `from` looking at `at` (a static camera, as
+    // a script's shot puts one), until ReleaseView puts the follow camera
+    // back behind the player. A scene of the mission's own that sets its
+    // camera takes over from it.
+    void HoldView(const sFixedVector& from, const sFixedVector& at);
+    // The point in view: the camera held a little above it and off it to
+    // the south, looking at it. Out of view: held at the same spot looking
+    // the other way. Then the frames that carry the answer run (two).
+    void ViewPoint(const sFixedVector& point, bool inView);
+    void ReleaseView();
+    // Whether a sphere of the radius about the point is in the current
+    // player camera's view, by the cull the frame uses.
+    static bool IsInView(const sFixedVector& point, int32_t radius);
 
     // One line per process and frame where the probe found unknown holders.
     const std::vector<std::string>& UnknownHolders() const { return mUnknownHolders; }
