@@ -18,7 +18,10 @@
 #include "platform/ios/ViewController.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
+#include "engine/renderer/PlayerCamManager.h"
+#include "engine/renderer/StaticCam.h"
 #include "script/runtime/CameraCommands.h"
+#include "script/runtime/EntityHandle.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/Overlay.h"
@@ -82,6 +85,7 @@ bool cHeadlessScriptRunner::StartGame(uint32_t seed, std::string& error, int32_t
     // What the shell's frame kept for the game before (a movie, its
     // callback, queued work, touches) does not reach this one.
     ResetShellFrameState();
+    mView = {};
     if (!mSession.Prepare(viewWidth, viewHeight, error) || !mSession.Start(error)) return false;
     SeedRandomStreams(seed);
     std::srand(seed);
@@ -117,6 +121,7 @@ void cHeadlessScriptRunner::StopModule() {
 }
 
 void cHeadlessScriptRunner::RunFrame() {
+    KeepView();
     RunMainQueues();
     RunShellTick([this] { mSession.RunFrames(1); }, static_cast<float>(cSampleGameSession::kFrameSeconds));
     for (const cScriptProbe::sUnknownHolder& unknown : ScriptProbe().FindUnknownHolders()) {
@@ -211,7 +216,11 @@ cHeadlessScriptRunner::sRun cHeadlessScriptRunner::RunUntilMissionEnd(int32_t fr
 }
 
 void cHeadlessScriptRunner::HoldView(const sFixedVector& from, const sFixedVector& at) {
-    SetStaticCamera(GetPlayer(PlayerTable().CurrentIndex()), from, at, 0, 0);
+    mView.held = true;
+    mView.from = from;
+    mView.at = at;
+    mView.target.Assign(nullptr);
+    InstallView();
 }
 
 void cHeadlessScriptRunner::ViewPoint(const sFixedVector& point, bool inView) {
@@ -223,8 +232,43 @@ void cHeadlessScriptRunner::ViewPoint(const sFixedVector& point, bool inView) {
     RunFrames(kViewFrames);
 }
 
+void cHeadlessScriptRunner::ViewEntity(const Entity& entity, bool inView) {
+    cEntity* engine = entity.GetEntity();
+    if (engine == nullptr) return;
+    const sFixedVector point = engine->GetPosition();
+    if (!inView) {
+        ViewPoint(point, false);
+        return;
+    }
+    mView.held = true;
+    mView.from = {point.x, point.y - kViewBack, point.z + kViewUp};
+    mView.at = point;
+    mView.target.Assign(engine);
+    InstallView();
+    RunFrames(kViewFrames);
+}
+
 void cHeadlessScriptRunner::ReleaseView() {
+    if (!mView.held) return;
+    mView = {};
     RestoreGameCamera(GetPlayer(PlayerTable().CurrentIndex()), 0, 0, 0, 0);
+}
+
+void cHeadlessScriptRunner::InstallView() {
+    cPlayer* player = PlayerTable().Get(PlayerTable().CurrentIndex());
+    if (player == nullptr) return;
+    cEntity* target = mView.target.Get<cEntity>();
+    cBaseCam* camera = target != nullptr ? new cStaticCam(mView.from, *target, false, 0, 0)
+                                         : new cStaticCam(mView.from, mView.at, false, 0, 0);
+    player->CamManager().SetCamera(player, camera, 0, true);
+}
+
+void cHeadlessScriptRunner::KeepView() {
+    if (!mView.held) return;
+    const cBaseCam* camera = GetPlayerCamera(PlayerTable().CurrentIndex());
+    if (camera == nullptr) return;
+    const eCamType type = camera->GetType();
+    if (type == CAM_TYPE_FOLLOW_PED || type == CAM_TYPE_IN_CAR || type == CAM_TYPE_IN_BOAT) InstallView();
 }
 
 bool cHeadlessScriptRunner::IsInView(const sFixedVector& point, int32_t radius) {

@@ -20,12 +20,14 @@
 #include <vector>
 
 #include "engine/foundation/FixedMath.h"
+#include "engine/foundation/WeakRef.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptProbe.h"
 #include "tests/game/FrameDrawing.h"
 #include "tests/game/SampleGameSession.h"
 
 class cOverlay;
+class Entity;
 
 class cHeadlessScriptRunner {
 public:
@@ -102,16 +104,21 @@ public:
     // The view the on-screen questions are answered from. Every frame, drawn
     // or not, culls the world against the current player's camera and marks
     // what it finds in view; the answers of a frame come from the frame
-    // before. These put the player's camera where a test wants it for the
-    // frames from now on: held at `from` looking at `at` (a static camera, as
-    // a script's shot puts one), until ReleaseView puts the follow camera
-    // back behind the player. A scene of the mission's own that sets its
-    // camera takes over from it.
+    // before. These hold the player's camera where a test wants it for the
+    // frames from now on (a static camera, as a script's shot puts one),
+    // until ReleaseView puts the follow camera back behind the player. The
+    // player's own game camera coming back (his on-foot task asks for it
+    // when it starts again) finds the held view put back before the next
+    // frame; a camera of the mission's own (a scene's) takes over from it.
+    // Held at `from` looking at `at`:
     void HoldView(const sFixedVector& from, const sFixedVector& at);
     // The point in view: the camera held a little above it and off it to
     // the south, looking at it. Out of view: held at the same spot looking
     // the other way. Then the frames that carry the answer run (two).
     void ViewPoint(const sFixedVector& point, bool inView);
+    // The same about where the entity stands; in view, the camera turns
+    // after it as it moves.
+    void ViewEntity(const Entity& entity, bool inView);
     void ReleaseView();
     // Whether a sphere of the radius about the point is in the current
     // player camera's view, by the cull the frame uses.
@@ -127,7 +134,18 @@ private:
     // the launch of what it left pending.
     static void LaunchAtOnce(uint32_t missionId);
 
+    // The held view, put in again when the player's game camera took over.
+    struct sHeldView {
+        bool held = false;
+        sFixedVector from{};
+        sFixedVector at{};
+        cWeakRef target;
+    };
+    void InstallView();
+    void KeepView();
+
     cSampleGameSession mSession;
+    sHeldView mView;
     OverlayDescriptor* mDescriptor = nullptr;
     const cOverlay* mModule = nullptr;
     std::vector<std::string> mUnknownHolders;
