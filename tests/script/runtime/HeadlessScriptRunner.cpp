@@ -56,9 +56,7 @@ uint32_t MissionOf(const cMissionDirector& director, const OverlayDescriptor& de
 // it, near enough that a ped there fills a good part of the view.
 constexpr int32_t kViewBack = 20 * kFixedOne;
 constexpr int32_t kViewUp = 8 * kFixedOne;
-// A frame marks what its cull finds in view, the next one's step answers
-// by it.
-constexpr int32_t kViewFrames = 2;
+constexpr int32_t kViewSky = 100 * kFixedOne;
 
 // What the shell's frame keeps from one game to the next.
 void ResetShellFrameState() {
@@ -224,12 +222,16 @@ void cHeadlessScriptRunner::HoldView(const sFixedVector& from, const sFixedVecto
 }
 
 void cHeadlessScriptRunner::ViewPoint(const sFixedVector& point, bool inView) {
-    const sFixedVector from{point.x, point.y - kViewBack, point.z + kViewUp};
-    // Looking away, the camera aims as far past its spot as the point lies
-    // before it.
-    const sFixedVector away{from.x, from.y - kViewBack, from.z};
-    HoldView(from, inView ? point : away);
+    AimView(point, inView);
     RunFrames(kViewFrames);
+}
+
+void cHeadlessScriptRunner::AimView(const sFixedVector& point, bool inView) {
+    const sFixedVector from{point.x, point.y - kViewBack, point.z + kViewUp};
+    // Looking away, the camera looks up, nearly straight (a camera's up
+    // needs a heading).
+    const sFixedVector away{from.x, from.y + kFixedOne, from.z + kViewSky};
+    HoldView(from, inView ? point : away);
 }
 
 void cHeadlessScriptRunner::ViewEntity(const Entity& entity, bool inView) {

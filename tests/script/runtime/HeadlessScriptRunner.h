@@ -113,8 +113,15 @@ public:
     // Held at `from` looking at `at`:
     void HoldView(const sFixedVector& from, const sFixedVector& at);
     // The point in view: the camera held a little above it and off it to
-    // the south, looking at it. Out of view: held at the same spot looking
-    // the other way. Then the frames that carry the answer run (two).
+    // the south, looking at it. Out of view: held there looking up at the
+    // sky, so that nothing on the ground about the point (nor the point
+    // itself) is in view. The answers follow once kViewFrames have run: one
+    // in which the player's own camera may still come back once (the held
+    // view goes in again after it), one that culls by the held view and
+    // marks what it sees, and the one whose step reads the marks.
+    static constexpr int32_t kViewFrames = 3;
+    void AimView(const sFixedVector& point, bool inView);
+    // AimView and the frames that carry the answer.
     void ViewPoint(const sFixedVector& point, bool inView);
     // The same about where the entity stands; in view, the camera turns
     // after it as it moves.
