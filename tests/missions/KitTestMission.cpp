@@ -76,7 +76,11 @@ public:
         EndMission(false, 0, 0);
     }
 
-    void Callback_SceneDone() { SetState(MVK_SCRIPT_FN(cKitMission::State_Drive)); }
+    // A state that moves straight on in its own entry, as many a mission's
+    // do between two waits.
+    void State_Briefed() { SetState(MVK_SCRIPT_FN(cKitMission::State_Drive)); }
+
+    void Callback_SceneDone() { SetState(MVK_SCRIPT_FN(cKitMission::State_Briefed)); }
     void Callback_Look() {
         const cPlayer* player = PlayerTable().Get(0);
         if (player != nullptr && IsNear(player->GetPosition(), gDestination)) {

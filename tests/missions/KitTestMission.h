@@ -1,6 +1,6 @@
 #pragma once
 // A small mission for the mission kit's own tests: a scene of the sample
-// data, a drive with a marker, a pass; the player's death or arrest fails
+// data, a state that moves straight on, a drive with a marker, a pass; the player's death or arrest fails
 // it. Its faults are chosen before its launch, each one a mistake a real
 // mission makes: a state that waits on nothing, a marker handle kept past
 // the mission's end, an end state that stops the mission without a report,
@@ -25,6 +25,8 @@ enum class eKitMissionFault : uint8_t {
 // The scene it plays first, and its states as the probe names them.
 inline constexpr const char* kKitMissionScene = "CSS_SAMPLE_Intro.seq";
 inline constexpr const char* kKitMissionIntro = "cKitMission::State_Intro";
+// After the scene; it goes on to the drive in its own entry.
+inline constexpr const char* kKitMissionBriefed = "cKitMission::State_Briefed";
 inline constexpr const char* kKitMissionDrive = "cKitMission::State_Drive";
 inline constexpr const char* kKitMissionPassed = "cKitMission::State_Passed";
 inline constexpr const char* kKitMissionFailed = "cKitMission::State_Failed";

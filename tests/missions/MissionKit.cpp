@@ -559,6 +559,8 @@ public:
         mModule = KitModule();
 
         FollowSteps();
+        // The world settles, and is judged, under the game's own camera.
+        mRunner.ReleaseView();
         Settle();
 
         ClearSequenceFilesMissing();
@@ -950,6 +952,7 @@ private:
             case eKitStep::kVehicleSpeed: return "his vehicle at speed " + value;
             case eKitStep::kAwaitAct: return "await the test's condition";
             case eKitStep::kTakeRestartOffer: return "take the restart offer";
+            case eKitStep::kView: return step.value < 0 ? "the follow camera back" : "the camera on the point, " + value;
         }
         return "?";
     }
@@ -978,6 +981,16 @@ private:
             case eKitStep::kFrames:
                 for (int32_t i = 0; i < step.value; ++i) {
                     if (!step.state.empty() && Entered(step.state)) break;
+                    if (!Frame()) return false;
+                }
+                return true;
+            case eKitStep::kView:
+                if (step.value < 0) {
+                    mRunner.ReleaseView();
+                    return true;
+                }
+                mRunner.AimView(step.pointOf != nullptr ? step.pointOf() : step.point, step.value != 0);
+                for (int32_t i = 0; i < cHeadlessScriptRunner::kViewFrames; ++i) {
                     if (!Frame()) return false;
                 }
                 return true;

@@ -112,6 +112,12 @@ enum class eKitStep : uint8_t {
                       // keys until the enter control shows, and presses
                       // the enter key until he sits in it, up to its
                       // limit of frames
+    kView,            // the player's camera held on the point (value 1:
+                      // the point in view; 0: looking up from it, nothing
+                      // about it in view; -1: the follow camera behind
+                      // him again), and the frames that carry the answer
+                      // run (the runner's ViewPoint); held until the
+                      // run's steps are done
 };
 
 struct sKitStep {

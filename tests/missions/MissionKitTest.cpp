@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -95,7 +96,9 @@ TEST_F(MissionKitTest, TheTestMissionsPassIsClean) {
     cMissionKit::sPassTrace trace;
     const std::vector<std::string> failures = kit.RunPass(mission, &trace);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-    EXPECT_EQ(trace.states, (std::vector<std::string>{kKitMissionIntro, kKitMissionDrive, kKitMissionPassed}));
+    // The state that moved straight on is recorded with the others.
+    EXPECT_EQ(trace.states, (std::vector<std::string>{kKitMissionIntro, kKitMissionBriefed, kKitMissionDrive,
+                                                      kKitMissionPassed}));
     EXPECT_EQ(trace.scenes, (std::vector<std::string>{kKitMissionScene}));
 }
 
@@ -258,9 +261,17 @@ TEST_F(MissionKitTest, EveryRunDerivedFromThePassIsClean) {
     std::vector<std::string> failures = kit.RunPass(mission, &trace);
     ASSERT_TRUE(failures.empty()) << JoinedFailures(failures);
     const std::vector<cMissionKit::sRun> runs = cMissionKit::Derive(mission, trace);
-    // Death and arrest after each of the three states, the scene three ways,
-    // two seeds.
-    ASSERT_EQ(runs.size(), 3u * 2u + 3u + 2u);
+    // Death and arrest after each of the four states (the one that moved
+    // straight on among them: they come in the state it led to, the frame
+    // after its entry), the scene three ways, two seeds.
+    ASSERT_EQ(runs.size(), 4u * 2u + 3u + 2u);
+    const auto after = [&](cMissionKit::eRun kind) {
+        return std::ranges::any_of(runs, [&](const cMissionKit::sRun& run) {
+            return run.kind == kind && run.subject == kKitMissionBriefed;
+        });
+    };
+    EXPECT_TRUE(after(cMissionKit::eRun::kDeath));
+    EXPECT_TRUE(after(cMissionKit::eRun::kArrest));
     for (const cMissionKit::sRun& run : runs) {
         const std::vector<std::string> more = kit.Run(mission, run);
         failures.insert(failures.end(), more.begin(), more.end());

@@ -174,8 +174,9 @@ protected:
     static void TearDownTestSuite() { sRunner.reset(); }
     void SetUp() override { Neutral(); }
 
-    // On foot, not wanted, at the launch spot.
+    // On foot, not wanted, at the launch spot, the follow camera behind him.
     static void Neutral() {
+        sRunner->ReleaseView();
         RestPlayerAt(*sRunner, kLaunchSpot, kNeutralFrames, true);
     }
 
@@ -471,30 +472,58 @@ TEST_F(HesA04Test, TheSouthAttackersAreNotNeededAndLeavingTheAreaKills) {
 }
 
 // At the release every defender flees: one in view walks to the first flee
-// point, one out of view there is deleted.
-TEST_F(HesA04Test, AFleeingDefenderOffScreenAtAFleePointIsDeleted) {
-    cHES_A04* mission = LaunchTo("cHES_A04::KillAttackers");
-    ASSERT_NE(mission, nullptr);
-    WinBattle(*mission);
-    std::array<Ped, hesa04::kDefenders> men;
-    for (size_t i = 0; i < men.size(); ++i) men[i].Assign(mission->defenders[i].ped);
-    ASSERT_TRUE(RunUntil(*mission, "cHES_A04::ReleaseAmbushSetUpLeader", 90));
-    int32_t deleted = 0;
-    for (size_t i = 0; i < men.size(); ++i) {
-        SCOPED_TRACE(i);
-        hesa04::cDefender& defender = mission->defenders[i];
-        if (!men[i].IsValid()) continue;
+// point, one out of view there is deleted where he stands. The camera is
+// held on the first of them through the battle's end, or turned away from
+// him.
+TEST_F(HesA04Test, AFleeingDefenderWalksOnInViewAndIsDeletedOutOfView) {
+    for (const bool inView : {true, false}) {
+        SCOPED_TRACE(inView ? "in view" : "out of view");
+        cHES_A04* mission = LaunchTo("cHES_A04::KillAttackers");
+        ASSERT_NE(mission, nullptr);
+        hesa04::cDefender& defender = mission->defenders[0];
+        ASSERT_TRUE(defender.ped.IsValid());
+        Ped man;
+        man.Assign(defender.ped);
+        sRunner->ViewEntity(man, inView);
+        ASSERT_EQ(man.IsOnScreen(), inView);
+        WinBattle(*mission);
+        ASSERT_TRUE(RunUntil(*mission, "cHES_A04::ReleaseAmbushSetUpLeader", 90));
         EXPECT_EQ(StateEntries(defender, "cDefender::GetToFleeTarget"), 1u);
-        if (men[i].IsOnScreen()) {
-            EXPECT_TRUE(defender.ped.IsValid());
+        if (inView) {
+            EXPECT_TRUE(defender.ped.IsValid()) << "walks on";
             EXPECT_EQ(StateEntries(defender, "cDefender::CheckFleeProgress"), 1u);
         } else {
             EXPECT_FALSE(defender.ped.IsValid()) << "deleted where he stood";
-            ++deleted;
+            EXPECT_EQ(StateEntries(defender, "cDefender::CheckFleeProgress"), 0u);
         }
-        men[i].Reset();
+        man.Reset();
+        EndByHand();
     }
-    EXPECT_GT(deleted, 0) << "the sample city's camera leaves some of them out of view";
+}
+
+// The cop stays hurt by the player alone while he is out of view; the frame
+// he comes into view he can be hurt by anyone, harder, and goes after the
+// cop killer.
+TEST_F(HesA04Test, TheCopIsMadeVulnerableOnlyOnceHeIsSeen) {
+    cHES_A04* mission = LaunchTo("cHES_A04::GetToAmbush", false);
+    ASSERT_NE(mission, nullptr);
+    // Turned away from the booth before the player gets there.
+    sRunner->ViewPoint(hesa04::kAmbushPoint, false);
+    ShieldPlayer();
+    GetScriptPlayer(0).SetPosition(kBoothApproach);
+    ASSERT_TRUE(RunUntil(*mission, "cHES_A04::KillAttackers", 30));
+    hesa04::cCop& cop = mission->cop;
+    ASSERT_TRUE(cop.ped.IsValid());
+    ASSERT_EQ(StateEntries(cop, "cCop::WaitForPlayer"), 1u);
+    Ped seen;
+    seen.Assign(cop.ped);
+    sRunner->ViewPoint(seen.GetPosition(), false);
+    sRunner->RunFrames(30);
+    EXPECT_FALSE(seen.IsOnScreen());
+    EXPECT_EQ(StateEntries(cop, "cCop::SetCopVunerable"), 0u) << "unseen, he waits";
+    sRunner->ViewEntity(seen, true);
+    EXPECT_TRUE(RunUntil(cop, "cCop::SetCopVunerable", 5)) << "seen";
+    seen.Reset();
     EndByHand();
 }
 
@@ -576,27 +605,43 @@ TEST_F(HesA04Test, AWreckInViewIsHeldUntilItLeavesTheScreen) {
         car.Release();
         EXPECT_FALSE(car.vehicle.IsValid());
     }
-    int32_t letGo = 0;
+    // The first car and the one farthest from it, so that the first's
+    // blast leaves the other standing.
+    std::vector<hesa04::cAmbushCar*> cars;
     for (hesa04::cAmbushCar& car : mission->ambushCars) {
-        SCOPED_TRACE(car.index);
-        if (!car.vehicle.IsValid()) continue;
-        Vehicle wreck = car.vehicle;
-        const bool inView = wreck.IsOnScreen();
+        if (car.vehicle.IsValid()) cars.push_back(&car);
+    }
+    ASSERT_GE(cars.size(), 2u);
+    const sFixedVector first = cars.front()->vehicle.GetPosition();
+    const auto far = std::max_element(cars.begin() + 1, cars.end(), [&](const auto* a, const auto* b) {
+        return FlatDistance(a->vehicle.GetPosition(), first) < FlatDistance(b->vehicle.GetPosition(), first);
+    });
+    const auto blowUp = [](Vehicle& wreck) {
         wreck.SetProofs(false, false, false, false, false, false, false, false, false);
         wreck.Explode();
         sRunner->RunFrames(2);
-        if (inView && wreck.IsOnScreen()) {
-            EXPECT_TRUE(car.vehicle.IsValid()) << "held while in view";
-            EXPECT_EQ(StateEntries(car, "cAmbushCar::ReleaseWhenOffScreen"), 1u);
-        } else if (!inView) {
-            EXPECT_FALSE(car.vehicle.IsValid()) << "let go out of view";
-            ++letGo;
-        }
-        wreck.Reset();
-    }
-    // From the road north of the booth the camera's view holds few of them,
-    // if any; one that is, takes the held branch.
-    EXPECT_GT(letGo, 0);
+    };
+
+    hesa04::cAmbushCar& held = *cars.front();
+    Vehicle seen = held.vehicle;
+    sRunner->ViewEntity(seen, true);
+    ASSERT_TRUE(seen.IsOnScreen());
+    blowUp(seen);
+    EXPECT_TRUE(held.vehicle.IsValid()) << "held while in view";
+    EXPECT_EQ(StateEntries(held, "cAmbushCar::ReleaseWhenOffScreen"), 1u);
+    sRunner->ViewPoint(seen.GetPosition(), false);
+    sRunner->RunFrames(2);
+    EXPECT_FALSE(held.vehicle.IsValid()) << "let go once off screen";
+    seen.Reset();
+
+    hesa04::cAmbushCar& unseen = **far;
+    Vehicle wreck = unseen.vehicle;
+    sRunner->ViewPoint(wreck.GetPosition(), false);
+    ASSERT_FALSE(wreck.IsOnScreen());
+    blowUp(wreck);
+    EXPECT_FALSE(unseen.vehicle.IsValid()) << "let go out of view";
+    EXPECT_EQ(StateEntries(unseen, "cAmbushCar::ReleaseWhenOffScreen"), 0u);
+    wreck.Reset();
     EndByHand();
 }
 

@@ -394,21 +394,28 @@ TEST_F(HesB04Test, TheWarningComesTenSecondsBeforeTheEnd) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
-// Stuck in the player's view, the enemy's car is put back only after a
-// 5-frame fade: on the waypoint before the one he drives to, facing it. The
-// headless run draws nothing, so the renderer's mark that the car was seen
-// is set by hand.
+// Stuck, the enemy's car is put back on the waypoint before the one he
+// drives to, facing it: in the player's view only after a 5-frame fade, out
+// of it (the camera looking up from the car, so that neither the car nor the
+// waypoint behind it is seen) at once, without one.
 constexpr int32_t kStuckWaypoint = 14;
-bool StuckInView() {
+sFixedVector EnemyAt() {
+    cHES_B04* mission = Mission();
+    if (mission == nullptr || !mission->enemy.enemyCar.IsValid()) return kFarAway;
+    return mission->enemy.enemyCar.GetPosition();
+}
+bool Stuck(bool seen) {
     cHES_B04* mission = Mission();
     if (mission == nullptr || !mission->enemy.enemyCar.IsValid()) return false;
     hesb04::cAIEnemy& enemy = mission->enemy;
+    if (enemy.enemyCar.IsOnScreen() != seen) return false;
     enemy.waypoint = kStuckWaypoint;
     enemy.previousWaypoint = kStuckWaypoint - 1;
-    enemy.enemyCar.GetEntity()->SetOnScreen(true);
     enemy.Callback_Stuck();
     return true;
 }
+bool StuckInView() { return Stuck(true); }
+bool StuckOutOfView() { return Stuck(false); }
 int64_t EnemyFromRespot() {
     cHES_B04* mission = Mission();
     if (mission == nullptr || !mission->enemy.enemyCar.IsValid()) return -1;
@@ -417,22 +424,39 @@ int64_t EnemyFromRespot() {
 }
 bool NotRespotBeforeTheFade() { return EnemyFromRespot() > 20 && !IsFadedOut(GetPlayer(0), true, false); }
 bool RespotAfterTheFade() { return EnemyFromRespot() >= 0 && EnemyFromRespot() <= 2; }
+bool RespotWithoutAFade() { return RespotAfterTheFade() && !IsFadedOut(GetPlayer(0), true, false); }
 
-TEST_F(HesB04Test, StuckInViewTheEnemyIsRespotBehindAFade) {
-    std::vector<sKitStep> steps = ToChase();
-    steps.insert(steps.end(), {
-                                  {.kind = eKitStep::kDriveTo, .pointOf = BesideEnemy},
-                                  {.kind = eKitStep::kFrames, .value = 2},
-                                  {.kind = eKitStep::kAct, .act = StuckInView},
-                                  {.kind = eKitStep::kFrames, .value = 2},
-                                  {.kind = eKitStep::kAct, .act = NotRespotBeforeTheFade},
-                                  {.kind = eKitStep::kFrames, .value = hesb04::cAIEnemy::kRespotFadeFrames + 2},
-                                  {.kind = eKitStep::kAct, .act = RespotAfterTheFade},
-                                  {.kind = eKitStep::kAct, .act = KillEnemy},
-                                  {.kind = eKitStep::kAwaitState, .state = "cHES_B04::State_Failed_EnemyDead", .limit = 60},
-                              });
-    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(MissionOf(steps, {false, 3, 1354}));
-    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+TEST_F(HesB04Test, StuckInViewTheEnemyIsRespotBehindAFadeAndOutOfViewAtOnce) {
+    for (const bool inView : {true, false}) {
+        SCOPED_TRACE(inView ? "in view" : "out of view");
+        std::vector<sKitStep> steps = ToChase();
+        steps.insert(steps.end(), {
+                                      {.kind = eKitStep::kDriveTo, .pointOf = BesideEnemy},
+                                      {.kind = eKitStep::kView, .value = inView ? 1 : 0, .pointOf = EnemyAt},
+                                  });
+        if (inView) {
+            steps.insert(steps.end(), {
+                                          {.kind = eKitStep::kAct, .act = StuckInView},
+                                          {.kind = eKitStep::kFrames, .value = 2},
+                                          {.kind = eKitStep::kAct, .act = NotRespotBeforeTheFade},
+                                          {.kind = eKitStep::kFrames, .value = hesb04::cAIEnemy::kRespotFadeFrames + 2},
+                                          {.kind = eKitStep::kAct, .act = RespotAfterTheFade},
+                                      });
+        } else {
+            steps.insert(steps.end(), {
+                                          {.kind = eKitStep::kAct, .act = StuckOutOfView},
+                                          {.kind = eKitStep::kAct, .act = RespotWithoutAFade},
+                                      });
+        }
+        steps.insert(steps.end(), {
+                                      {.kind = eKitStep::kView, .value = -1},
+                                      {.kind = eKitStep::kAct, .act = KillEnemy},
+                                      {.kind = eKitStep::kAwaitState, .state = "cHES_B04::State_Failed_EnemyDead",
+                                       .limit = 60},
+                                  });
+        const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(MissionOf(steps, {false, 3, 1354}));
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    }
 }
 
 // A car already carrying the player's vehicle bomb when the intro ends:

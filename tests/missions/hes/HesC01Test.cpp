@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 #include <memory>
@@ -78,7 +79,9 @@ protected:
     static void TearDownTestSuite() { sRunner.reset(); }
     void SetUp() override { Neutral(); }
 
+    // On foot at the launch spot, the follow camera behind him.
     static void Neutral() {
+        sRunner->ReleaseView();
         RestPlayerAt(*sRunner, kLaunchSpot, kNeutralFrames, true);
     }
 
@@ -379,6 +382,62 @@ TEST_F(HesC01Test, VedezoRunsPastTheActionsBelowHisTargetAndNeverPassesTheLastNo
     vedezo.routeIndex = cVedezo::kLastNode;
     vedezo.SetState(MVK_SCRIPT_FN(cVedezo::ADVANCE));
     EXPECT_EQ(vedezo.routeIndex, cVedezo::kLastNode);
+    EndByHand();
+}
+
+int64_t FlatApart(const sFixedVector& a, const sFixedVector& b) {
+    const int64_t dx = a.x - b.x;
+    const int64_t dy = a.y - b.y;
+    return static_cast<int64_t>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+}
+
+// Stuck on his run (the time-out), Vedezo is put on his node only while
+// neither he nor the node is in view: seen, he is left where he stands and
+// looked at again every 10 frames; with the camera looking away, the next
+// look puts him there.
+TEST_F(HesC01Test, StuckVedezoIsPutOnHisNodeOnlyOutOfView) {
+    cHES_C01* mission = LaunchTo("cHES_C01::PIPES");
+    ASSERT_NE(mission, nullptr);
+    cVedezo& vedezo = mission->vedezo;
+    ASSERT_TRUE(vedezo.vedezo.IsValid());
+    vedezo.SetState(MVK_SCRIPT_FN(cVedezo::ADVANCE));
+    const sFixedVector node = cVedezo::kRoute[static_cast<size_t>(vedezo.routeIndex)].point;
+    // Stuck well short of it.
+    const sFixedVector stuck{node.x + 3 * hesc01::kNodeRadius, node.y, node.z};
+    vedezo.vedezo.SetPosition(stuck);
+    vedezo.vedezo.SetIdle(0, false);
+    sRunner->ViewEntity(vedezo.vedezo, true);
+    ASSERT_TRUE(vedezo.vedezo.IsOnScreen());
+    vedezo.SetState(MVK_SCRIPT_FN(cVedezo::ADVANCE_TimeOut));
+    sRunner->RunFrames(cVedezo::kRetryFrames + 1);
+    EXPECT_GT(FlatApart(vedezo.vedezo.GetPosition(), node), 2 * hesc01::kNodeRadius) << "left where he stands";
+
+    sRunner->ViewPoint(node, false);
+    ASSERT_FALSE(vedezo.vedezo.IsOnScreen());
+    ASSERT_FALSE(IsPointVisible(node, cVedezo::kUnstickRadius, 0));
+    sRunner->RunFrames(cVedezo::kRetryFrames);
+    EXPECT_LT(FlatApart(vedezo.vedezo.GetPosition(), node), kFixedOne) << "put on the node";
+    EndByHand();
+}
+
+// On the way to the plant, Vedezo fallen into the pool is put at its edge
+// only while neither he nor that edge is in view.
+TEST_F(HesC01Test, VedezoInThePoolIsPutAtItsEdgeOnlyOutOfView) {
+    cHES_C01* mission = LaunchTo("cHES_C01::GOTOPLANT");
+    ASSERT_NE(mission, nullptr);
+    Ped buddy = mission->buddy.actor.ped;
+    ASSERT_TRUE(buddy.IsValid());
+    GetScriptPlayer(0).SetPosition({hesc01::kPoolCentre.x + 2 * hesc01::kPoolHalf.x, hesc01::kPoolCentre.y, 0});
+    buddy.SetPosition(hesc01::kPoolCentre);
+    sRunner->ViewEntity(buddy, true);
+    ASSERT_TRUE(buddy.IsOnScreen());
+    sRunner->RunFrames(5);
+    EXPECT_TRUE(mission->poolArea.ContainsEntity(buddy.GetEntity(), kFixedOne)) << "left in the pool in view";
+
+    sRunner->ViewPoint(hesc01::kPoolCentre, false);
+    sRunner->RunFrames(2);
+    EXPECT_LT(FlatApart(buddy.GetPosition(), hesc01::kPoolRescue), kFixedOne) << "at the edge, out of view";
+    buddy.Reset();
     EndByHand();
 }
 

@@ -16,6 +16,12 @@
 #include "platform/ios/ServicesBridge.h"
 #include "platform/ios/TouchEntry.h"
 #include "platform/ios/ViewController.h"
+#include "engine/peds/Player.h"
+#include "engine/renderer/BaseCam.h"
+#include "engine/renderer/PlayerCamManager.h"
+#include "engine/renderer/StaticCam.h"
+#include "script/runtime/CameraCommands.h"
+#include "script/runtime/EntityHandle.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/Overlay.h"
@@ -46,6 +52,12 @@ uint32_t MissionOf(const cMissionDirector& director, const OverlayDescriptor& de
     return kNoMissionId;
 }
 
+// Where ViewPoint holds the camera: off the point to the south and above
+// it, near enough that a ped there fills a good part of the view.
+constexpr int32_t kViewBack = 20 * kFixedOne;
+constexpr int32_t kViewUp = 8 * kFixedOne;
+constexpr int32_t kViewSky = 100 * kFixedOne;
+
 // What the shell's frame keeps from one game to the next.
 void ResetShellFrameState() {
     ResetMoviePlayer();
@@ -71,6 +83,7 @@ bool cHeadlessScriptRunner::StartGame(uint32_t seed, std::string& error, int32_t
     // What the shell's frame kept for the game before (a movie, its
     // callback, queued work, touches) does not reach this one.
     ResetShellFrameState();
+    mView = {};
     if (!mSession.Prepare(viewWidth, viewHeight, error) || !mSession.Start(error)) return false;
     SeedRandomStreams(seed);
     std::srand(seed);
@@ -106,6 +119,7 @@ void cHeadlessScriptRunner::StopModule() {
 }
 
 void cHeadlessScriptRunner::RunFrame() {
+    KeepView();
     RunMainQueues();
     RunShellTick([this] { mSession.RunFrames(1); }, static_cast<float>(cSampleGameSession::kFrameSeconds));
     for (const cScriptProbe::sUnknownHolder& unknown : ScriptProbe().FindUnknownHolders()) {
@@ -197,6 +211,71 @@ cHeadlessScriptRunner::sRun cHeadlessScriptRunner::RunUntilMissionEnd(int32_t fr
         }
     }
     return run;
+}
+
+void cHeadlessScriptRunner::HoldView(const sFixedVector& from, const sFixedVector& at) {
+    mView.held = true;
+    mView.from = from;
+    mView.at = at;
+    mView.target.Assign(nullptr);
+    InstallView();
+}
+
+void cHeadlessScriptRunner::ViewPoint(const sFixedVector& point, bool inView) {
+    AimView(point, inView);
+    RunFrames(kViewFrames);
+}
+
+void cHeadlessScriptRunner::AimView(const sFixedVector& point, bool inView) {
+    const sFixedVector from{point.x, point.y - kViewBack, point.z + kViewUp};
+    // Looking away, the camera looks up, nearly straight (a camera's up
+    // needs a heading).
+    const sFixedVector away{from.x, from.y + kFixedOne, from.z + kViewSky};
+    HoldView(from, inView ? point : away);
+}
+
+void cHeadlessScriptRunner::ViewEntity(const Entity& entity, bool inView) {
+    cEntity* engine = entity.GetEntity();
+    if (engine == nullptr) return;
+    const sFixedVector point = engine->GetPosition();
+    if (!inView) {
+        ViewPoint(point, false);
+        return;
+    }
+    mView.held = true;
+    mView.from = {point.x, point.y - kViewBack, point.z + kViewUp};
+    mView.at = point;
+    mView.target.Assign(engine);
+    InstallView();
+    RunFrames(kViewFrames);
+}
+
+void cHeadlessScriptRunner::ReleaseView() {
+    if (!mView.held) return;
+    mView = {};
+    RestoreGameCamera(GetPlayer(PlayerTable().CurrentIndex()), 0, 0, 0, 0);
+}
+
+void cHeadlessScriptRunner::InstallView() {
+    cPlayer* player = PlayerTable().Get(PlayerTable().CurrentIndex());
+    if (player == nullptr) return;
+    cEntity* target = mView.target.Get<cEntity>();
+    cBaseCam* camera = target != nullptr ? new cStaticCam(mView.from, *target, false, 0, 0)
+                                         : new cStaticCam(mView.from, mView.at, false, 0, 0);
+    player->CamManager().SetCamera(player, camera, 0, true);
+}
+
+void cHeadlessScriptRunner::KeepView() {
+    if (!mView.held) return;
+    const cBaseCam* camera = GetPlayerCamera(PlayerTable().CurrentIndex());
+    if (camera == nullptr) return;
+    const eCamType type = camera->GetType();
+    if (type == CAM_TYPE_FOLLOW_PED || type == CAM_TYPE_IN_CAR || type == CAM_TYPE_IN_BOAT) InstallView();
+}
+
+bool cHeadlessScriptRunner::IsInView(const sFixedVector& point, int32_t radius) {
+    const cBaseCam* camera = GetPlayerCamera(PlayerTable().CurrentIndex());
+    return camera != nullptr && camera->IsSphereInView(point, radius);
 }
 
 bool cHeadlessScriptRunner::Fire(const sScriptWait& wait) {

@@ -19,12 +19,15 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/foundation/FixedMath.h"
+#include "engine/foundation/WeakRef.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptProbe.h"
 #include "tests/game/FrameDrawing.h"
 #include "tests/game/SampleGameSession.h"
 
 class cOverlay;
+class Entity;
 
 class cHeadlessScriptRunner {
 public:
@@ -98,6 +101,36 @@ public:
     // could not act.
     bool Fire(const sScriptWait& wait);
 
+    // The view the on-screen questions are answered from. Every frame, drawn
+    // or not, culls the world against the current player's camera and marks
+    // what it finds in view; the answers of a frame come from the frame
+    // before. These hold the player's camera where a test wants it for the
+    // frames from now on (a static camera, as a script's shot puts one),
+    // until ReleaseView puts the follow camera back behind the player. The
+    // player's own game camera coming back (his on-foot task asks for it
+    // when it starts again) finds the held view put back before the next
+    // frame; a camera of the mission's own (a scene's) takes over from it.
+    // Held at `from` looking at `at`:
+    void HoldView(const sFixedVector& from, const sFixedVector& at);
+    // The point in view: the camera held a little above it and off it to
+    // the south, looking at it. Out of view: held there looking up at the
+    // sky, so that nothing on the ground about the point (nor the point
+    // itself) is in view. The answers follow once kViewFrames have run: one
+    // in which the player's own camera may still come back once (the held
+    // view goes in again after it), one that culls by the held view and
+    // marks what it sees, and the one whose step reads the marks.
+    static constexpr int32_t kViewFrames = 3;
+    void AimView(const sFixedVector& point, bool inView);
+    // AimView and the frames that carry the answer.
+    void ViewPoint(const sFixedVector& point, bool inView);
+    // The same about where the entity stands; in view, the camera turns
+    // after it as it moves.
+    void ViewEntity(const Entity& entity, bool inView);
+    void ReleaseView();
+    // Whether a sphere of the radius about the point is in the current
+    // player camera's view, by the cull the frame uses.
+    static bool IsInView(const sFixedVector& point, int32_t radius);
+
     // One line per process and frame where the probe found unknown holders.
     const std::vector<std::string>& UnknownHolders() const { return mUnknownHolders; }
     cSampleGameSession& Session() { return mSession; }
@@ -108,7 +141,18 @@ private:
     // the launch of what it left pending.
     static void LaunchAtOnce(uint32_t missionId);
 
+    // The held view, put in again when the player's game camera took over.
+    struct sHeldView {
+        bool held = false;
+        sFixedVector from{};
+        sFixedVector at{};
+        cWeakRef target;
+    };
+    void InstallView();
+    void KeepView();
+
     cSampleGameSession mSession;
+    sHeldView mView;
     OverlayDescriptor* mDescriptor = nullptr;
     const cOverlay* mModule = nullptr;
     std::vector<std::string> mUnknownHolders;

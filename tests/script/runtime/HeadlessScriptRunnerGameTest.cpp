@@ -14,6 +14,7 @@
 
 #include "gui/controls/InputState.h"
 
+#include "engine/peds/Player.h"
 #include "missions/main/MissionDirector.h"
 #include "platform/ios/MoviePlayer.h"
 #include "platform/ios/TouchEntry.h"
@@ -185,6 +186,32 @@ TEST_F(HeadlessScriptRunnerGameTest, AFrameIsTheShellsTickAMovieEndsByItsClockAn
         mRunner.RunFrames(1);
         EXPECT_EQ(GetPointerButtonState(0, 0), c.secondFrame);
     }
+}
+
+// The on-screen answers come from the runner's camera by the frame's own
+// cull, drawn or not: the player held in view reads on screen, the camera
+// turned away from him off screen, and with the follow camera given back
+// behind him he is on screen again.
+TEST_F(HeadlessScriptRunnerGameTest, TheOnScreenAnswersComeFromTheRunnersCameraDrawnOrNot) {
+    ASSERT_GT(mRunner.RunUntilWorldStart(20), 0);
+    mRunner.RunFrames(30);
+    cPlayer* player = PlayerTable().Get(0);
+    ASSERT_NE(player, nullptr);
+    for (const eDrawing drawing : {eDrawing::kUndrawn, eDrawing::kDrawn}) {
+        SCOPED_TRACE(drawing == eDrawing::kDrawn ? "drawn" : "undrawn");
+        mRunner.Session().SetDrawing(drawing);
+        const sFixedVector at = player->GetPosition();
+        mRunner.ViewPoint(at, true);
+        EXPECT_TRUE(cHeadlessScriptRunner::IsInView(at, kFixedOne));
+        EXPECT_TRUE(player->IsOnScreen()) << "held in view";
+        mRunner.ViewPoint(at, false);
+        EXPECT_FALSE(cHeadlessScriptRunner::IsInView(at, kFixedOne));
+        EXPECT_FALSE(player->IsOnScreen()) << "the camera turned away";
+        mRunner.ReleaseView();
+        mRunner.RunFrames(3);
+        EXPECT_TRUE(player->IsOnScreen()) << "the follow camera behind him";
+    }
+    mRunner.Session().SetDrawing(eDrawing::kUndrawn);
 }
 
 }  // namespace
