@@ -22,6 +22,12 @@
 //   once simulation and submission are taken out is the rasterising the
 //   submission did not overlap.
 //
+// - where the whole frame's time goes: the same frames with a glFinish at
+//   every step of the render step, so that each step is charged with the
+//   rasterising of what it drew; the finishes cost time of their own (the
+//   rasteriser stores its tiles each time), so the steps add up to more
+//   than the whole frame, but their shares show where the pixels go.
+//
 // The counters show what is in play: peds (the police among them, the
 // player not counted), vehicles, projectiles and fires.
 
@@ -35,6 +41,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -181,7 +188,67 @@ private:
 
 cFrameClock gFrameClock;
 
-void ObserveStep(std::string_view step) { gFrameClock.OnStep(step); }
+// The render step's steps with what each cost, its rasterising included,
+// while the breakdown runs. Fixed room: the render step has fewer steps.
+class cStepBreakdown {
+public:
+    static constexpr size_t kMostSteps = 64;
+
+    void Start() {
+        mCount = 0;
+        mOn = true;
+        mOpen = kMostSteps;
+    }
+    void Stop() {
+        Mark(kMostSteps);
+        mOn = false;
+    }
+    // Only the render step's steps are charged.
+    void SetInRender(bool inRender) { mInRender = inRender; }
+
+    // At a step of the render step: what was drawn so far is rasterised and
+    // charged to the step before.
+    void OnStep(std::string_view step) {
+        if (!mOn || !mInRender) return;
+        size_t index = 0;
+        while (index < mCount && mSteps[index].name != step) ++index;
+        if (index == mCount && mCount < kMostSteps) mSteps[mCount++] = {step, 0.0};
+        Mark(index < mCount ? index : kMostSteps);
+    }
+    // The render step ends: its last step is charged.
+    void OnRenderEnd() {
+        if (mOn) Mark(kMostSteps);
+    }
+
+    struct sStep {
+        std::string_view name;
+        double seconds;
+    };
+    std::span<const sStep> Steps() const { return {mSteps.data(), mCount}; }
+
+private:
+    void Mark(size_t next) {
+        glFinish();
+        const auto now = cFrameClock::tClock::now();
+        if (mOpen < mCount) mSteps[mOpen].seconds += std::chrono::duration<double>(now - mLast).count();
+        mOpen = next;
+        mLast = now;
+    }
+
+    std::array<sStep, kMostSteps> mSteps{};
+    size_t mCount = 0;
+    size_t mOpen = kMostSteps;
+    bool mOn = false;
+    bool mInRender = false;
+    cFrameClock::tClock::time_point mLast;
+};
+
+cStepBreakdown gBreakdown;
+
+void ObserveStep(std::string_view step) {
+    gBreakdown.OnStep(step);
+    gFrameClock.OnStep(step);
+}
 void ObserveSpan(eFrameSpan span, bool begins) { gFrameClock.OnSpan(span, begins); }
 
 struct sInPlay {
@@ -306,7 +373,10 @@ public:
         RunProcessStep();
         gFrameClock.End();
         gFrameClock.BeginRenderStep();
+        gBreakdown.SetInRender(true);
         RunRenderStep();
+        gBreakdown.OnRenderEnd();
+        gBreakdown.SetInRender(false);
         gFrameClock.End();
         // The rasteriser finishes the frame outside the timing.
         glFinish();
@@ -458,6 +528,39 @@ BENCHMARK(BM_WholeFrameOfTheBusyCity)
     ->Args({kLargeWidth, kLargeHeight, kDay})
     ->Args({kLargeWidth, kLargeHeight, kNightScene})
     ->Args({kLargeWidth, kLargeHeight, kHud})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The whole frame by night with the HUD, each render step charged with its
+// rasterising; args: width, height. The counters are milliseconds a frame
+// of the steps that cost at least 0.05 ms, by the step's name.
+void BM_WholeFrameByStepOfTheBusyCity(benchmark::State& state) {
+    const auto width = static_cast<int32_t>(state.range(0));
+    const auto height = static_cast<int32_t>(state.range(1));
+    cBusyCity& city = cBusyCity::Get(width, height);
+    if (!city.Ready(state)) return;
+    city.SetClock(kNight);
+    state.SetLabel("night, HUD");
+    gBreakdown.Start();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        const auto start = cFrameClock::tClock::now();
+        city.RunFrame();
+        state.SetIterationTime(std::chrono::duration<double>(cFrameClock::tClock::now() - start).count());
+        ++frames;
+    }
+    gBreakdown.Stop();
+    if (frames == 0) return;
+    constexpr double kShownMs = 0.05;
+    for (const cStepBreakdown::sStep& step : gBreakdown.Steps()) {
+        const double ms = step.seconds * 1000.0 / static_cast<double>(frames);
+        if (ms >= kShownMs) state.counters[std::string(step.name) + "_ms"] = ms;
+    }
+}
+BENCHMARK(BM_WholeFrameByStepOfTheBusyCity)
+    ->ArgNames({"w", "h"})
+    ->Args({kPhoneWidth, kPhoneHeight})
+    ->Args({kLargeWidth, kLargeHeight})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,13 @@ constexpr sGlDispatch kRealGl = {
 #undef MVK_GL_DISPATCH_REAL
 };
 
+constexpr sGlDispatch kUnrasterisedGl = [] {
+    sGlDispatch gl = kRealGl;
+    gl.glClear = [](GLbitfield) {};
+    gl.glDrawArrays = [](GLenum, GLint, GLsizei) {};
+    return gl;
+}();
+
 const sGlDispatch* gCurrent = &kRealGl;
 
 }  // namespace
@@ -15,6 +22,8 @@ const sGlDispatch* gCurrent = &kRealGl;
 const sGlDispatch& Gl() { return *gCurrent; }
 
 const sGlDispatch& RealGlDispatch() { return kRealGl; }
+
+const sGlDispatch& UnrasterisedGlDispatch() { return kUnrasterisedGl; }
 
 cGlDispatchScope::cGlDispatchScope(const sGlDispatch& table) : mPrevious(gCurrent) {
     gCurrent = &table;

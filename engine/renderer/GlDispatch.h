@@ -80,6 +80,11 @@ struct sGlDispatch {
 const sGlDispatch& Gl();
 // The table of the real GL functions.
 const sGlDispatch& RealGlDispatch();
+// The real GL functions but for the two that rasterise (glClear and
+// glDrawArrays), which do nothing: a frame run on it sets every state and
+// uploads everything as drawn, and leaves the pixels alone. For frames that
+// nobody sees.
+const sGlDispatch& UnrasterisedGlDispatch();
 
 // Puts a table in force while alive and restores the previous one after.
 // The table must outlive the scope.

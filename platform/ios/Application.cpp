@@ -8,8 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "engine/foundation/ResourceManager.h"
+#include "engine/renderer/GlDispatch.h"
+#include "engine/renderer/Renderer.h"
 #include "gui/controls/InputState.h"
 #include "missions/main/MainScript.h"
 #include "platform/host/ClockChangeWatch.h"
@@ -249,7 +252,18 @@ void cApplication::RunTurn() {
         mScriptPlayer->BeforeTick(mController->ProcessTicks(), gScriptMain.IsWorldStarted(), EventTarget(),
                                   *mDrawable);
     }
-    mController->DrawFrame();
+    {
+        // Under a screen of the services library that hides all of it, the
+        // game's frame runs whole but leaves the pixels alone: the screen
+        // paints every one of them over it anyway. A frame that goes to the
+        // off-screen target is kept to be shown later, and is drawn.
+        std::optional<cGlDispatchScope> unseen;
+        if (mDelegate->ServicesHooks().CoversGameFrame() && !Renderer().Target().IsActive() &&
+            &Gl() == &RealGlDispatch()) {
+            unseen.emplace(UnrasterisedGlDispatch());
+        }
+        mController->DrawFrame();
+    }
     if (mController->StartupFailed()) {
         mFailure = mController->StartupError();
         Terminate(1);

@@ -32,6 +32,8 @@ public:
     // After the game's frame, before the present, into the bound
     // framebuffer of this size in pixels.
     virtual void DrawWindows(int32_t /*framebufferWidth*/, int32_t /*framebufferHeight*/) {}
+    // Whether those windows, drawn now, would hide the whole game frame.
+    virtual bool CoversGameFrame() { return false; }
     // A pointer of the game window in pixels from its top-left corner;
     // true when a screen of the library took it, and then the game does not
     // see it.

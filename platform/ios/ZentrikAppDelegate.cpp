@@ -39,6 +39,8 @@ void cZentrikHooks::DrawWindows(int32_t framebufferWidth, int32_t framebufferHei
     ZentrikHost::DrawWindows(framebufferWidth, framebufferHeight);
 }
 
+bool cZentrikHooks::CoversGameFrame() { return ZentrikHost::WindowsCoverScreen(); }
+
 bool cZentrikHooks::PointerEvent(ePointerPhase phase, int64_t pointer, double x, double y) {
     return ZentrikHost::PointerEvent({PointerKind(phase), pointer, x, y});
 }

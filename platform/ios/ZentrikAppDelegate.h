@@ -21,6 +21,7 @@ public:
     void RunMainQueue(double nowSeconds) override;
     void SetMainScreen(double width, double height, double scale) override;
     void DrawWindows(int32_t framebufferWidth, int32_t framebufferHeight) override;
+    bool CoversGameFrame() override;
     bool PointerEvent(ePointerPhase phase, int64_t pointer, double x, double y) override;
     void ApplicationEvent(eApplicationEvent event) override;
     void AudioInterruption(bool began) override;

@@ -69,6 +69,8 @@ void ZentrikHost::DrawWindows(int32_t framebufferWidth, int32_t framebufferHeigh
     Windows().Draw(framebufferWidth, framebufferHeight);
 }
 
+bool ZentrikHost::WindowsCoverScreen() { return Windows().CoversScreen(); }
+
 bool ZentrikHost::PointerEvent(const sWindowPointer& event) {
     const double scale = Windows().MainScreen().scale > 0.0 ? Windows().MainScreen().scale : 1.0;
     VellumPointerEvent points{};

@@ -64,6 +64,10 @@ public:
     // pixels, leaving the GL state as found. Main thread, every frame, after
     // the game has drawn and RunMainQueue has run.
     ZENTRIK_EXPORT static void DrawWindows(int32_t framebufferWidth, int32_t framebufferHeight);
+    // Whether the windows DrawWindows would draw now hide the whole game
+    // frame (a screen fully shown over all of it), so that the game need not
+    // rasterise a frame nobody sees. Main thread.
+    ZENTRIK_EXPORT static bool WindowsCoverScreen();
     // A pointer event of the game's window, offered to the library's
     // windows; true when a screen took it, and then it is not the game's.
     // Main thread.

@@ -3,22 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-namespace {
-
-const sGlDispatch& UndrawnGl() {
-    static const sGlDispatch table = [] {
-        sGlDispatch gl = RealGlDispatch();
-        gl.glClear = [](GLbitfield) {};
-        gl.glDrawArrays = [](GLenum, GLint, GLsizei) {};
-        return gl;
-    }();
-    return table;
-}
-
-}  // namespace
-
 cFrameDrawingScope::cFrameDrawingScope(eDrawing drawing) {
-    if (drawing == eDrawing::kUndrawn && &Gl() == &RealGlDispatch()) mUndrawn.emplace(UndrawnGl());
+    if (drawing == eDrawing::kUndrawn && &Gl() == &RealGlDispatch()) mUndrawn.emplace(UnrasterisedGlDispatch());
 }
 
 void ThrowUndrawnPixels(const char* reader) {

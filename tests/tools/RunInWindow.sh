@@ -4,9 +4,10 @@
 # game frames, and checks that it did open a window of the size asked for and
 # that its last frame shows more than one colour: the game drew into the
 # window, not only a cleared screen. The window is 800 x 600: Mesa's
-# rasteriser draws the city and the services library's sign-in screen over
-# it in every frame, and the run must fit a small machine's time for one
-# test (headless runs draw 1024 x 768).
+# rasteriser draws the services library's sign-in screen in every frame
+# (the city beneath runs without its rasterising while the screen hides
+# it, and is drawn in the frames it fades in over), and the run must fit a
+# small machine's time for one test (headless runs draw 1024 x 768).
 # usage: RunInWindow.sh <sample-data-set> <mvk> <mvk-png-colours> <work-folder>
 set -eu
 data="$1"; game="$2"; colours="$3"; work="$4"

@@ -118,6 +118,33 @@ void cWindowSystem::Draw(int32_t framebufferWidth, int32_t framebufferHeight) {
     mVisible.clear();
 }
 
+bool cWindowSystem::CoversScreen() {
+    const double now = Now();
+    bool covers = false;
+    CollectVisible();
+    for (const std::shared_ptr<cWindow>& window : mVisible) {
+        const sRect& frame = window->Frame();
+        if (frame.x > 0.0 || frame.y > 0.0 || frame.x + frame.width < mScreen.width ||
+            frame.y + frame.height < mScreen.height) {
+            continue;
+        }
+        window->Chain(mChain);
+        // The root is the window's own view, which may let what lies below
+        // show through; only a presentation covers. Its drawing holds the
+        // same rule (Draw).
+        for (size_t i = mChain.size(); i-- > 1;) {
+            if (mChain[i]->CoversPresenter() && mChain[i]->Opacity(now) >= 1.0) {
+                covers = true;
+                break;
+            }
+        }
+        mChain.clear();
+        if (covers) break;
+    }
+    mVisible.clear();
+    return covers;
+}
+
 bool cWindowSystem::Pointer(const VellumPointerEvent& event) {
     const bool ends = event.kind == VELLUM_POINTER_UP || event.kind == VELLUM_POINTER_CANCEL;
     if (mCapture && (event.kind == VELLUM_POINTER_MOVE || ends)) {

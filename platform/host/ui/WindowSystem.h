@@ -56,6 +56,11 @@ public:
     // into the current framebuffer of the given size in pixels; a view
     // controller fully shown over the whole window hides those below it.
     void Draw(int32_t framebufferWidth, int32_t framebufferHeight);
+    // Whether what Draw puts on screen now hides the whole main screen: a
+    // visible window over all of it in whose chain a presented controller is
+    // fully shown over its presenter. The game's frame beneath need not be
+    // rasterised then.
+    bool CoversScreen();
     // A pointer event in points of the main screen, offered to the windows
     // from the top down. A window with a presented controller takes every
     // event inside it (modal screens hold the input); one that only has its

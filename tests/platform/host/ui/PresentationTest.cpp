@@ -242,6 +242,61 @@ TEST_F(PresentationTest, DrawingGoesByLevelAndAFullScreenControllerHidesWhatLies
     EXPECT_EQ(overlayRoot->drawn.size(), 1u);
 }
 
+// The game's frame may go unrasterised only while what is drawn over it
+// hides every pixel of the main screen.
+TEST_F(PresentationTest, TheScreenIsCoveredOnlyWhileAFullScreenControllerIsFullyShownOverAllOfIt) {
+    windows.SetMainScreen({100, 100, 1});
+    EXPECT_FALSE(windows.CoversScreen()) << "the game's own view";
+
+    auto custom = MakeRecording("custom");
+    custom->SetModalPresentationStyle(eModalPresentationStyle::Custom);
+    game->Present(custom, false);
+    queue.Run(10.0);
+    EXPECT_FALSE(windows.CoversScreen()) << "a custom presentation lets its presenter show";
+
+    auto full = MakeRecording("full");
+    custom->Present(full, true);
+    queue.Run(10.0 + kFade / 2.0);
+    EXPECT_FALSE(windows.CoversScreen()) << "fading in";
+    queue.Run(10.0 + kFade);
+    EXPECT_TRUE(windows.CoversScreen());
+
+    ASSERT_TRUE(custom->Dismiss(true));
+    queue.Run(10.0 + kFade * 1.5);
+    EXPECT_FALSE(windows.CoversScreen()) << "fading out";
+    queue.Run(10.0 + kFade * 3.0);
+    EXPECT_FALSE(windows.CoversScreen()) << "gone";
+}
+
+TEST_F(PresentationTest, AWindowCoversTheScreenOnlyWhenShownOverAllOfIt) {
+    windows.SetMainScreen({100, 100, 1});
+    struct sCase {
+        const char* name;
+        sRect frame;
+        bool shown;
+        bool covers;
+    };
+    const sCase cases[] = {
+        {"the whole screen", {0, 0, 100, 100}, true, true},
+        {"beyond it on every side", {-10, -10, 120, 120}, true, true},
+        {"hidden", {0, 0, 100, 100}, false, false},
+        {"short of the right edge", {0, 0, 99, 100}, true, false},
+        {"short of the bottom", {0, 0, 100, 99}, true, false},
+        {"moved off the top left", {1, 1, 100, 100}, true, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = windows.MakeWindow(c.frame);
+        auto root = MakeRecording("root");
+        window->SetRootViewController(root);
+        window->SetHidden(!c.shown);
+        auto screen = MakeRecording("screen");
+        ASSERT_TRUE(root->Present(screen, false));
+        queue.Run(10.0);
+        EXPECT_EQ(windows.CoversScreen(), c.covers);
+    }
+}
+
 TEST_F(PresentationTest, PointersGoToTheTopWindowAndModalScreensHoldThem) {
     windows.SetMainScreen({100, 100, 1});
     EXPECT_FALSE(windows.Pointer(PointerAt(VELLUM_POINTER_DOWN, 10, 10))) << "the game's root takes nothing";
