@@ -461,61 +461,74 @@ bool cPlayThrough::DigOutStash() { return Hands().DigOutStash(); }
 
 bool cPlayThrough::PlantBomb() { return Hands().PlantBomb(); }
 
-bool cPlayThrough::TapHelpBox(int32_t frameLimit) {
-    if (!Until(frameLimit, [] { return TheHelpText().IsShowing(); })) return false;
-    // At the touch screen: the keys' stand-in pad, which takes a finger on
-    // the game as its button, is off there. The touch controls it hands
-    // back to take a frame or two to come up (and let go of any finger
-    // down as they do), as the box takes to open and settle.
+template <typename Steps>
+bool cPlayThrough::AtTheTouchScreen(Steps&& steps) {
+    // The keys' stand-in pad, which takes a finger on the game as its
+    // button, is off at the touch screen. The touch controls it hands back
+    // take a frame or two to come up (and let go of any finger down as they
+    // do), as a help box takes to open and settle.
     const bool keyboardPad = IsKeyboardPadSettingOn();
     SetKeyboardPadSetting(false);
     Frames(kBoxOpenFrames);
-    // On its right half: its middle lies within the reach of the pause
-    // button above it, which takes the finger first.
-    const Gui::cDynamicHudLayout::sPlace& box = DynamicHudLayout().PlaceOf(kHelpBoxElement);
-    Tap(static_cast<float>(box.x + box.width * 3 / 4), static_cast<float>(box.y + box.height / 2));
-    Frames(2);
+    const bool done = steps();
     SetKeyboardPadSetting(keyboardPad);
-    return true;
+    return done;
+}
+
+namespace {
+
+// The middle of a touch control's hit area in the layout's points; false
+// while the control is not shown.
+bool ControlMiddle(int32_t control, float& x, float& y) {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    TouchControlLayer::Control(control).HitArea(left, top, width, height);
+    x = static_cast<float>(left + width / 2);
+    y = static_cast<float>(top + height / 2);
+    return width > 0;
+}
+
+}  // namespace
+
+bool cPlayThrough::TapHelpBox(int32_t frameLimit) {
+    if (!Until(frameLimit, [] { return TheHelpText().IsShowing(); })) return false;
+    return AtTheTouchScreen([this] {
+        // On its right half: its middle lies within the reach of the pause
+        // button above it, which takes the finger first.
+        const Gui::cDynamicHudLayout::sPlace& box = DynamicHudLayout().PlaceOf(kHelpBoxElement);
+        Tap(static_cast<float>(box.x + box.width * 3 / 4), static_cast<float>(box.y + box.height / 2));
+        Frames(2);
+        return true;
+    });
 }
 
 bool cPlayThrough::TapActionButton(int32_t frameLimit) {
     if (!Until(frameLimit, [] { return IsHelpPromptUp(); })) return false;
-    // At the touch screen, as for the help box: the button flashing by the
-    // prompt is the one the finger goes to.
-    const bool keyboardPad = IsKeyboardPadSettingOn();
-    SetKeyboardPadSetting(false);
-    Frames(kBoxOpenFrames);
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-    TouchControlLayer::Control(TouchControlLayer::kAction1).HitArea(x, y, width, height);
-    float screenX = 0.0f;
-    float screenY = 0.0f;
-    LayoutPointOnScreen(static_cast<float>(x + width / 2), static_cast<float>(y + height / 2), screenX, screenY);
-    Tap(screenX, screenY);
-    Frames(2);
-    SetKeyboardPadSetting(keyboardPad);
-    return true;
+    // As for the help box: the button flashing by the prompt is the one the
+    // finger goes to.
+    return AtTheTouchScreen([this] {
+        float x = 0.0f;
+        float y = 0.0f;
+        ControlMiddle(TouchControlLayer::kAction1, x, y);
+        float screenX = 0.0f;
+        float screenY = 0.0f;
+        LayoutPointOnScreen(x, y, screenX, screenY);
+        Tap(screenX, screenY);
+        Frames(2);
+        return true;
+    });
 }
 
 bool cPlayThrough::ThrowItem() {
-    // At the touch screen: the finger comes down on the thrown item's
-    // control over him, draws the throw out and lets go.
-    const bool keyboardPad = IsKeyboardPadSettingOn();
-    SetKeyboardPadSetting(false);
-    Frames(kBoxOpenFrames);
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-    TouchControlLayer::Control(TouchControlLayer::kItemControl).HitArea(x, y, width, height);
-    const bool shown = width > 0;
-    if (shown) {
+    // The finger comes down on the thrown item's control over him, draws
+    // the throw out and lets go.
+    return AtTheTouchScreen([this] {
+        float fromX = 0.0f;
+        float fromY = 0.0f;
+        if (!ControlMiddle(TouchControlLayer::kItemControl, fromX, fromY)) return false;
         constexpr float kThrowDraw = 120.0f;
-        const float fromX = static_cast<float>(x + width / 2);
-        const float fromY = static_cast<float>(y + height / 2);
         float screenX = 0.0f;
         float screenY = 0.0f;
         LayoutPointOnScreen(fromX, fromY, screenX, screenY);
@@ -524,9 +537,8 @@ bool cPlayThrough::ThrowItem() {
         LayoutPointOnScreen(fromX, fromY - kThrowDraw, toX, toY);
         Drag(screenX, screenY, toX, toY);
         Frames(2);
-    }
-    SetKeyboardPadSetting(keyboardPad);
-    return shown;
+        return true;
+    });
 }
 
 bool cPlayThrough::WasObjectiveShown(uint16_t textId) {

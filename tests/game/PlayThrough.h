@@ -249,6 +249,10 @@ public:
 private:
     // Fingers on the screen up, in its layout's points.
     cMiniGameHands Hands();
+    // The touch run with the keys' stand-in pad off, the touch screen's own
+    // controls up and settled first; the pad is put back after.
+    template <typename Steps>
+    bool AtTheTouchScreen(Steps&& steps);
     bool OpenMailScreen();
     bool BackToTheGame();
 
