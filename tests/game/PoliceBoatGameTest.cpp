@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
 
 #include "engine/ai/AITask.h"
 #include "engine/ai/BoatEnforcerWanderRoads.h"
@@ -32,8 +31,8 @@
 #include "engine/vehicles/PoliceBoat.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleInfo.h"
-#include "platform/ios/InputScript.h"
 #include "tests/game/PlayerSeat.h"
+#include "tests/game/FreeWorldTest.h"
 #include "tests/game/ScriptedRun.h"
 
 namespace {
@@ -128,14 +127,11 @@ cVehicle* MooredBoat() {
     return nullptr;
 }
 
-TEST(PoliceBoatGameTest, AWantedPlayerInABoatOnTheHarbourIsPursuedByPoliceLaunches) {
-    cInputScript script;
-    std::string error;
-    ASSERT_TRUE(script.Parse("", error)) << error;
-    cScriptedRun run(script);
-    ASSERT_TRUE(run.Start(error)) << error;
-    cPlayer* player = PlayerTable().Get(0);
-    ASSERT_NE(player, nullptr);
+using PoliceBoatGameTest = FreeWorldTest;
+
+TEST_F(PoliceBoatGameTest, AWantedPlayerInABoatOnTheHarbourIsPursuedByPoliceLaunches) {
+    cScriptedRun& run = mRun;
+    cPlayer* player = mPlayer;
 
     player->SetPosition(kBank);
     cVehicle* boat = nullptr;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
 
 #include "engine/ai/AITask.h"
 #include "engine/ai/ArrestOnFoot.h"
@@ -16,7 +15,7 @@
 #include "engine/peds/Ped.h"
 #include "engine/peds/PedInfo.h"
 #include "engine/peds/Player.h"
-#include "platform/ios/InputScript.h"
+#include "tests/game/FreeWorldTest.h"
 #include "tests/game/ScriptedRun.h"
 
 namespace {
@@ -41,14 +40,11 @@ bool RunsAnArrest(const cPed& ped) {
     return false;
 }
 
-TEST(PoliceFireGameTest, AtWantedLevelThreeTheOfficersShootAPlayerOnFoot) {
-    cInputScript script;
-    std::string error;
-    ASSERT_TRUE(script.Parse("", error)) << error;
-    cScriptedRun run(script);
-    ASSERT_TRUE(run.Start(error)) << error;
-    cPlayer* player = PlayerTable().Get(0);
-    ASSERT_NE(player, nullptr);
+using PoliceFireGameTest = FreeWorldTest;
+
+TEST_F(PoliceFireGameTest, AtWantedLevelThreeTheOfficersShootAPlayerOnFoot) {
+    cScriptedRun& run = mRun;
+    cPlayer* player = mPlayer;
     ASSERT_EQ(player->GetVehicle(), nullptr) << "he starts on foot";
     player->Wanted().SetLevel(kWantedLevel, false, false);
 

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <string>
 
 #include "engine/ai/AITask.h"
 #include "engine/ai/ArrestInCar.h"
@@ -23,7 +22,7 @@
 #include "engine/foundation/FixedMath.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
-#include "platform/ios/InputScript.h"
+#include "tests/game/FreeWorldTest.h"
 #include "tests/game/ScriptedRun.h"
 #include "tests/game/StartCar.h"
 
@@ -97,14 +96,11 @@ int32_t UnseenFramesUntilLevelOneFalls(cScriptedRun& run, cPlayer& player, int32
     return -1;
 }
 
-TEST(PolicePursuitGameTest, ALevelTwoPlayerInACarIsPursuedAndArrestedFromItThenLevelOneFallsOutOfSight) {
-    cInputScript script;
-    std::string error;
-    ASSERT_TRUE(script.Parse("", error)) << error;
-    cScriptedRun run(script);
-    ASSERT_TRUE(run.Start(error)) << error;
-    cPlayer* player = PlayerTable().Get(0);
-    ASSERT_NE(player, nullptr);
+using PolicePursuitGameTest = FreeWorldTest;
+
+TEST_F(PolicePursuitGameTest, ALevelTwoPlayerInACarIsPursuedAndArrestedFromItThenLevelOneFallsOutOfSight) {
+    cScriptedRun& run = mRun;
+    cPlayer* player = mPlayer;
 
     const sFixedVector start = player->GetPosition();
     cVehicle* car = AwaitStartCar(run, kStartCarWithinFrames);

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <set>
-#include <string>
 
 #include "engine/core/Entity.h"
 #include "engine/core/ProcessLists.h"
@@ -20,7 +19,7 @@
 #include "engine/peds/PopulationSpawner.h"
 #include "engine/vehicles/Vehicle.h"
 #include "missions/main/MainScript.h"
-#include "platform/ios/InputScript.h"
+#include "tests/game/FreeWorldTest.h"
 #include "tests/game/ScriptedRun.h"
 
 namespace {
@@ -71,14 +70,11 @@ private:
     std::set<const cPed*> mSeated;
 };
 
-TEST(PoliceTrafficGameTest, AtWantedLevelTwoPoliceCarsJoinTheTrafficAndOfficersTheStreets) {
-    cInputScript script;
-    std::string error;
-    ASSERT_TRUE(script.Parse("", error)) << error;
-    cScriptedRun run(script);
-    ASSERT_TRUE(run.Start(error)) << error;
-    cPlayer* player = PlayerTable().Get(0);
-    ASSERT_NE(player, nullptr);
+using PoliceTrafficGameTest = FreeWorldTest;
+
+TEST_F(PoliceTrafficGameTest, AtWantedLevelTwoPoliceCarsJoinTheTrafficAndOfficersTheStreets) {
+    cScriptedRun& run = mRun;
+    cPlayer* player = mPlayer;
     cPoliceWatch watch;
     // What the street held before the crime: nothing of it counts below.
     const sPolice before = watch.See(*player);
