@@ -376,7 +376,11 @@ void cWheeledVehicle::DrawRoofLights(sLightSprites& out) const {
         out.Add({kLightSpriteKind, Widen15(colour), ToWorld({x, y, z}), size, size});
     };
     const bool bit3 = (phase & 8u) != 0;
-    switch (GetModelIndex(true)) {
+    // Keyed by the model the vehicle is, not the one it passes for: the
+    // cruiser and the fire truck pass for the taxi, the unmarked car for the
+    // taxi or another model by the wanted level, yet their lights stay an
+    // emergency vehicle's.
+    switch (GetModelIndex(false)) {
         case 6:
             bit3 ? light(xPlus, kRed, kOne) : light(-xPlus, kWhite, kOne);
             break;

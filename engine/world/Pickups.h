@@ -346,8 +346,8 @@ public:
     static bool IsMeleeKind(int32_t kind) { return kind == 4 || kind == 5 || kind == 6 || kind == kPickupNiteStick; }
 
     // The world-state byte of the lucky charm: the luck lion sets it to
-    // kLuckyCharmAway while the viewer is 10.0 units or more from it, and
-    // scripts set the same to reset it.
+    // kLuckyCharmAway while the viewer is 10.0 units or more from it and
+    // once it has been collected, and scripts set the same to reset it.
     static constexpr uint8_t kLuckyCharmAway = 8;
     uint8_t LuckyCharmState() const { return mLuckyCharmState; }
     void SetLuckyCharmState(uint8_t state) { mLuckyCharmState = state; }

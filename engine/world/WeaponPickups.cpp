@@ -320,6 +320,9 @@ void cPickupLuckLion::FinishCollection() {
         if (stored < 0) ++collected;
     }
     SetTimeCycleOverride(kCollectedOverride, true);
+    // With the statue gone there is no lion near the viewer: the charm's
+    // byte goes back to what a far statue leaves it at.
+    PickupManager().SetLuckyCharmState(cPickupManager::kLuckyCharmAway);
     PlaySoundEffectScaled(kCollectedSound, kSoundVolume, kSoundPriority, 0, 0, 0);
     GameStats().AddLuckyLion();
     if (collected > 1) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "engine/ai/AITask.h"
 #include "engine/ai/ArrestInCar.h"
@@ -21,7 +22,10 @@
 #include "engine/core/ProcessLists.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/peds/Player.h"
+#include "engine/renderer/BaseCam.h"
+#include "engine/renderer/GlInterface.h"
 #include "engine/vehicles/Vehicle.h"
+#include "engine/vehicles/VehicleInfo.h"
 #include "tests/game/FreeWorldTest.h"
 #include "tests/game/ScriptedRun.h"
 #include "tests/game/StartCar.h"
@@ -74,6 +78,57 @@ const cArrestInCar* PursuitOf(const cVehicle& vehicle) {
     return nullptr;
 }
 
+// A pursuer comes this near before its lights are looked at, and they are
+// looked at for up to six rounds of the police car's pattern (20 frames a
+// round) while it comes on.
+constexpr int64_t kLookFrom = 20 * int64_t{kFixedOne};
+constexpr int32_t kLookFrames = 120;
+// The lamps sit 0.4 to either side of the bar's middle: on the screen
+// within this of the point over it.
+constexpr int32_t kLampsWithin = 40;
+// The vehicle record's roof-light point: its y and z in body space.
+constexpr uint32_t kRoofLightY = 188;
+constexpr uint32_t kRoofLightZ = 192;
+// The radar in the top-left corner flashes red and blue too.
+constexpr int32_t kRadarRight = 260;
+constexpr int32_t kRadarBottom = 180;
+
+// Where the screen shows a world point, in pixels of the 1024 x 768 view;
+// false when it is off the screen or behind the camera. The camera projects
+// onto the screen as the unzoomed view sees it; the GL zooms that about the
+// middle.
+bool ShownAt(const cBaseCam& camera, const sFixedVector& point, int32_t& x, int32_t& y) {
+    constexpr int32_t kMiddleX = cScriptedRun::kWidth / 2;
+    constexpr int32_t kMiddleY = cScriptedRun::kHeight / 2;
+    // Left alone for a point behind the camera: off the screen.
+    int32_t sx = -cScriptedRun::kWidth;
+    int32_t sy = -cScriptedRun::kHeight;
+    camera.WorldToScreen(point, sx, sy);
+    const float zoom = GetSmallScreenZoom();
+    x = static_cast<int32_t>(static_cast<float>(kMiddleX) + static_cast<float>(sx - kMiddleX) * zoom);
+    y = static_cast<int32_t>(static_cast<float>(kMiddleY) + static_cast<float>(sy - kMiddleY) * zoom);
+    return x >= 0 && x < cScriptedRun::kWidth && y >= 0 && y < cScriptedRun::kHeight;
+}
+
+// The start car on the street with the player at its wheel, wanted at
+// level 2; null (with the failure) when the world parked no car by the
+// start or would not seat him.
+cVehicle* DriveOntoTheStreetWanted(cScriptedRun& run, cPlayer& player) {
+    cVehicle* car = AwaitStartCar(run, kStartCarWithinFrames);
+    if (car == nullptr) {
+        ADD_FAILURE() << "no car parked by the start";
+        return nullptr;
+    }
+    car->SetHeading(kFacingEast);
+    car->SetPosition(kOnTheStreet);
+    if (!car->PutPedInSeat(player, 0, 0)) {
+        ADD_FAILURE() << "the player was not seated at its wheel";
+        return nullptr;
+    }
+    player.Wanted().SetLevel(kWantedLevel, false, false);
+    return car;
+}
+
 // The first frame of each beat; -1 for never.
 struct sChase {
     int32_t pursued = -1;
@@ -103,12 +158,8 @@ TEST_F(PolicePursuitGameTest, ALevelTwoPlayerInACarIsPursuedAndArrestedFromItThe
     cPlayer* player = mPlayer;
 
     const sFixedVector start = player->GetPosition();
-    cVehicle* car = AwaitStartCar(run, kStartCarWithinFrames);
-    ASSERT_NE(car, nullptr) << "no car parked by the start";
-    car->SetHeading(kFacingEast);
-    car->SetPosition(kOnTheStreet);
-    ASSERT_TRUE(car->PutPedInSeat(*player, 0, 0));
-    player->Wanted().SetLevel(kWantedLevel, false, false);
+    cVehicle* car = DriveOntoTheStreetWanted(run, *player);
+    ASSERT_NE(car, nullptr);
     const uint32_t bustedBefore = GameStats().TimesBusted();
 
     sChase chase;
@@ -173,6 +224,67 @@ TEST_F(PolicePursuitGameTest, ALevelTwoPlayerInACarIsPursuedAndArrestedFromItThe
     EXPECT_EQ(player->Wanted().GetRawLevel(), 1) << "a fallen level is suspended first";
     for (int32_t frame = 0; frame <= kSuspensionFrames; ++frame) run.RunFrame();
     EXPECT_EQ(player->Wanted().GetRawLevel(), 0) << "the suspension cleared it";
+}
+
+// In the drawn frames of the chase, a pursuer flashes its light bar on its
+// roof: the red and the blue flash show over the roof's middle, where the
+// bar stands.
+TEST_F(PolicePursuitGameTest, APursuersLightBarFlashesRedAndBlueOverItsRoof) {
+    cScriptedRun& run = mRun;
+    cPlayer* player = mPlayer;
+    cVehicle* car = DriveOntoTheStreetWanted(run, *player);
+    ASSERT_NE(car, nullptr);
+
+    // A pursuer with its siren on, near him.
+    const auto nearPursuer = [&]() -> const cVehicle* {
+        cProcessListIterator walk;
+        for (cEntity* entity = walk.Begin(1u << cVehicle::kProcessList); entity != nullptr; entity = walk.Next()) {
+            const auto* police = dynamic_cast<const cVehicle*>(entity);
+            if (police == nullptr || police == car || !police->IsPoliceModel() || !police->IsSirenOn()) continue;
+            const cArrestInCar* pursuit = PursuitOf(*police);
+            if (pursuit == nullptr || pursuit->Target().entity.Get<cEntity>() != player) continue;
+            if (DistanceSquared(police->GetPosition(), car->GetPosition()) <= kLookFrom * kLookFrom) return police;
+        }
+        return nullptr;
+    };
+    const cVehicle* police = nullptr;
+    for (int32_t frame = 0; frame < kWatchFrames && police == nullptr; ++frame) {
+        run.RunFrame();
+        police = nearPursuer();
+    }
+    ASSERT_NE(police, nullptr) << "no pursuer came near";
+
+    run.DrawFromNow();
+    const cBaseCam* camera = GetPlayerCamera(0);
+    ASSERT_NE(camera, nullptr);
+    bool red = false;
+    bool blue = false;
+    int32_t looked = 0;
+    for (int32_t frame = 0; frame < kLookFrames && !(red && blue); ++frame) {
+        run.RunFrame();
+        police = nearPursuer();
+        if (police == nullptr || !police->RenderModel().IsVisible()) continue;
+        const sVehicleInfo* record = police->GetInfo(false);
+        ASSERT_NE(record, nullptr);
+        // The bar's middle, and the lamps' height over it.
+        const sFixedVector bar = police->ToWorld({0, record->Field32(kRoofLightY), record->Field32(kRoofLightZ) + kFixedOne / 5});
+        int32_t x = 0;
+        int32_t y = 0;
+        if (!ShownAt(*camera, bar, x, y) || (x < kRadarRight + kLampsWithin && y < kRadarBottom + kLampsWithin)) continue;
+        ++looked;
+        const std::vector<uint8_t> pixels = run.Shell().ReadPixels();
+        for (int32_t py = std::max(y - kLampsWithin, 0); py < std::min(y + kLampsWithin, cScriptedRun::kHeight); ++py) {
+            for (int32_t px = std::max(x - kLampsWithin, 0); px < std::min(x + kLampsWithin, cScriptedRun::kWidth);
+                 ++px) {
+                const uint8_t* p = &pixels[(static_cast<size_t>(py) * cScriptedRun::kWidth + px) * 4];
+                red = red || (p[0] > 150 && p[0] > 2 * std::max(p[1], p[2]));
+                blue = blue || (p[2] > 150 && p[2] > 2 * std::max(p[0], p[1]));
+            }
+        }
+    }
+    EXPECT_GT(looked, 0) << "the pursuer's roof was never on the screen";
+    EXPECT_TRUE(red) << "no red flash over the roof";
+    EXPECT_TRUE(blue) << "no blue flash over the roof";
 }
 
 }  // namespace

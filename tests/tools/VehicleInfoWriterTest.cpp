@@ -491,7 +491,7 @@ TEST(VehicleInfoWriterTest, TheOddJobsVehiclesAreOfTheirKinds) {
         int32_t seats;
         bool siren;
     } jobs[] = {
-        {6, "fire truck", 0, 2, false}, {8, "ambulance", 0, 4, true},   {13, "taxi", 0, 4, true},
+        {6, "fire truck", 0, 2, true}, {8, "ambulance", 0, 4, true},   {13, "taxi", 0, 4, true},
         {18, "police car", 0, 4, true}, {4, "police cruiser", 0, 4, true}, {34, "police van", 0, 4, true},
         {90, "package van", 0, 2, false}, {100, "delivery scooter", 1, 1, false},
     };
@@ -506,6 +506,36 @@ TEST(VehicleInfoWriterTest, TheOddJobsVehiclesAreOfTheirKinds) {
     // A truck's body stands taller and longer than a saloon's (model 0).
     EXPECT_GT(halfSize(6, 1), 1.5 * halfSize(0, 1));
     EXPECT_GT(halfSize(6, 2), halfSize(0, 2));
+}
+
+// Every vehicle with a siren carries its flashing lights on its roof: the
+// lamps, drawn 0.4 to either side of the bar's middle and 0.2 above it,
+// stand over the body's footprint and half a unit over its roof (its wheel
+// radius plus its whole height), where the glow that faces the tilted
+// camera, leaning back into the roof below its middle, shows nearly whole.
+TEST(VehicleInfoWriterTest, TheVehiclesWithASirenCarryTheirLampsOverTheirRoofs) {
+    const sSharedSamplePak& pak = SharedSamplePak();
+    ASSERT_TRUE(pak.built) << pak.error;
+    const tBytes& info = pak.resources[U16(pak.resources[0].data() + 8)];
+    constexpr int32_t kSpread = 1638;
+    constexpr int32_t kLift = 819;
+    constexpr int32_t kOver = 2048;
+    // The source's decimals rounded to 4.12, a field at a time.
+    constexpr int32_t kRounding = 4;
+    int32_t sirens = 0;
+    for (uint32_t n = 0; n < 103; ++n) {
+        const uint8_t* r = info.data() + 4 + 312 * n;
+        if ((U16(r + 142) & 1) == 0) continue;
+        SCOPED_TRACE(n);
+        ++sirens;
+        const int32_t roof = I16(r + 56) + 2 * I16(r + 44);
+        const int32_t lamps = I32(r + 192) + kLift;
+        EXPECT_GE(lamps, roof + kOver - kRounding) << "over the roof";
+        EXPECT_LE(lamps, roof + kOver + kOver / 2) << "on the roof, not floating over it";
+        EXPECT_LE(std::abs(I32(r + 184)) + kSpread, I16(r + 40)) << "within the body across";
+        EXPECT_LE(std::abs(I32(r + 188)), I16(r + 42)) << "within the body along";
+    }
+    EXPECT_GE(sirens, 6) << "the police cars, the ambulance, the taxi and the fire truck";
 }
 
 // The second resident model list (fixed-id entry 21) names the cars' two

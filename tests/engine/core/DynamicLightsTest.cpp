@@ -416,6 +416,24 @@ TEST_F(LightTest, ALockedTimeOfDayKeepsLightsDark) {
     EXPECT_TRUE(Add(0, 2)->lit);
 }
 
+// A lightning flash locks the time of day too, to light the city for a
+// moment; it is still night, and the lights stay lit through it.
+TEST_F(LightTest, ALightningFlashsLockLeavesTheNightsLightsLit) {
+    cLight& lamp = *Add(0, 1);
+    TimeCycle().SetWeather(cTimeCycle::kStormWeather, true);
+    for (int32_t frame = 0; frame < 2000 && !TimeCycle().IsFlashing(); ++frame) {
+        AdvanceFrameCounter();
+        TimeCycle().Update();
+    }
+    ASSERT_TRUE(TimeCycle().IsFlashing());
+    ASSERT_TRUE(TimeCycle().IsTimeLocked());
+    ASSERT_EQ(TimeCycle().GetStormState(), cTimeCycle::kStormStriking);
+    LightMgr().UpdateLights();
+    EXPECT_TRUE(lamp.lit);
+    EXPECT_TRUE(Add(0, 2)->lit);
+    TimeCycle().SetWeather(cTimeCycle::kRandomWeather, true);
+}
+
 // --- drawing ---
 
 constexpr int32_t kFrameTexels = 16;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -74,7 +75,9 @@ protected:
         SetCollisionWorld(&mGround);
         SeedRandomStreams(0);
         SetFrameCounter(0);
-        mRig.emplace(cVehicleModelRig::Records(16));
+        // Records up to the police van, the last model with lights of its
+        // own.
+        mRig.emplace(cVehicleModelRig::Records(35));
         ASSERT_TRUE(mRig->IsStarted());
         ASSERT_TRUE(mRig->MakeResident(kCarModel));
         SkidMarks().ResetAll();
@@ -229,6 +232,61 @@ TEST_F(WheeledVehicleEffectsTest, RoofLightsAlternateSidesEvery8FramesOutOfStepA
     EXPECT_TRUE(differed);
     first.SetSirenOn(false);
     EXPECT_TRUE(Sprites(first).empty());
+}
+
+// Each emergency model flashes its own pattern. The cruiser and the fire
+// truck pass for the taxi and the unmarked car for the taxi below wanted
+// level 2, yet none of them shows the taxi's yellow light.
+TEST_F(WheeledVehicleEffectsTest, EachEmergencyModelFlashesItsOwnRoofLightsWhateverItPassesFor) {
+    constexpr uint32_t kRed = 0xFF0000F8u;
+    constexpr uint32_t kWhite = 0xFFF8F8F8u;
+    constexpr uint32_t kBlue = 0xFFF80000u;
+    constexpr uint32_t kYellow = 0xFF00F8F8u;
+    constexpr uint32_t kLavender = 0xFFC06060u;  // 15-bit 24972
+    // The light's x: on the bar's right (+1) or left (-1) lamp, in its
+    // middle (0), or the front flash on the right (+2) or left (-2).
+    struct sCase {
+        int32_t model;
+        uint32_t phase;
+        uint32_t colour;
+        int32_t side;
+        int32_t size;
+    };
+    const sCase cases[] = {
+        {6, 8, kRed, 1, kOne},          {6, 0, kWhite, -1, kOne},      {8, 8, kRed, 1, kOne},
+        {8, 0, kLavender, -1, kOne},    {13, 8, kYellow, 0, kOne},     {13, 0, kYellow, 0, kOne},
+        {34, 8, kRed, 1, kOne},         {34, 0, kBlue, -1, kOne},      {18, 2, kBlue, -1, 2 * kOne},
+        {18, 12, kRed, 1, 2 * kOne},    {18, 10, kWhite, -1, kOne},    {18, 0, kWhite, 1, kOne},
+        {18, 1, kWhite, -2, kOne},      {18, 3, kWhite, 2, kOne},      {4, 6, kBlue, -1, 2 * kOne},
+        {4, 16, kRed, 1, 2 * kOne},     {4, 14, kWhite, -1, kOne},     {4, 21, kWhite, -2, kOne},
+    };
+    mRecord.roof[0] = 0;
+    cEffectsCar& car = MakeCar();
+    car.SetSirenOn(true);
+    const uint32_t slot = EntityPool(kVehiclePool).IndexOf(&car);
+    const int32_t bar = mRecord.roof[0] + 1638;
+    const int32_t flash = mRecord.front[0] + 1638;
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "model " << c.model << " phase " << c.phase);
+        mRecord.WriteTo(VehicleInfoManager().Record(c.model)->bytes.data());
+        car.SetModel(c.model);
+        // 80 is a whole number of every pattern's period (4, 16 and 20).
+        SetFrameCounter(c.phase + 80 - slot % 80);
+        const auto sprites = Sprites(car);
+        ASSERT_EQ(sprites.size(), 1u);
+        EXPECT_EQ(sprites[0].kind, cWheeledVehicle::kLightSpriteKind);
+        EXPECT_EQ(sprites[0].colour, c.colour);
+        EXPECT_EQ(sprites[0].width, c.size);
+        EXPECT_EQ(sprites[0].height, c.size);
+        const int32_t x = c.side == 0 ? 0 : (std::abs(c.side) == 1 ? bar : flash) * (c.side > 0 ? 1 : -1);
+        const bool front = std::abs(c.side) == 2;
+        const sFixedVector at = front ? sFixedVector{x, mRecord.front[1] + 1638, mRecord.front[2] + 819}
+                                      : sFixedVector{x, mRecord.roof[1], mRecord.roof[2] + 819};
+        const sFixedVector world = car.ToWorld(at);
+        EXPECT_EQ(sprites[0].position.x, world.x);
+        EXPECT_EQ(sprites[0].position.y, world.y);
+        EXPECT_EQ(sprites[0].position.z, world.z);
+    }
 }
 
 TEST_F(WheeledVehicleEffectsTest, ADriverlessCarBlinksItsIndicatorsOnlyWhenBothAreRequested) {

@@ -985,6 +985,35 @@ TEST_F(LionPickupTest, ALionInPlayIsCollectedOverThirtyStepsAndMarkedInTheSaveRe
     EXPECT_EQ(mail.dueAfter, std::vector<uint32_t>{0}) << "after no mission in particular";
 }
 
+// The lucky charm's byte: a statue 10 units or more from the viewer sets
+// it to 8, a near one leaves it be, and the collection sets it to 8.
+TEST_F(LionPickupTest, TheLuckyCharmByteIsEightWhileTheStatueIsFarAndOnceItIsCollected) {
+    LionByte(savegame::kLuckyLionA) = 1;
+    cPlayer& player = Player();
+    cPickupLuckLion& lion = Lion(1);
+    ASSERT_NE(lion.GetStatue(), nullptr);
+    struct sCase {
+        double apart;
+        uint8_t state;
+    };
+    for (const sCase c : {sCase{10.0, cPickupManager::kLuckyCharmAway}, sCase{25.0, cPickupManager::kLuckyCharmAway},
+                          sCase{9.9, 0}}) {
+        SCOPED_TRACE(c.apart);
+        PickupManager().SetLuckyCharmState(0);
+        player.SetPosition({Units(c.apart), 0, 0});
+        lion.RenderEffects();
+        EXPECT_EQ(PickupManager().LuckyCharmState(), c.state);
+    }
+    player.SetPosition({});
+    Step(lion);
+    ASSERT_EQ(PickupManager().Lions().collecting, 1);
+    for (int32_t step = 0; step < 29; ++step) lion.RenderEffects();
+    EXPECT_EQ(PickupManager().LuckyCharmState(), 0) << "near, while it is collected";
+    lion.RenderEffects();
+    ASSERT_EQ(lion.GetStatue(), nullptr) << "collected";
+    EXPECT_EQ(PickupManager().LuckyCharmState(), cPickupManager::kLuckyCharmAway);
+}
+
 TEST_F(LionPickupTest, ALionInPlayDestroyedUncollectedLetsItsEmitterEndByItself) {
     LionByte(savegame::kLuckyLionA) = 1;
     cPickupLuckLion& lion = Lion(1);
