@@ -346,12 +346,12 @@ TEST_F(TattooingAppGameTest, KeyZeroEndsTheGameWithAFailAndNeverAQuit) {
 }
 
 TEST_F(TattooingAppGameTest, ASeriesClockWaitsForTheFirstTouchAndTimesOut) {
-    mGame.SetDrawing(eDrawing::kDrawn);
     cTattooingApp& app = Open(1);
     ASSERT_TRUE(app.IsSeries());
     cTattooDesign& design = *app.CurrentDesign();
     ASSERT_GT(design.TimeLimit(), 0);
-    mGame.RunFrames(60);
+    mGame.RunFrames(59);
+    mGame.DrawFrames(1);
     EXPECT_EQ(design.Elapsed(), 0) << "no time before the first touch";
     EXPECT_GT(mGame.PixelAt(cTattooingApp::kClockX + 25, cTattooingApp::kClockY)[1], 200) << "a full clock";
 
@@ -359,7 +359,8 @@ TEST_F(TattooingAppGameTest, ASeriesClockWaitsForTheFirstTouchAndTimesOut) {
     mGame.TouchDown(500, 400);
     mGame.RunFrames(1);
     const int32_t half = design.TimeLimit() / 2;
-    mGame.RunFrames(half - 1);
+    mGame.RunFrames(half - 2);
+    mGame.DrawFrames(1);
     EXPECT_NEAR(design.Elapsed(), half, 2);
     // The fill shows only in the sector of time left: the left half.
     const std::array<uint8_t, 4> left = mGame.PixelAt(cTattooingApp::kClockX - 25, cTattooingApp::kClockY);
