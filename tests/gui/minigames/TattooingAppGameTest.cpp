@@ -265,17 +265,20 @@ TEST_F(TattooingAppGameTest, EveryKindTheTattoosAskForHasItsTemplateInTheSampleF
 }
 
 TEST_F(TattooingAppGameTest, TheFingersTrailLiesOverTheGameWhileAStrokeIsDrawn) {
-    mGame.SetDrawing(eDrawing::kDrawn);
     cTattooingApp& app = Open(0);
     RunToGesture(app);
     const std::array<int32_t, 2> at{kTraceX + kS[3][0], kTraceY + kS[3][1]};
-    mGame.RunFrames(1);
+    mGame.DrawFrames(1);
     const std::array<uint8_t, 4> before = mGame.PixelAt(at[0], at[1]);
     mGame.TouchDown(kTraceX + kS[0][0], kTraceY + kS[0][1]);
     mGame.RunFrames(4);
     for (size_t i = 1; i < 6; ++i) {
         mGame.TouchMove(kTraceX + kS[i][0], kTraceY + kS[i][1]);
-        mGame.RunFrames(1);
+        if (i == 5) {
+            mGame.DrawFrames(1);
+        } else {
+            mGame.RunFrames(1);
+        }
     }
     const std::array<uint8_t, 4> during = mGame.PixelAt(at[0], at[1]);
     // The newest trail is a near-black grey, nearly opaque, whatever the
