@@ -299,7 +299,15 @@ void cGlInterface::LoadProjectionMatrix(const GlMatrix4& projection) {
     LoadMatrix(projection);
 }
 
-void cGlInterface::UpdateProjectionScale() { mProjectionScale = ComputeProjectionScale(); }
+void cGlInterface::UpdateProjectionScale() { SetProjectionScale(ComputeProjectionScale()); }
+
+void cGlInterface::ResetProjectionScale() { SetProjectionScale(1.0f); }
+
+void cGlInterface::SetProjectionScale(float scale) {
+    if (scale == mProjectionScale) return;
+    Flush();
+    mProjectionScale = scale;
+}
 
 // Capabilities and raster state.
 

@@ -134,9 +134,10 @@ public:
     const GlMatrix3& GetViewRotation() const { return mViewRotation; }
     const GlMatrix3& GetNormalMatrix() const { return mNormalMatrix; }
 
-    // Projection pre-scale.
+    // Projection pre-scale. It goes into a draw's uniforms when the batch is
+    // drawn, so a change draws what was batched under the old scale first.
     void UpdateProjectionScale();
-    void ResetProjectionScale() { mProjectionScale = 1.0f; }
+    void ResetProjectionScale();
     float GetProjectionScale() const { return mProjectionScale; }
 
     // Capabilities and raster state.
@@ -261,6 +262,7 @@ private:
     template <class V>
     void AddStrip(const V* vertices, int32_t count, int32_t format, uint16_t texture);
     void RestartBatch();
+    void SetProjectionScale(float scale);
     // Uses the key's program with the two matrices uploaded.
     CShaderProgram* UseProgramForDraw(uint32_t key);
     void SetKeyBits(uint32_t bits, bool on);

@@ -548,6 +548,10 @@ INSTANTIATE_TEST_SUITE_P(
         sFlushCase{"Translate", [](cGlInterface& g) { g.Translate(1, 0, 0); }, true},
         sFlushCase{"GlInterfaceScissorTest", [](cGlInterface& g) { g.SetScissorTest(false); }, true},
         sFlushCase{"UnbindTexture", [](cGlInterface& g) { g.UnbindTexture(); }, true},
+        // The scale is read when the batch is drawn: quads laid out for the
+        // design space must not be drawn at the world's pre-scale.
+        sFlushCase{"ProjectionScale", [](cGlInterface& g) { g.UpdateProjectionScale(); }, true},
+        sFlushCase{"SameProjectionScaleIsNotFlushed", [](cGlInterface& g) { g.ResetProjectionScale(); }, false},
         sFlushCase{"BlendingIsNotFlushed", [](cGlInterface& g) { g.SetBlendEnabled(true); }, false},
         sFlushCase{"LoadMatrixIsNotFlushed", [](cGlInterface& g) { g.LoadMatrix(kGlIdentity4); }, false},
         sFlushCase{"LightingIsNotFlushed", [](cGlInterface& g) { g.SetLighting(true); }, false},

@@ -113,7 +113,7 @@ protected:
     // The last frame's colour at the view's pixel, counted from its top
     // left.
     std::array<uint8_t, 3> ViewPixel(int32_t px, int32_t py) {
-        const std::vector<uint8_t> pixels = mGame.Runner().Session().ReadPixels();
+        const std::vector<uint8_t>& pixels = mGame.FramePixels();
         const size_t at = (static_cast<size_t>(py) * kViewWidth + static_cast<size_t>(px)) * 4;
         if (pixels.size() < at + 4) return {};
         return {pixels[at], pixels[at + 1], pixels[at + 2]};

@@ -99,12 +99,12 @@ TEST_F(EmptyTheBootAppGameTest, OnlyAnUpwardSwipeLongEnoughOnTheLeftOpensTheBoot
         int32_t toY;
         bool opens;
     };
-    // Touches land on layout units in steps of four.
+    // Each a unit past what opens it: 41 units up at x 511 or less.
     const sSwipe swipes[] = {
-        {"too short", 400, 600, 564, false},
+        {"a unit too short", 400, 600, 560, false},
         {"downwards", 400, 500, 560, false},
-        {"right of the boot", 516, 600, 540, false},
-        {"up, long enough, on the left", 508, 600, 556, true},
+        {"a unit right of the boot", 512, 600, 540, false},
+        {"up, just long enough, at the boot's right edge", 511, 600, 559, true},
     };
     for (const sSwipe& s : swipes) {
         SCOPED_TRACE(s.what);

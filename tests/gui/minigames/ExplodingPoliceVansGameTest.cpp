@@ -187,7 +187,6 @@ protected:
 };
 
 TEST_F(ExplodingPoliceVansGameTest, TheFoamIsSprayedRoundTheOutlineSideBySideInOrder) {
-    mGame.SetDrawing(eDrawing::kDrawn);
     App* app = Open();
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(app->Phase(), App::kFoam);
@@ -215,6 +214,7 @@ TEST_F(ExplodingPoliceVansGameTest, TheFoamIsSprayedRoundTheOutlineSideBySideInO
     EXPECT_EQ(app->CurrentSide(), 0);
     EXPECT_FALSE(app->SprayCan().IsHeld());
     // The guide runs along the line; neither point lies on its path.
+    mGame.DrawFrames(1);
     EXPECT_TRUE(NearColour(mGame.PixelAt(706, 300), FrameColour(App::kSides[0].foamFrame)));
     EXPECT_FALSE(NearColour(mGame.PixelAt(678, 120), FrameColour(App::kSides[0].foamFrame)));
 
@@ -254,7 +254,7 @@ TEST_F(ExplodingPoliceVansGameTest, TheFoamIsSprayedRoundTheOutlineSideBySideInO
         int32_t y;
     };
     const sProbe probes[] = {{0, 680, 250}, {1, 850, 25}, {2, 955, 200}, {3, 800, 365}};
-    mGame.RunFrames(1);
+    mGame.DrawFrames(1);
     for (const sProbe& p : probes) {
         EXPECT_TRUE(NearColour(mGame.PixelAt(p.x, p.y), FrameColour(App::kSides[static_cast<size_t>(p.side)].foamFrame)))
             << "side " << p.side;
@@ -262,7 +262,6 @@ TEST_F(ExplodingPoliceVansGameTest, TheFoamIsSprayedRoundTheOutlineSideBySideInO
 }
 
 TEST_F(ExplodingPoliceVansGameTest, TheDetonatorsSlideInAndDraggedHomeEndTheGameWithOnePass) {
-    mGame.SetDrawing(eDrawing::kDrawn);
     App* app = Open();
     ASSERT_NE(app, nullptr);
     SprayAllSides();
@@ -306,6 +305,7 @@ TEST_F(ExplodingPoliceVansGameTest, TheDetonatorsSlideInAndDraggedHomeEndTheGame
     EXPECT_EQ(app->Phase(), App::kSecondDetonator);
     EXPECT_TRUE(Visible(first.GetWindow(2))) << "shown pushed home";
     EXPECT_FALSE(Visible(first.GetWindow(0)));
+    mGame.DrawFrames(1);
     EXPECT_TRUE(NearColour(mGame.PixelAt(646 + 32, 166 + 32), FrameColour(App::kDetonators[0].frames[2])));
     EXPECT_TRUE(mGame.Calls().empty());
 

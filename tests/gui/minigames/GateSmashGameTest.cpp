@@ -164,7 +164,6 @@ TEST_F(GateSmashGameTest, LotechGateSlidesInBreaksToPadButtonsByTurnsAndLeavesTh
 }
 
 TEST_F(GateSmashGameTest, LotechGateHintRunsUntilATouchAndAgainAfter31IdleFramesAndTheChainsShowOnlyInTheOpening) {
-    mGame.SetDrawing(eDrawing::kDrawn);
     cLotechGateSmashApp* app = Open<cLotechGateSmashApp>(false);
     ASSERT_NE(app, nullptr);
     RunUntilRunning(cLotechGateSmashApp::kAppId);
@@ -173,7 +172,7 @@ TEST_F(GateSmashGameTest, LotechGateHintRunsUntilATouchAndAgainAfter31IdleFrames
     EXPECT_TRUE(app->IsHintRunning());
     const int32_t x = hint->X();
     const int32_t y = hint->Y();
-    mGame.RunFrames(1);
+    mGame.DrawFrames(1);
     EXPECT_EQ(hint->X(), x < 85 ? 192 : x - 5);
     EXPECT_EQ(hint->Y(), y > 147 ? 40 : y + 5);
     EXPECT_TRUE(Shown(hint));
@@ -211,13 +210,13 @@ TEST_F(GateSmashGameTest, LotechGateHintRunsUntilATouchAndAgainAfter31IdleFrames
 
     SmashByPad(*app->Padlock());
     ASSERT_TRUE(app->Padlock()->IsBroken());
+    mGame.DrawFrames(1);
     EXPECT_EQ(mGame.PixelAt(100, 100), picture) << "the chains gone";
     for (int32_t frame = 0; frame < 120 && !app->IsFinished(); ++frame) mGame.RunFrames(1);
     ExpectOneCallbackAndAWaitingTask(cLotechGateSmashApp::kAppId);
 }
 
 TEST_F(GateSmashGameTest, LiftGateOpensOnlyOnceTheLockIsGoneAndItsButtonIsPressedByFingerOrPadButton0) {
-    mGame.SetDrawing(eDrawing::kDrawn);
     for (const bool byPad : {false, true}) {
         SCOPED_TRACE(byPad ? "pad button 0" : "finger");
         GetGameControllerState().inUse = 0;
@@ -226,7 +225,8 @@ TEST_F(GateSmashGameTest, LiftGateOpensOnlyOnceTheLockIsGoneAndItsButtonIsPresse
         RunUntilRunning(cLiftGateSmashApp::kAppId);
         for (int32_t frame = 0; frame < 30 && app->SlideCurrent().x != 0; ++frame) mGame.RunFrames(1);
         ASSERT_EQ(app->SlideCurrent().x, 0);
-        mGame.RunFrames(2);
+        mGame.RunFrames(1);
+        mGame.DrawFrames(1);
         EXPECT_EQ(GetCurrentHelpText(), cLiftGateSmashApp::kStartHelp);
 
         // Picture 86 shows on both sides of the gate area's left edge; the
@@ -284,7 +284,12 @@ TEST_F(GateSmashGameTest, LiftGateOpensOnlyOnceTheLockIsGoneAndItsButtonIsPresse
             if (app->GameState() == cLiftGateSmashApp::kSmash) {
                 EXPECT_EQ(app->LeftHalf()->X(), leftX);
             }
-            mGame.RunFrames(1);
+            // The frame that moves the half the third time is read back.
+            if (steps.size() == 2) {
+                mGame.DrawFrames(1);
+            } else {
+                mGame.RunFrames(1);
+            }
             countSounds();
             if (app->LeftHalf()->X() != lastX) steps.push_back(lastX - app->LeftHalf()->X());
             lastX = app->LeftHalf()->X();

@@ -533,7 +533,6 @@ TEST_F(HotWiringGameTest, OnFootTheScreenIsFinishedAtOnce) {
 // its first 100 pixels, the back picture the rest; the hard level's
 // upright bar likewise from its bottom.
 TEST_F(HotWiringGameTest, TheTimerBarsShowTheTimeLeftFromTheirStart) {
-    mGame.SetDrawing(eDrawing::kDrawn);
     struct sProbe {
         int32_t x;
         int32_t y;
@@ -558,7 +557,9 @@ TEST_F(HotWiringGameTest, TheTimerBarsShowTheTimeLeftFromTheirStart) {
         const uint16_t total = app->TimerBar()->Total();
         app->TimerBar()->SetTotal(300);
         app->TimerBar()->SetCurrent(149);
+        mGame.SetDrawing(eDrawing::kDrawn);
         Frame();
+        mGame.SetDrawing(eDrawing::kUndrawn);
         ASSERT_EQ(app->TimerBar()->Current(), 150);
         for (const sProbe& probe : c.probes) {
             const auto pixel = mGame.PixelAt(probe.x, probe.y);

@@ -89,13 +89,11 @@ TEST_F(MagneticCraneAppGameTest, OnlyATouchWithinTheLeversBandGrabsItAtAnyHeight
         int32_t y;
         bool grabs;
     };
-    // The harness's screen is smaller than the layout: a touch lands on
-    // layout units in steps of four, so the band's edges are tested from
-    // the nearest points either side.
+    // The band's first and last units, and the units just outside it.
     ASSERT_EQ(left + 30, 641);
     ASSERT_EQ(left + width + 40, 714);
     const sCase cases[] = {
-        {640, 600, false}, {644, 600, true}, {644, 40, true}, {712, 760, true}, {716, 600, false},
+        {640, 600, false}, {641, 600, true}, {641, 40, true}, {714, 760, true}, {715, 600, false},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "x " << c.x << " y " << c.y);
@@ -123,8 +121,7 @@ TEST_F(MagneticCraneAppGameTest, ThePushedLeverFiresEachEndOncePerPushAndTheCent
     // Each step: where the finger moves to, the lever after it and the
     // handles fired meanwhile, a run of one handle counted once. A held
     // finger drags on every frame, so the centre fires on each of them
-    // while the lever is in the middle; touches land in steps of four
-    // layout units.
+    // while the lever is in the middle, up to a unit short of either end.
     // The end-stop click sounds once each time an end is reached.
     struct sStep {
         int32_t x;
@@ -133,15 +130,15 @@ TEST_F(MagneticCraneAppGameTest, ThePushedLeverFiresEachEndOncePerPushAndTheCent
         bool clicks;
     };
     const sStep steps[] = {
-        {644, 603, {kCentre}, false},         // still the middle
-        {640, 599, {kCentre, kLeft}, true},   // into the left end
+        {643, 602, {kCentre}, false},         // a unit short of the left end: still the middle
+        {642, 601, {kCentre, kLeft}, true},   // into the left end
         {632, 591, {}, false},                // further: the same push
         {620, 591, {}, false},                // past full left: the lever stays
         {628, 599, {}, false},                // it moves again by what the finger comes back
         {644, 615, {kCentre}, false},         // the middle
-        {648, 619, {kCentre}, false},         // and every move within it
-        {656, 627, {kCentre, kRight}, true},  // the right end
-        {676, 627, {}, false},                // past full right
+        {649, 620, {kCentre}, false},         // and every move within it, up to a unit short
+        {650, 621, {kCentre, kRight}, true},  // the right end
+        {676, 621, {}, false},                // past full right
     };
     std::vector<uint32_t> all;
     for (const sStep& s : steps) {

@@ -52,10 +52,7 @@ cMiniGameHarness::~cMiniGameHarness() {
     if (mControllers != nullptr) SetControllerSourceForTest(nullptr);
 }
 
-bool cMiniGameHarness::Start(uint32_t seed, std::string& error) {
-    mRecorder.reset();
-    return mRunner.StartGame(seed, error) && StartWorld(error);
-}
+bool cMiniGameHarness::Start(uint32_t seed, std::string& error) { return Start(seed, error, kViewWidth, kViewHeight); }
 
 bool cMiniGameHarness::Start(uint32_t seed, std::string& error, int32_t viewWidth, int32_t viewHeight) {
     mRecorder.reset();
@@ -66,6 +63,8 @@ bool cMiniGameHarness::StartWorld(std::string& error) {
     // Its weak proxy comes from the pools the game's start made.
     mRecorder = std::make_unique<cRecorder>();
     ResetTouches();
+    ++mFramesRun;
+    mPixels.clear();
     if (mRunner.RunUntilWorldStart(kWorldStartFrames) < 0) {
         error = "the world did not start";
         return false;
@@ -118,12 +117,20 @@ void cMiniGameHarness::RunFrames(int32_t frames) {
         // The runner's frame is the shell's: the controllers polled, the
         // input forwarded before the game's steps and moved on after them.
         mRunner.RunFrames(1);
+        ++mFramesRun;
         // What the frame asked the package for arrives before the next one,
         // as on a machine whose reads keep up: the frame's own reads have a
         // wall-clock budget, which a busy machine must not turn into other
         // frames. A test that holds the reader back keeps its reads waiting.
         if (ResourceManager().IsThreadRunning()) ResourceManager().Flush();
     }
+}
+
+void cMiniGameHarness::DrawFrames(int32_t frames) {
+    const eDrawing was = mRunner.Session().Drawing();
+    SetDrawing(eDrawing::kDrawn);
+    RunFrames(frames);
+    SetDrawing(was);
 }
 
 bool cMiniGameHarness::RunUntilApp(int32_t appId, int32_t frameLimit) {
@@ -187,8 +194,16 @@ void cMiniGameHarness::ClearCalls() {
     if (mRecorder != nullptr) mRecorder->calls.clear();
 }
 
+const std::vector<uint8_t>& cMiniGameHarness::FramePixels() {
+    if (mPixels.empty() || mPixelsFrame != mFramesRun) {
+        mPixels = mRunner.Session().ReadPixels();
+        mPixelsFrame = mFramesRun;
+    }
+    return mPixels;
+}
+
 std::array<uint8_t, 4> cMiniGameHarness::PixelAt(int32_t x, int32_t y) {
-    const std::vector<uint8_t> pixels = mRunner.Session().ReadPixels();
+    const std::vector<uint8_t>& pixels = FramePixels();
     const auto width = static_cast<int32_t>(GetScreenWidth());
     const auto height = static_cast<int32_t>(GetScreenHeight());
     float sx = 0.0f;

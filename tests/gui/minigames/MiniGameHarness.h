@@ -35,7 +35,8 @@
 // CreateAppNow (see MiniGameFrameGameTest).
 //
 // Its frames run undrawn unless the test asks for drawing, as a test that
-// reads pixels does (tests/game/FrameDrawing.h).
+// reads pixels does (tests/game/FrameDrawing.h): for the frames it reads
+// (DrawFrames), or from then on (SetDrawing).
 //
 // Game thread only; one harness at a time (it holds the process's game).
 
@@ -77,10 +78,16 @@ public:
     cMiniGameHarness(const cMiniGameHarness&) = delete;
     cMiniGameHarness& operator=(const cMiniGameHarness&) = delete;
 
+    // The view a harness game is drawn on unless a test asks for another:
+    // the layout's own size, so that a layout unit is one pixel and a touch
+    // or a pixel read lands on the very unit it names.
+    static constexpr int32_t kViewWidth = 1024;
+    static constexpr int32_t kViewHeight = 768;
+
     // The game started and its world started on a new game, the random
     // streams seeded; false with the reason.
     bool Start(uint32_t seed, std::string& error);
-    // The same on a view of that many pixels (the default is 4:3).
+    // The same on a view of that many pixels.
     bool Start(uint32_t seed, std::string& error, int32_t viewWidth, int32_t viewHeight);
 
     // On foot: out of any vehicle. In a vehicle: one the harness creates
@@ -129,9 +136,16 @@ public:
 
     // For the frames run from now on.
     void SetDrawing(eDrawing drawing) { mRunner.Session().SetDrawing(drawing); }
+    // Frames run drawn for the pixels a test reads next, the drawing then
+    // put back as it was: a drawn frame of the layout's size costs many
+    // undrawn ones, so the frames a test reads nothing of stay undrawn.
+    void DrawFrames(int32_t frames);
     // The RGBA of the layout point in the last frame, which must have been
     // drawn.
     std::array<uint8_t, 4> PixelAt(int32_t x, int32_t y);
+    // The last frame's RGBA rows from the top, read off the surface once
+    // for all the points a test reads in it.
+    const std::vector<uint8_t>& FramePixels();
     cHeadlessScriptRunner& Runner() { return mRunner; }
 
 private:
@@ -145,4 +159,8 @@ private:
     ModelRequest mCarModel;
     ::Vehicle mVehicle;
     std::unique_ptr<cFakeControllers> mControllers;
+    // Frames run since the start, and the one whose pixels were read last.
+    uint64_t mFramesRun = 0;
+    uint64_t mPixelsFrame = 0;
+    std::vector<uint8_t> mPixels;
 };

@@ -38,8 +38,7 @@ class MolotovGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        // A view the size of the layout: screen and layout points agree.
-        ASSERT_TRUE(mGame.Start(kSeed, error, 1024, 768)) << error;
+        ASSERT_TRUE(mGame.Start(kSeed, error)) << error;
         ASSERT_TRUE(mGame.PlacePlayer(cMiniGameHarness::ePlace::kOnFoot));
         Player().AddMoney(1000 - Player().Cash());
         if (cMolotovManager::Current() == nullptr) mOwnManager = std::make_unique<cMolotovManager>();

@@ -33,9 +33,7 @@ class QuickTradingGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        // A view the size of the layout, so that touches on an item's
-        // edge land on it exactly.
-        ASSERT_TRUE(mGame.Start(kSeed, error, 1024, 768)) << error;
+        ASSERT_TRUE(mGame.Start(kSeed, error)) << error;
         ASSERT_TRUE(mGame.PlacePlayer(cMiniGameHarness::ePlace::kOnFoot));
     }
 

@@ -312,7 +312,6 @@ protected:
 };
 
 TEST_F(ScratchCardGameTest, ACardDraggedOntoTheCounterIsBoughtAndOneDroppedBesideItGoesBackWithAFlash) {
-    mGame.SetDrawing(eDrawing::kDrawn);
     cScratchCardApp* app = Open({0, 1, 2, 3});
     ASSERT_NE(app, nullptr);
     for (int32_t slot = 0; slot < 4; ++slot) EXPECT_EQ(app->SlotType(slot), slot);
@@ -324,10 +323,12 @@ TEST_F(ScratchCardGameTest, ACardDraggedOntoTheCounterIsBoughtAndOneDroppedBesid
     EXPECT_EQ(app->GameState(), cScratchCardApp::kShop);
     EXPECT_EQ(app->SelectedSlot(), cScratchCardApp::kNoSlot);
     bool flashed = false;
+    mGame.SetDrawing(eDrawing::kDrawn);
     for (int32_t frame = 0; frame < 6; ++frame) {
         Frames(1);
         flashed = flashed || Near(mGame.PixelAt(292 + 32, 268 + 16), ShopColour(18));
     }
+    mGame.SetDrawing(eDrawing::kUndrawn);
     EXPECT_TRUE(flashed) << "the type-1 tag's flash frame showed";
     EXPECT_TRUE(Near(mGame.PixelAt(292 + 32, 268 + 16), ShopColour(17))) << "and the tag is back";
     EXPECT_TRUE(Near(mGame.PixelAt(CardX(1), CardY(1)), ShopColour(27))) << "the card is back in its slot";
@@ -364,7 +365,9 @@ TEST_F(ScratchCardGameTest, ACardDraggedOntoTheCounterIsBoughtAndOneDroppedBesid
     EXPECT_EQ(Spend(), spent + 10);
     EXPECT_EQ(app->ScratchX(), 478);
     EXPECT_EQ(app->ScratchY(), 270);
-    Frames(2);
+    Frames(1);
+    mGame.SetDrawing(eDrawing::kDrawn);
+    Frames(1);
     EXPECT_TRUE(Near(mGame.PixelAt(478 + 128, 270 + 250), kLottoMask)) << "the lottery card's scratch layer";
     EXPECT_TRUE(mGame.Calls().empty());
 }
@@ -400,7 +403,6 @@ TEST_F(ScratchCardGameTest, ThePriceDisplayReadsFifteenDollarsForARichCardAndNot
 }
 
 TEST_F(ScratchCardGameTest, AForcedWinRevealsPlaceByPlaceAndPaysAfterTheThirdWinningSymbol) {
-    mGame.SetDrawing(eDrawing::kDrawn);
     cScratchCardApp* app = Open({0, 1, 2, 3});
     ASSERT_NE(app, nullptr);
     SetCash(100);
@@ -417,6 +419,7 @@ TEST_F(ScratchCardGameTest, AForcedWinRevealsPlaceByPlaceAndPaysAfterTheThirdWin
     const int32_t first = app->WinningPlace(0);
     const int32_t cx = app->PlaceX(first) + 32;
     const int32_t cy = app->PlaceY(first) + 32;
+    mGame.DrawFrames(1);
     EXPECT_TRUE(Near(mGame.PixelAt(cx, cy), kLottoMask)) << "covered";
     int32_t share = 0;
     int32_t shareBefore = 0;
@@ -430,7 +433,9 @@ TEST_F(ScratchCardGameTest, AForcedWinRevealsPlaceByPlaceAndPaysAfterTheThirdWin
     EXPECT_LT(shareBefore, cScratchCardApp::kRevealPercent);
     EXPECT_GE(shareBefore, 30) << "a stroke adds a few rows";
     Uncover(*app, first);
+    mGame.SetDrawing(eDrawing::kDrawn);
     Frames(1);
+    mGame.SetDrawing(eDrawing::kUndrawn);
     EXPECT_TRUE(Near(mGame.PixelAt(cx, cy), CardColour(symbol))) << "the symbol shows through";
 
     Uncover(*app, app->WinningPlace(1));

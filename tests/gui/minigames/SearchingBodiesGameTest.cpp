@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 
@@ -231,6 +232,39 @@ TEST_F(SearchingBodiesGameTest, TheParametersOutOfRangeFallBackAndNoCashHidesThe
         }
         EndSearch();
     }
+}
+
+
+// The tap spot is the last picture the screen batches: it is drawn where
+// it lies, in the sample's frame 20 (tools/sample/pak/textures/body-search.txt).
+TEST_F(SearchingBodiesGameTest, TheTapSpotIsDrawnOnItsSquareOverTheWorld) {
+    cSearchingBodiesApp* app = Open(0, 70000);
+    ASSERT_NE(app, nullptr);
+    for (int32_t frame = 0; frame < 40 && !app->IsHintShown(); ++frame) mGame.RunFrames(1);
+    ASSERT_TRUE(app->IsHintShown());
+    mGame.DrawFrames(1);
+    constexpr std::array<uint8_t, 3> kTapSpot{0xC8, 0x50, 0x64};
+    constexpr int32_t kLeft = kAppX + 76;
+    constexpr int32_t kTop = 488;
+    struct sProbe {
+        int32_t x;
+        int32_t y;
+        bool spot;
+    };
+    // Its 32 x 32 square from its corners in, and a unit outside each side
+    // (where neither the hint nor any other picture lies).
+    const sProbe probes[] = {
+        {kLeft, kTop, true},           {kLeft + 31, kTop, true},       {kLeft, kTop + 31, true},
+        {kLeft + 31, kTop + 31, true}, {kLeft + 16, kTop + 16, true},  {kLeft - 1, kTop + 16, false},
+        {kLeft + 32, kTop + 16, false}, {kLeft + 16, kTop - 1, false}, {kLeft + 16, kTop + 32, false},
+    };
+    for (const sProbe& p : probes) {
+        const std::array<uint8_t, 4> pixel = mGame.PixelAt(p.x, p.y);
+        bool near = true;
+        for (size_t c = 0; c < 3; ++c) near = near && std::abs(int32_t{pixel[c]} - int32_t{kTapSpot[c]}) <= 2;
+        EXPECT_EQ(near, p.spot) << p.x << ", " << p.y;
+    }
+    EndSearch();
 }
 
 }  // namespace

@@ -471,8 +471,8 @@ TEST_F(SinkingTankTest, ATouchTakesTheWheelOnlyWithin150PixelsOfItsHub) {
         int32_t dy;
         bool grabbed;
     };
-    // A pixel either side of the edge, as the touch's conversion rounds.
-    const sCase cases[] = {{0, 148, true}, {-104, 104, true}, {0, 153, false}, {110, 110, false}};
+    // A unit either side of the edge: a distance counts in whole units.
+    const sCase cases[] = {{0, 150, true}, {-106, 106, true}, {0, 151, false}, {107, 107, false}};
     cSinkingCarApp* app = OpenInTank();
     ASSERT_NE(app, nullptr);
     ASSERT_EQ(app->Variant(), cSinkingCarApp::kTankVariant);

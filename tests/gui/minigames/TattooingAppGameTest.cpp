@@ -265,17 +265,20 @@ TEST_F(TattooingAppGameTest, EveryKindTheTattoosAskForHasItsTemplateInTheSampleF
 }
 
 TEST_F(TattooingAppGameTest, TheFingersTrailLiesOverTheGameWhileAStrokeIsDrawn) {
-    mGame.SetDrawing(eDrawing::kDrawn);
     cTattooingApp& app = Open(0);
     RunToGesture(app);
     const std::array<int32_t, 2> at{kTraceX + kS[3][0], kTraceY + kS[3][1]};
-    mGame.RunFrames(1);
+    mGame.DrawFrames(1);
     const std::array<uint8_t, 4> before = mGame.PixelAt(at[0], at[1]);
     mGame.TouchDown(kTraceX + kS[0][0], kTraceY + kS[0][1]);
     mGame.RunFrames(4);
     for (size_t i = 1; i < 6; ++i) {
         mGame.TouchMove(kTraceX + kS[i][0], kTraceY + kS[i][1]);
-        mGame.RunFrames(1);
+        if (i == 5) {
+            mGame.DrawFrames(1);
+        } else {
+            mGame.RunFrames(1);
+        }
     }
     const std::array<uint8_t, 4> during = mGame.PixelAt(at[0], at[1]);
     // The newest trail is a near-black grey, nearly opaque, whatever the
@@ -346,12 +349,12 @@ TEST_F(TattooingAppGameTest, KeyZeroEndsTheGameWithAFailAndNeverAQuit) {
 }
 
 TEST_F(TattooingAppGameTest, ASeriesClockWaitsForTheFirstTouchAndTimesOut) {
-    mGame.SetDrawing(eDrawing::kDrawn);
     cTattooingApp& app = Open(1);
     ASSERT_TRUE(app.IsSeries());
     cTattooDesign& design = *app.CurrentDesign();
     ASSERT_GT(design.TimeLimit(), 0);
-    mGame.RunFrames(60);
+    mGame.RunFrames(59);
+    mGame.DrawFrames(1);
     EXPECT_EQ(design.Elapsed(), 0) << "no time before the first touch";
     EXPECT_GT(mGame.PixelAt(cTattooingApp::kClockX + 25, cTattooingApp::kClockY)[1], 200) << "a full clock";
 
@@ -359,7 +362,8 @@ TEST_F(TattooingAppGameTest, ASeriesClockWaitsForTheFirstTouchAndTimesOut) {
     mGame.TouchDown(500, 400);
     mGame.RunFrames(1);
     const int32_t half = design.TimeLimit() / 2;
-    mGame.RunFrames(half - 1);
+    mGame.RunFrames(half - 2);
+    mGame.DrawFrames(1);
     EXPECT_NEAR(design.Elapsed(), half, 2);
     // The fill shows only in the sector of time left: the left half.
     const std::array<uint8_t, 4> left = mGame.PixelAt(cTattooingApp::kClockX - 25, cTattooingApp::kClockY);

@@ -201,13 +201,15 @@ TEST_F(TwoDSequenceAppGameTest, SubtitlesTakeTheirTextFromTheCutsceneTableAndThe
     cTwoDSequenceApp* screen = Play("Texts");
     ASSERT_NE(screen, nullptr);
     // On a 4:3 screen the margin is 10 / 1024 of the width; a box wider
-    // than 1,016 units is cut to it, its x moved right by half the excess.
+    // than 1,016 units would be cut to it, its x moved right by half the
+    // excess (the screen's width less its margins is narrower than that).
     ASSERT_EQ(GetScreenWidth() * 3, GetScreenHeight() * 4);
     const float m = static_cast<float>(GetScreenWidth()) * 10.0f / 1024.0f;
     const auto wide = static_cast<int32_t>(1024.0f - 2.0f * m);
     const auto half = static_cast<int32_t>(512.0f - 2.0f * m);
     const auto left = static_cast<int32_t>(m);
-    const int32_t capped = left + (wide - 1016) / 2;
+    const int32_t box = std::min(wide, 1016);
+    const int32_t capped = left + (wide - box) / 2;
     const auto right = static_cast<int32_t>(m + 512.0f + static_cast<float>(left));
     struct sCase {
         int32_t frame;
@@ -216,10 +218,10 @@ TEST_F(TwoDSequenceAppGameTest, SubtitlesTakeTheirTextFromTheCutsceneTableAndThe
         const char* what;
     };
     const std::vector<sCase> cases = {
-        {5, u"\xFF03KEN\xFEF1\xFEF9\xFF00 Get in the car.", capped, 1016,
+        {5, u"\xFF03KEN\xFEF1\xFEF9\xFF00 Get in the car.", capped, box,
          "the reveal codes before the first default colour"},
-        {15, u"\xFF00" u"All of it white.", capped, 1016, "no colour code first: nothing inserted"},
-        {25, u"\xFEF1" u"Drive to the docks.", capped, 1016,
+        {15, u"\xFF00" u"All of it white.", capped, box, "no colour code first: nothing inserted"},
+        {25, u"\xFEF1" u"Drive to the docks.", capped, box,
          "a dialogue line less its speaker's line, across the width"},
         {35, u"\xFEF1" u"One line and no speaker.", left, half,
          "a dialogue line without a line feed, whole, in the left half"},

@@ -402,11 +402,12 @@ TEST_F(VanCuttingGameTest, TracedRoundTheOutlineTheCutIsDoneAtSevenThousandOneHu
 }
 
 TEST_F(VanCuttingGameTest, IdleTheTimerRunsOutAndBeatsTheLastBurnOfItsLastFrame) {
-    mGame.SetDrawing(eDrawing::kDrawn);
     cVanCuttingApp* app = Open();
     ASSERT_NE(app, nullptr);
     int32_t mostSparks = 0;
     while (app->Timer() > 1 && app->GameState() == cVanCuttingApp::kCutting) {
+        // Only the timer's last frames are read back.
+        if (app->Timer() <= 2) mGame.SetDrawing(eDrawing::kDrawn);
         mGame.RunFrames(1);
         mostSparks = std::max(mostSparks, app->LiveSparks());
         ASSERT_LE(app->LiveSparks(), cVanCuttingApp::kSparkCount);
@@ -434,6 +435,7 @@ TEST_F(VanCuttingGameTest, IdleTheTimerRunsOutAndBeatsTheLastBurnOfItsLastFrame)
     EXPECT_GE(BurntPixels(), kBurntPixelsToFinish) << "the picture stays";
     EXPECT_FALSE(app->ToolWindow()->IsVisible());
 
+    mGame.SetDrawing(eDrawing::kUndrawn);
     const uint32_t decided = FrameCounter();
     for (int32_t i = 0; i < 90 && mGame.Calls().empty(); ++i) mGame.RunFrames(1);
     mGame.RunFrames(30);
@@ -468,7 +470,6 @@ TEST_F(VanCuttingGameTest, TheHintComesBackNineteenFramesAfterTheFingerLifts) {
 }
 
 TEST_F(VanCuttingGameTest, TheTimerFillShowsOnlyInsideItsDepthRectangle) {
-    mGame.SetDrawing(eDrawing::kDrawn);
     cVanCuttingApp* app = Open();
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(cVanCuttingApp::TimerTop(480), 631);
@@ -479,15 +480,16 @@ TEST_F(VanCuttingGameTest, TheTimerFillShowsOnlyInsideItsDepthRectangle) {
     // rectangle spans y 302 up to the timer's top in the y-up space.
     const int32_t x = static_cast<int32_t>(app->TimerBar().barX) + 10;
     for (const int32_t wait : {0, 120}) {
-        mGame.RunFrames(wait + 1);
+        mGame.RunFrames(wait);
+        mGame.DrawFrames(1);
         const int32_t topRow = 768 - cVanCuttingApp::TimerTop(app->Timer());
         const int32_t bottomRow = 768 - 302;
         SCOPED_TRACE("timer " + std::to_string(app->Timer()));
-        // A drawn pixel spans 4 layout units.
-        EXPECT_EQ(rgb(mGame.PixelAt(x, topRow + 5)), fill);
-        EXPECT_NE(rgb(mGame.PixelAt(x, topRow - 5)), fill);
-        EXPECT_EQ(rgb(mGame.PixelAt(x, bottomRow - 5)), fill);
-        EXPECT_NE(rgb(mGame.PixelAt(x, bottomRow + 5)), fill);
+        // The rectangle's first and last rows, and the rows just past them.
+        EXPECT_EQ(rgb(mGame.PixelAt(x, topRow)), fill);
+        EXPECT_NE(rgb(mGame.PixelAt(x, topRow - 1)), fill);
+        EXPECT_EQ(rgb(mGame.PixelAt(x, bottomRow - 1)), fill);
+        EXPECT_NE(rgb(mGame.PixelAt(x, bottomRow)), fill);
         EXPECT_EQ(rgb(mGame.PixelAt(x, (topRow + bottomRow) / 2)), fill);
     }
 }

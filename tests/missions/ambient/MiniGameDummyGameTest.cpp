@@ -32,7 +32,7 @@ class MiniGameDummyGameTest : public ::testing::Test {
 protected:
     void StartIn(cMiniGameHarness::ePlace place) {
         std::string error;
-        ASSERT_TRUE(mGame.Start(19, error, 1024, 768)) << error;
+        ASSERT_TRUE(mGame.Start(19, error)) << error;
         ASSERT_TRUE(mGame.PlacePlayer(place));
     }
     void TearDown() override {

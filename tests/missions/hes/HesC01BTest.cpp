@@ -647,31 +647,40 @@ TEST_F(HesC01BTest, ThePassResetsBothGatesAndReportsOnce) {
 
 // --- Vevar's escapes ----------------------------------------------------------------
 
-// The decoy already on screen leaves at once and tells the flow 90 frames
-// later; it is removed only once off screen.
+// The decoy waits unseen and leaves once seen, at once when seen already,
+// and tells the flow 90 frames later; it is removed only once off screen.
 TEST_F(HesC01BTest, TheDecoyLeavesOnceSeenAndGoesOnlyOffScreen) {
     cHES_C01B* mission = LaunchTo("cHES_C01B::KENZOESCAPE");
     ASSERT_NE(mission, nullptr);
     cVevarEscapeFake& fake = mission->fakeEscape;
     ASSERT_TRUE(fake.boat.IsValid());
-    fake.boat.GetEntity()->SetOnScreen(true);
+    sRunner->ViewPoint(fake.boat.GetPosition(), false);
+    ASSERT_FALSE(fake.boat.IsOnScreen());
     fake.SetState(MVK_SCRIPT_FN(cVevarEscapeFake::WAIT));
-    EXPECT_GT(StateEntries(fake, "cVevarEscapeFake::ESCAPE"), 0u) << "on screen: at once";
+    sRunner->RunFrames(10);
+    EXPECT_EQ(StateEntries(fake, "cVevarEscapeFake::ESCAPE"), 0u) << "unseen: it waits";
+    sRunner->ViewEntity(fake.boat, true);
+    ASSERT_TRUE(fake.boat.IsOnScreen());
+    EXPECT_EQ(StateEntries(fake, "cVevarEscapeFake::ESCAPE"), 1u) << "seen: it leaves";
+    fake.SetState(MVK_SCRIPT_FN(cVevarEscapeFake::WAIT));
+    EXPECT_EQ(StateEntries(fake, "cVevarEscapeFake::ESCAPE"), 2u) << "on screen: at once";
     sRunner->RunFrames(80);
     EXPECT_FALSE(Entered(*mission, "cHES_C01B::FINDBOAT"));
     sRunner->RunFrames(15);
     EXPECT_TRUE(Entered(*mission, "cHES_C01B::FINDBOAT")) << "told after 90 frames";
     Vehicle boat;
     boat.Assign(fake.boat);
-    fake.boat.GetEntity()->SetOnScreen(true);
-    fake.SetState(MVK_SCRIPT_FN(cVevarEscapeFake::DONE));
     ASSERT_TRUE(fake.boat.IsOnScreen());
-    EXPECT_TRUE(fake.boat.IsValid()) << "kept while seen";
-    fake.boat.GetEntity()->SetOnScreen(false);
-    fake.DONE_Remove();
-    EXPECT_FALSE(fake.boat.IsValid());
+    fake.SetState(MVK_SCRIPT_FN(cVevarEscapeFake::DONE));
+    sRunner->RunFrames(cVevarEscapeFake::kRemoveRetryFrames + 1);
+    EXPECT_TRUE(fake.boat.IsValid()) << "kept while seen, however often it tries";
+    sRunner->ViewPoint(fake.boat.GetPosition(), false);
+    ASSERT_FALSE(fake.boat.IsOnScreen());
+    sRunner->RunFrames(cVevarEscapeFake::kRemoveRetryFrames);
+    EXPECT_FALSE(fake.boat.IsValid()) << "removed at its next try unseen";
     EXPECT_FALSE(fake.vevar.IsValid());
     boat.Reset();
+    sRunner->ReleaseView();
     EndRun();
 }
 
@@ -725,7 +734,7 @@ TEST_F(HesC01BTest, TheEscapeWaitsForThePlayerAtTheJettyTheCarAndThePlace) {
     escape.vevar.WarpIntoVehicle(escape.car, 0, 0);
     GetScriptPlayer(0).SetPosition({end.x + 130 * kFixedOne, end.y, 0});
     escape.index = cVevarEscape::kCarPoints;
-    escape.car.GetEntity()->SetOnScreen(false);
+    sRunner->ViewPoint(end, false);
     escape.SetState(MVK_SCRIPT_FN(cVevarEscape::IDLECAR));
     sRunner->RunFrames(2);
     ASSERT_FALSE(escape.car.IsOnScreen());
@@ -737,10 +746,12 @@ TEST_F(HesC01BTest, TheEscapeWaitsForThePlayerAtTheJettyTheCarAndThePlace) {
     const uint32_t seen = StateEntries(escape, "cVevarEscape::COPSON");
     escape.vevar.WarpIntoVehicle(escape.car, 0, 0);
     GetScriptPlayer(0).SetPosition({end.x + 130 * kFixedOne, end.y, 0});
-    escape.car.GetEntity()->SetOnScreen(true);
+    sRunner->ViewEntity(escape.car, true);
+    ASSERT_TRUE(escape.car.IsOnScreen());
     escape.SetState(MVK_SCRIPT_FN(cVevarEscape::IDLECAR));
     for (int32_t i = 0; i < 120 && StateEntries(escape, "cVevarEscape::COPSON") == seen; ++i) sRunner->RunFrames(1);
     EXPECT_EQ(StateEntries(escape, "cVevarEscape::COPSON"), seen + 1) << "the car seen: Vevar gets out";
+    sRunner->ReleaseView();
 
     // The state flags (0, 0) and (0, 1) as the player record keeps them.
     const auto flags = [] {

@@ -183,6 +183,7 @@ protected:
         if (Player().GetVehicle().IsValid()) Player().WarpOutOfVehicleTo(Player().GetPosition(), 1, 1);
         ClearAllObjectives();
         if (IsFadedOut(GetPlayer(0), true, false)) FadeIn(GetPlayer(0), 0, {}, true, true);
+        sRunner->ReleaseView();
         sRunner->RunFrames(3);
     }
 
@@ -218,13 +219,18 @@ protected:
         ASSERT_TRUE(host->pap.photographer.GetVehicle().Equals(host->pap.bike));
     }
 
-    // Rides up to the car until the photo comes, never seen unless
-    // inView; false when it does not come.
+    // Rides up to the car until the photo comes, the player's camera
+    // following his bike when inView and looking away from it otherwise;
+    // false when it does not come. A rider's own mark is never set by the
+    // frame (a seated ped is not drawn by himself) and the bike does not
+    // pass its own on to him: he is marked as his bike reads.
     bool PhotoTaken(bool inView = false) {
+        sRunner->ViewEntity(host->pap.bike, inView);
+        if (host->pap.bike.IsOnScreen() != inView) return false;
+        host->pap.photographer.GetEntity()->SetOnScreen(host->pap.bike.IsOnScreen());
         host->pap.SetState(MVK_SCRIPT_FN(BikePap::ChasePlayer));
         for (int32_t i = 0; i < 30 && host->fired[0] == 0; ++i) {
             host->pap.bike.SetPosition(car.GetOffsetPosition({3 * kUnit, 0, 0}), 0, 0);
-            host->pap.photographer.GetEntity()->SetOnScreen(inView);
             host->pap.DoBetterChasing();
             sRunner->RunFrames(1);
         }
@@ -336,28 +342,32 @@ TEST_F(ZhoB02PartsTest, ALostBikeComesBackUnseenBehindTheCarNeverWhereThePlayerS
     car.SetPosition(Offset(sRoad, 3 * kUnit, 0), 0, 0);
     car.TurnToFacePoint(Offset(sRoad, 20 * kUnit, 0));
     RidingPhotographer();
-    const sFixedVector parked = host->pap.bike.GetPosition();
+    // Where the bike stands once the camera is placed: it rides on a little
+    // in the frames the view takes.
+    const auto respawned = [this](const sFixedVector& from) {
+        const sFixedVector at = host->pap.bike.GetPosition();
+        return std::abs(at.x - from.x) + std::abs(at.y - from.y) > kUnit;
+    };
 
     // Seen, or ridden by the player: no respawn, however often it tries.
-    host->pap.bike.GetEntity()->SetOnScreen(true);
+    sRunner->ViewEntity(host->pap.bike, true);
+    ASSERT_TRUE(host->pap.bike.IsOnScreen());
+    const sFixedVector seen = host->pap.bike.GetPosition();
     for (int32_t i = 0; i < 12; ++i) host->pap.BikeAway();
-    EXPECT_EQ(host->pap.bike.GetPosition().x, parked.x);
-    host->pap.bike.GetEntity()->SetOnScreen(false);
-    host->pap.photographer.GetEntity()->SetOnScreen(false);
+    EXPECT_FALSE(respawned(seen));
+    sRunner->ViewPoint(seen, false);
+    ASSERT_FALSE(host->pap.bike.IsOnScreen());
+    const sFixedVector parked = host->pap.bike.GetPosition();
     host->pap.photographer.WarpOutOfVehicleTo(Offset(parked, 0, 4 * kUnit), 1, 1);
     Player().WarpIntoVehicle(host->pap.bike, 0, 0);
     ASSERT_TRUE(Player().GetVehicle().Equals(host->pap.bike));
     for (int32_t i = 0; i < 12; ++i) host->pap.BikeAway();
-    EXPECT_EQ(host->pap.bike.GetPosition().x, parked.x);
+    EXPECT_FALSE(respawned(parked));
     Player().WarpOutOfVehicleTo(Offset(sRoad, 0, 40 * kUnit), 1, 1);
 
     // Unseen: it comes back behind the car with its rider aboard.
-    for (int32_t i = 0; i < 12 && host->pap.bike.GetPosition().x == parked.x; ++i) {
-        host->pap.bike.GetEntity()->SetOnScreen(false);
-        host->pap.photographer.GetEntity()->SetOnScreen(false);
-        host->pap.BikeAway();
-    }
-    ASSERT_NE(host->pap.bike.GetPosition().x, parked.x);
+    for (int32_t i = 0; i < 12 && !respawned(parked); ++i) host->pap.BikeAway();
+    ASSERT_TRUE(respawned(parked));
     EXPECT_LT(car.WorldToLocal(host->pap.bike.GetPosition()).y, 0);
     EXPECT_TRUE(host->pap.photographer.GetVehicle().Equals(host->pap.bike));
 }

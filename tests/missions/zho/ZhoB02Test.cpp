@@ -117,11 +117,11 @@ bool FourthPhotoDestroyed() { return PhotoDestroyedBy(3); }
 bool FifthPhotoDestroyed() { return PhotoDestroyedBy(4); }
 
 // The first photographer got 250 units away with his photo, Dada's car out
-// of view or in it.
+// of view or in it, as the view step before left it.
 bool PhotoGetsAwayFrom(bool carInView) {
     cZHO_B02* mission = Mission();
     if (mission == nullptr || !mission->dadaCar.IsValid()) return false;
-    mission->dadaCar.GetEntity()->SetOnScreen(carInView);
+    if (mission->dadaCar.IsOnScreen() != carInView) return false;
     zhob02::BikePap& pap = mission->bikePaps[0];
     pap.hasPhoto = true;
     pap.photoEscapedHandle.Fire();
@@ -343,10 +343,13 @@ TEST_F(ZhoB02Test, TheFailsReportTheirTexts) {
         bool (*behindFade)() = nullptr;
         // Awaited after the act, up to 300 frames.
         bool (*until)() = nullptr;
+        // The player's camera held on Dada's car (1), looking away from it
+        // (0), or his own (-1) when the act comes.
+        int32_t carView = -1;
     };
     const sCase cases[] = {
-        {"a photo got away, the car out of view", PhotoGetsAway, {false, 3, 1335}},
-        {"a photo got away, the car in view", PhotoGetsAwayInView, {false, 3, 1335}, CarTakenAway},
+        {"a photo got away, the car out of view", PhotoGetsAway, {false, 3, 1335}, nullptr, nullptr, 0},
+        {"a photo got away, the car in view", PhotoGetsAwayInView, {false, 3, 1335}, CarTakenAway, nullptr, 1},
         {"Dada killed", KillDada, {false, 3, 1336}},
         {"the car driven into the sea", CarOnTheSouthCoast, {false, 3, 1346}, nullptr, ThrottleIntoTheSea},
         {"the car on fire", SetTheCarAlight, {false, 3, 1347}},
@@ -355,7 +358,11 @@ TEST_F(ZhoB02Test, TheFailsReportTheirTexts) {
         Neutral();
         MissionDirector().SetMissionStatus(zhob02::kMissionId, 0);
         cMissionKit kit(*sRunner);
-        std::vector<sKitStep> steps = With(FirstLegSteps(), {Frames(10), Act(c.act)});
+        std::vector<sKitStep> steps = With(FirstLegSteps(), {Frames(10)});
+        if (c.carView >= 0) {
+            steps = With(std::move(steps), {{.kind = eKitStep::kView, .value = c.carView, .pointOf = CarPoint}});
+        }
+        steps = With(std::move(steps), {Act(c.act)});
         if (c.behindFade != nullptr) steps = With(std::move(steps), {Frames(20), Act(c.behindFade)});
         if (c.until != nullptr) steps = With(std::move(steps), {AwaitAct(c.until, 300), Act(PlayerBackOnTheQuay)});
         const std::vector<std::string> failures = WithoutDesignedDifferences(kit.RunPass(Steps(steps, c.report)));
