@@ -359,6 +359,9 @@ void cNewGetInVehicle::Process(sTaskContext& context, sTaskResult& result) {
         if (cPlayer* owner = ped->GetPlayer()) SetTrackerObstacle(&owner->RoadContext(), *ped, vehicle);
     }
     if (record != nullptr) record->NarrowSpeedBand(sProcessContext::kHurryLowest, IsPlayer() ? 3 : 2);
+    // Touching the vehicle on the way counts as having reached its door:
+    // the walk's contacts must come to the task.
+    if (record != nullptr && mState == kStateGotoDoor) record->taskByte |= cTaskManager::kListenForContacts;
 
     if (SubTask() == nullptr) {
         ActOnState(context, result, *ped, vehicle);
@@ -481,7 +484,10 @@ void cNewGetInVehicle::AfterSubTask(sTaskContext& context, sTaskResult& result, 
                 }
             }
             if (!ended) {
-                if ((ped.WorldFlags() & cEntity::kWorldStuck) != 0 && mNearDoor != 0) {
+                // Held against the vehicle's body short of a far door (the
+                // straight walk does not go round the vehicle it walks to),
+                // the ped gets in where it stands.
+                if (IsHeldBack(ped) && mNearDoor != 0) {
                     if (d2 > kBlockedGiveUpSquared) {
                         failed = true;
                     } else if (DirectEntry(ped, vehicle)) {
@@ -793,6 +799,10 @@ void cNewGetInVehicle::JackStep(sTaskContext& context, sTaskResult& result, cPed
     ReportTheft(ped, vehicle);
     mState = kStateMonitorJack;
     SetViewMode(result, kOnFootViewMode);
+}
+
+bool cNewGetInVehicle::IsHeldBack(const cPed& ped) {
+    return ped.IsBlocked() || ped.ContactSummary().touchedVehicle != 0;
 }
 
 bool cNewGetInVehicle::DirectEntry(cPed& ped, cVehicle& vehicle) {

@@ -120,6 +120,9 @@ protected:
     bool SeatCheck(sTaskContext& context, sTaskResult& result, cPed& ped, cVehicle& vehicle, bool seatChanged);
     void JackStep(sTaskContext& context, sTaskResult& result, cPed& ped, cVehicle& vehicle);
     bool DirectEntry(cPed& ped, cVehicle& vehicle);
+    // The ped's movement is held up this frame: by a wall, or by a vehicle
+    // it presses against.
+    static bool IsHeldBack(const cPed& ped);
     // False when the ped could not be seated.
     bool SeatingStep(sTaskContext& context, sTaskResult& result, cPed& ped, cVehicle& vehicle);
     void ClimbInStep(sTaskContext& context, sTaskResult& result, cPed& ped, cVehicle& vehicle);

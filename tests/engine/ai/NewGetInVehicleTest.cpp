@@ -271,26 +271,55 @@ TEST_F(NewGetInVehicleTest, AWalkerStartsOverWhenThePlayerTakesItsSeatOrTheDoorI
     EXPECT_EQ(checked.SubTask(), nullptr);
 }
 
-TEST_F(NewGetInVehicleTest, APedBlockedAfterTouchingTheVehicleEntersDirectly) {
+// A ped walking at a far door goes straight at the vehicle, which stops it
+// against its body: having touched the vehicle (its contacts come to the
+// task while it walks) and held up there, by the body or by a wall, it gets
+// in where it stands.
+TEST_F(NewGetInVehicleTest, APedHeldUpAfterTouchingTheVehicleEntersDirectly) {
+    struct sCase {
+        const char* what;
+        uint8_t wall;
+        uint8_t vehicle;
+        bool entered;
+    };
+    const std::array<sCase, 3> cases{{
+        {"walking on freely", 0, 0, false},
+        {"held by a wall", 1, 0, true},
+        {"pressed against the vehicle's body", 0, 1, true},
+    }};
     cFlammableCar& car = MakeCar();
-    cExitPed& ped = MakePed();
-    ped.SetPosition(kBesideDoor0);
-    cNewGetInVehicle& task = Given(car, ped, 0);
-    StartWalking(task, ped);
-    ped.SetStuck(true);
-    EXPECT_EQ(Step(task, ped).remove, 0) << "not near the door yet";
-    EXPECT_FALSE(task.IsNearDoor());
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        cExitPed& ped = MakePed();
+        ped.SetPosition(kBesideDoor0);
+        cNewGetInVehicle& task = Given(car, ped, 0);
+        StartWalking(task, ped);
+        ASSERT_TRUE(mRecord.has_value());
+        EXPECT_NE(mRecord->taskByte & cTaskManager::kListenForContacts, 0) << "the walk asks for the ped's contacts";
+        ped.ContactSummary().hit = c.wall;
+        ped.ContactSummary().touchedVehicle = c.vehicle;
+        EXPECT_EQ(Step(task, ped).remove, 0) << "not near the door yet";
+        EXPECT_FALSE(task.IsNearDoor());
 
-    cExitPed& bystander = MakePed();
-    sContact contact{};
-    uint8_t proceed = 1;
-    task.OnCollision(bystander, contact, proceed);
-    EXPECT_FALSE(task.IsNearDoor()) << "only this task's vehicle counts";
-    task.OnCollision(car, contact, proceed);
-    EXPECT_TRUE(task.IsNearDoor());
-    EXPECT_TRUE(Ended(Step(task, ped), 1));
-    EXPECT_EQ(ped.GetVehicle(), &car);
-    EXPECT_EQ(car.Seats().GetSeatOf(&ped, true), 0);
+        cExitPed& bystander = MakePed();
+        sContact contact{};
+        uint8_t proceed = 1;
+        task.OnCollision(bystander, contact, proceed);
+        EXPECT_FALSE(task.IsNearDoor()) << "only this task's vehicle counts";
+        task.OnCollision(car, contact, proceed);
+        EXPECT_TRUE(task.IsNearDoor());
+        const sTaskResult result = Step(task, ped);
+        EXPECT_EQ(Ended(result, 1), c.entered);
+        EXPECT_EQ(ped.GetVehicle() == &car, c.entered);
+        if (c.entered) {
+            EXPECT_EQ(car.Seats().GetSeatOf(&ped, true), 0);
+        } else {
+            EXPECT_TRUE(Walking(task));
+        }
+        iAITask::DeleteChain(&task);
+        std::erase(mTasks, static_cast<iAITask*>(&task));
+        if (ped.GetVehicle() != nullptr) car.LeaveVehicle(ped, false, true);
+    }
 }
 
 TEST_F(NewGetInVehicleTest, PushingTheStickAgainstThePlayersFacingCancelsTheEntry) {
