@@ -1,5 +1,6 @@
 #include "engine/ai/NewGetInVehicle.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/ai/CarJack.h"
@@ -486,8 +487,11 @@ void cNewGetInVehicle::AfterSubTask(sTaskContext& context, sTaskResult& result, 
             if (!ended) {
                 // Held against the vehicle's body short of a far door (the
                 // straight walk does not go round the vehicle it walks to),
-                // the ped gets in where it stands.
-                if (IsHeldBack(ped) && mNearDoor != 0) {
+                // the ped gets in where it stands; brushing the body on the
+                // way to a door is not being held.
+                mHeldFrames = IsHeldBack(ped) ? static_cast<uint8_t>(std::min(mHeldFrames + 1, int32_t{kHeldFrames}))
+                                              : uint8_t{0};
+                if (mHeldFrames >= kHeldFrames && mNearDoor != 0) {
                     if (d2 > kBlockedGiveUpSquared) {
                         failed = true;
                     } else if (DirectEntry(ped, vehicle)) {
@@ -1014,6 +1018,7 @@ void cNewGetInVehicle::Reset(sTaskContext&) {
     mState = kStateRestart;
     mRetried = 0;
     mRetryCount = 0;
+    mHeldFrames = 0;
 }
 
 void cNewGetInVehicle::OnCollision(cEntity& other, const sContact& contact, uint8_t& proceed) {

@@ -273,19 +273,27 @@ TEST_F(NewGetInVehicleTest, AWalkerStartsOverWhenThePlayerTakesItsSeatOrTheDoorI
 
 // A ped walking at a far door goes straight at the vehicle, which stops it
 // against its body: having touched the vehicle (its contacts come to the
-// task while it walks) and held up there, by the body or by a wall, it gets
-// in where it stands.
+// task while it walks) and been held up there a second on end, by the body
+// or by a wall, it gets in where it stands. Brushing the body on the way
+// to a door holds nobody.
 TEST_F(NewGetInVehicleTest, APedHeldUpAfterTouchingTheVehicleEntersDirectly) {
+    constexpr int32_t kHeld = cNewGetInVehicle::kHeldFrames;
     struct sCase {
         const char* what;
         uint8_t wall;
         uint8_t vehicle;
+        // Frames held, then free, then held again.
+        int32_t held;
+        int32_t free;
+        int32_t heldAgain;
         bool entered;
     };
-    const std::array<sCase, 3> cases{{
-        {"walking on freely", 0, 0, false},
-        {"held by a wall", 1, 0, true},
-        {"pressed against the vehicle's body", 0, 1, true},
+    const std::array<sCase, 5> cases{{
+        {"walking on freely", 0, 0, 0, kHeld, 0, false},
+        {"held by a wall", 1, 0, kHeld, 0, 0, true},
+        {"pressed against the vehicle's body", 0, 1, kHeld, 0, 0, true},
+        {"pressed a frame short of the hold", 0, 1, kHeld - 1, 0, 0, false},
+        {"brushed twice, walking on between", 0, 1, kHeld - 1, 1, kHeld - 1, false},
     }};
     cFlammableCar& car = MakeCar();
     for (const sCase& c : cases) {
@@ -296,10 +304,6 @@ TEST_F(NewGetInVehicleTest, APedHeldUpAfterTouchingTheVehicleEntersDirectly) {
         StartWalking(task, ped);
         ASSERT_TRUE(mRecord.has_value());
         EXPECT_NE(mRecord->taskByte & cTaskManager::kListenForContacts, 0) << "the walk asks for the ped's contacts";
-        ped.ContactSummary().hit = c.wall;
-        ped.ContactSummary().touchedVehicle = c.vehicle;
-        EXPECT_EQ(Step(task, ped).remove, 0) << "not near the door yet";
-        EXPECT_FALSE(task.IsNearDoor());
 
         cExitPed& bystander = MakePed();
         sContact contact{};
@@ -308,8 +312,17 @@ TEST_F(NewGetInVehicleTest, APedHeldUpAfterTouchingTheVehicleEntersDirectly) {
         EXPECT_FALSE(task.IsNearDoor()) << "only this task's vehicle counts";
         task.OnCollision(car, contact, proceed);
         EXPECT_TRUE(task.IsNearDoor());
-        const sTaskResult result = Step(task, ped);
-        EXPECT_EQ(Ended(result, 1), c.entered);
+
+        bool ended = false;
+        const auto frames = [&](int32_t count, bool held) {
+            ped.ContactSummary().hit = held ? c.wall : 0;
+            ped.ContactSummary().touchedVehicle = held ? c.vehicle : 0;
+            for (int32_t frame = 0; frame < count && !ended; ++frame) ended = Ended(Step(task, ped), 1);
+        };
+        frames(c.held, true);
+        frames(c.free, false);
+        frames(c.heldAgain, true);
+        EXPECT_EQ(ended, c.entered);
         EXPECT_EQ(ped.GetVehicle() == &car, c.entered);
         if (c.entered) {
             EXPECT_EQ(car.Seats().GetSeatOf(&ped, true), 0);
