@@ -361,8 +361,12 @@ void cNewGetInVehicle::Process(sTaskContext& context, sTaskResult& result) {
     }
     if (record != nullptr) record->NarrowSpeedBand(sProcessContext::kHurryLowest, IsPlayer() ? 3 : 2);
     // Touching the vehicle on the way counts as having reached its door:
-    // the walk's contacts must come to the task.
-    if (record != nullptr && mState == kStateGotoDoor) record->taskByte |= cTaskManager::kListenForContacts;
+    // the player's walk hears his contacts. He is the one who walks at a far
+    // door from the side he stands on and ends against the body; other
+    // peds' entries keep the pace the world's scripts wait for.
+    if (record != nullptr && mState == kStateGotoDoor && IsPlayer()) {
+        record->taskByte |= cTaskManager::kListenForContacts;
+    }
 
     if (SubTask() == nullptr) {
         ActOnState(context, result, *ped, vehicle);

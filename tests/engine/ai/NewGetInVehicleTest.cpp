@@ -271,12 +271,12 @@ TEST_F(NewGetInVehicleTest, AWalkerStartsOverWhenThePlayerTakesItsSeatOrTheDoorI
     EXPECT_EQ(checked.SubTask(), nullptr);
 }
 
-// A ped walking at a far door goes straight at the vehicle, which stops it
-// against its body: having touched the vehicle (its contacts come to the
-// task while it walks) and been held up there a second on end, by the body
-// or by a wall, it gets in where it stands. Brushing the body on the way
-// to a door holds nobody.
-TEST_F(NewGetInVehicleTest, APedHeldUpAfterTouchingTheVehicleEntersDirectly) {
+// The player walking at a far door goes straight at the vehicle, which
+// stops him against its body: having touched the vehicle (his contacts come
+// to his walk) and been held up there a second on end, by the body or by a
+// wall, he gets in where he stands. Brushing the body on the way to a door
+// holds nobody. Other peds' walks do not ask for their contacts.
+TEST_F(NewGetInVehicleTest, ThePlayerHeldUpAfterTouchingTheVehicleEntersDirectly) {
     constexpr int32_t kHeld = cNewGetInVehicle::kHeldFrames;
     struct sCase {
         const char* what;
@@ -296,14 +296,15 @@ TEST_F(NewGetInVehicleTest, APedHeldUpAfterTouchingTheVehicleEntersDirectly) {
         {"brushed twice, walking on between", 0, 1, kHeld - 1, 1, kHeld - 1, false},
     }};
     cFlammableCar& car = MakeCar();
+    cPlayer& player = EnsurePlayer(0);
+    Pad().direction = kNoPadDirection;
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.what);
-        cExitPed& ped = MakePed();
-        ped.SetPosition(kBesideDoor0);
-        cNewGetInVehicle& task = Given(car, ped, 0);
-        StartWalking(task, ped);
+        player.SetPosition(kBesideDoor0);
+        auto& task = Keep(new cGetInVehiclePlayer(&player, 1));
+        StartWalking(task, player);
         ASSERT_TRUE(mRecord.has_value());
-        EXPECT_NE(mRecord->taskByte & cTaskManager::kListenForContacts, 0) << "the walk asks for the ped's contacts";
+        EXPECT_NE(mRecord->taskByte & cTaskManager::kListenForContacts, 0) << "his walk asks for his contacts";
 
         cExitPed& bystander = MakePed();
         sContact contact{};
@@ -315,24 +316,31 @@ TEST_F(NewGetInVehicleTest, APedHeldUpAfterTouchingTheVehicleEntersDirectly) {
 
         bool ended = false;
         const auto frames = [&](int32_t count, bool held) {
-            ped.ContactSummary().hit = held ? c.wall : 0;
-            ped.ContactSummary().touchedVehicle = held ? c.vehicle : 0;
-            for (int32_t frame = 0; frame < count && !ended; ++frame) ended = Ended(Step(task, ped), 1);
+            player.ContactSummary().hit = held ? c.wall : 0;
+            player.ContactSummary().touchedVehicle = held ? c.vehicle : 0;
+            for (int32_t frame = 0; frame < count && !ended; ++frame) ended = Ended(Step(task, player), 1);
         };
         frames(c.held, true);
         frames(c.free, false);
         frames(c.heldAgain, true);
         EXPECT_EQ(ended, c.entered);
-        EXPECT_EQ(ped.GetVehicle() == &car, c.entered);
+        EXPECT_EQ(player.GetVehicle() == &car, c.entered);
         if (c.entered) {
-            EXPECT_EQ(car.Seats().GetSeatOf(&ped, true), 0);
+            EXPECT_EQ(car.Seats().GetSeatOf(&player, true), 0);
         } else {
             EXPECT_TRUE(Walking(task));
         }
         iAITask::DeleteChain(&task);
         std::erase(mTasks, static_cast<iAITask*>(&task));
-        if (ped.GetVehicle() != nullptr) car.LeaveVehicle(ped, false, true);
+        if (player.GetVehicle() != nullptr) car.LeaveVehicle(player, false, true);
+        player.ContactSummary() = {};
     }
+
+    cExitPed& ped = MakePed();
+    ped.SetPosition(kBesideDoor0);
+    cNewGetInVehicle& walk = Given(car, ped, 0);
+    StartWalking(walk, ped);
+    EXPECT_EQ(mRecord->taskByte & cTaskManager::kListenForContacts, 0);
 }
 
 TEST_F(NewGetInVehicleTest, PushingTheStickAgainstThePlayersFacingCancelsTheEntry) {
