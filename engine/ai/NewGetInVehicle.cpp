@@ -1,5 +1,6 @@
 #include "engine/ai/NewGetInVehicle.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/ai/CarJack.h"
@@ -359,6 +360,13 @@ void cNewGetInVehicle::Process(sTaskContext& context, sTaskResult& result) {
         if (cPlayer* owner = ped->GetPlayer()) SetTrackerObstacle(&owner->RoadContext(), *ped, vehicle);
     }
     if (record != nullptr) record->NarrowSpeedBand(sProcessContext::kHurryLowest, IsPlayer() ? 3 : 2);
+    // Touching the vehicle on the way counts as having reached its door:
+    // the player's walk hears his contacts. He is the one who walks at a far
+    // door from the side he stands on and ends against the body; other
+    // peds' entries keep the pace the world's scripts wait for.
+    if (record != nullptr && mState == kStateGotoDoor && IsPlayer()) {
+        record->taskByte |= cTaskManager::kListenForContacts;
+    }
 
     if (SubTask() == nullptr) {
         ActOnState(context, result, *ped, vehicle);
@@ -481,7 +489,13 @@ void cNewGetInVehicle::AfterSubTask(sTaskContext& context, sTaskResult& result, 
                 }
             }
             if (!ended) {
-                if ((ped.WorldFlags() & cEntity::kWorldStuck) != 0 && mNearDoor != 0) {
+                // Held against the vehicle's body short of a far door (the
+                // straight walk does not go round the vehicle it walks to),
+                // the ped gets in where it stands; brushing the body on the
+                // way to a door is not being held.
+                mHeldFrames = IsHeldBack(ped) ? static_cast<uint8_t>(std::min(mHeldFrames + 1, int32_t{kHeldFrames}))
+                                              : uint8_t{0};
+                if (mHeldFrames >= kHeldFrames && mNearDoor != 0) {
                     if (d2 > kBlockedGiveUpSquared) {
                         failed = true;
                     } else if (DirectEntry(ped, vehicle)) {
@@ -795,6 +809,10 @@ void cNewGetInVehicle::JackStep(sTaskContext& context, sTaskResult& result, cPed
     SetViewMode(result, kOnFootViewMode);
 }
 
+bool cNewGetInVehicle::IsHeldBack(const cPed& ped) {
+    return ped.IsBlocked() || ped.ContactSummary().touchedVehicle != 0;
+}
+
 bool cNewGetInVehicle::DirectEntry(cPed& ped, cVehicle& vehicle) {
     cSeats& seats = vehicle.Seats();
     const int32_t seat = mRequestedSeat;
@@ -1004,6 +1022,7 @@ void cNewGetInVehicle::Reset(sTaskContext&) {
     mState = kStateRestart;
     mRetried = 0;
     mRetryCount = 0;
+    mHeldFrames = 0;
 }
 
 void cNewGetInVehicle::OnCollision(cEntity& other, const sContact& contact, uint8_t& proceed) {

@@ -46,6 +46,8 @@ public:
     static constexpr int64_t kOccupantReachSquared = 0x9000000;  // 3.0
     static constexpr int64_t kSlowSpeedSquared = 0xE1000000;     // 15.0
     static constexpr int32_t kDoorWalkRadius = 8192;             // 2.0
+    // Frames on end a walking ped is held up before it counts as held.
+    static constexpr uint8_t kHeldFrames = 30;
     static constexpr uint32_t kWalkOptions = kTaskOptionsCommon;
     static constexpr uint32_t kOptionStyle4 = 1u << 27;
     static constexpr int32_t kPoliceType = cVehicle::kPoliceOfficerType;
@@ -120,6 +122,9 @@ protected:
     bool SeatCheck(sTaskContext& context, sTaskResult& result, cPed& ped, cVehicle& vehicle, bool seatChanged);
     void JackStep(sTaskContext& context, sTaskResult& result, cPed& ped, cVehicle& vehicle);
     bool DirectEntry(cPed& ped, cVehicle& vehicle);
+    // The ped's movement is held up this frame: by a wall, or by a vehicle
+    // it presses against.
+    static bool IsHeldBack(const cPed& ped);
     // False when the ped could not be seated.
     bool SeatingStep(sTaskContext& context, sTaskResult& result, cPed& ped, cVehicle& vehicle);
     void ClimbInStep(sTaskContext& context, sTaskResult& result, cPed& ped, cVehicle& vehicle);
@@ -163,6 +168,8 @@ protected:
     uint8_t mRetryCount = 0;
     // A jack succeeded this frame: the approach-only test does not apply.
     uint8_t mJackSucceeded = 0;
+    // Frames on end the walk to the door has been held up.
+    uint8_t mHeldFrames = 0;
 };
 static_assert(sizeof(cNewGetInVehicle) <= iAITask::kMaxTaskBytes);
 

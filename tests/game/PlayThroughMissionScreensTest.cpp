@@ -3,8 +3,8 @@
 // he walks into the mission's marker, does what it asks until its screen
 // opens, plays the screen with his fingers and goes on with the mission
 // after it. Drives stand in for themselves. Nothing here is made in the
-// world: the cars, the vans, the bikes, the bomb and the sword in its
-// dumpster are the missions' own.
+// world: the cars, the vans, the bikes, the bomb, the sword in its
+// dumpster and the gate's lock are the missions' own.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,8 @@
 #include "missions/bik_b/bikb01.h"
 #include "missions/jao/JaoB04.h"
 #include "missions/kor_xin/KORB02.h"
+#include "missions/mob/MOBB03.h"
+#include "gui/minigames/SmashElectronicLockApp.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionLauncher.h"
 #include "missions/main/MissionRecords.h"
@@ -307,6 +309,67 @@ TEST_F(PlayThroughMissionScreensTest, KorB02sBombIsTakenToTheBuildingThrownAndAr
         << "the throw opens the keypad: " << KorB02State() << " / " << StateOf(&mission->bombSite);
     ASSERT_TRUE(mPlay.PlantBomb()) << "the bomb armed by his fingers";
     EXPECT_TRUE(mPlay.Until(300, [] { return KorB02State() == "cKOR_B02::ClearTheArea"; })) << KorB02State();
+}
+
+
+// --- MOB_B03 -------------------------------------------------------------------
+
+mobb03::cMOB_B03* MobB03() { return SlotMissionMain<mobb03::cMOB_B03>(mobb03::kDescriptor); }
+
+std::string_view MobB03State() { return StateOf(MobB03()); }
+
+// MOB_B03 has him drive Rocco to a meeting: out of Rocco's building he
+// walks up the pavement to Rocco's car, parked by the kerb with its
+// passenger's side to him and that seat kept for Rocco, and gets in there,
+// pressed against the car short of the far door. At the car park the
+// scene sends Rocco off and him to the gate's lock, whose screen opens as
+// he stands at it facing it; he smashes the lock with his fingers and is
+// sent up to the roof. The drive to the meeting stands in for itself up to
+// its last stretch.
+TEST_F(PlayThroughMissionScreensTest, MobB03sCarIsEnteredFromThePavementAndTheGatesLockSmashedByTouch) {
+    using namespace mobb03;
+    ASSERT_TRUE(StartMission(kMissionId));
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [this] { return MobB03State() == "cMOB_B03::MissionStart" && mPlay.HasControl(); }))
+        << MobB03State();
+    cMOB_B03* mission = MobB03();
+    ASSERT_NE(mission, nullptr);
+    auto* car = dynamic_cast<cVehicle*>(mission->rocco.car.GetEntity());
+    ASSERT_NE(car, nullptr) << "Rocco's car by his building";
+    ASSERT_NE(car->Seats().GetAssigned(1), nullptr) << "the passenger's seat is kept for Rocco";
+
+    // Up the pavement to the car's passenger side, then at it.
+    const sFixedVector at = car->GetPosition();
+    constexpr int32_t kOnThePavement = 4;
+    const sShortVector right = car->GetRight();
+    ASSERT_GT(right.x, 0) << "the car's passenger side faces the pavement, east";
+    ASSERT_TRUE(mPlay.WalkTo({at.x + right.x * kOnThePavement, at.y + right.y * kOnThePavement, 0}, kUnit, 900))
+        << "walked up to the car: " << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.GetIn(300)) << "got into Rocco's car from " << Where(mPlay.PlayerPosition());
+    ASSERT_EQ(mPlay.Player().GetVehicle(), car);
+    ASSERT_TRUE(mPlay.Until(60, [] { return MobB03State() == "cMOB_B03::GoToMeet"; })) << MobB03State();
+
+    // The drive ends on the road north of the meeting's marker; he drives
+    // on into it.
+    constexpr int32_t kShortOfIt = 25 * kUnit;
+    mPlay.PutVehicleAt(*car, {kMeetingPoint.x, kMeetingPoint.y + kShortOfIt, 0}, 180);
+    mPlay.DriveTo(kMeetingPoint, 2 * kUnit, 900);
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [this] { return MobB03State() == "cMOB_B03::MiniGameLocate" && mPlay.HasControl(); }))
+        << "the meeting's scene sends him to the lock: " << MobB03State() << " at " << Where(mPlay.PlayerPosition());
+
+    // North of the lock, then south to a step short of it (the car park
+    // behind the gate begins at the lock), facing it as he comes; standing
+    // there opens its screen.
+    const sFixedVector north{kLockSpot.x, kLockSpot.y + 8 * kUnit, 0};
+    ASSERT_TRUE(mPlay.WalkTo(north, kUnit, 900)) << "walked to the gate: " << Where(mPlay.PlayerPosition());
+    const sFixedVector before{kLockSpot.x, kLockSpot.y + 2 * kUnit, 0};
+    ASSERT_TRUE(mPlay.WalkUntil(before, 600, [this, &before] {
+        return IsScreenUp(Gui::cSmashElectronicLockApp::kAppId) || mPlay.IsNear(before, kUnit / 2);
+    })) << "walked up to the lock: " << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.Until(120, [] { return IsScreenUp(Gui::cSmashElectronicLockApp::kAppId); }))
+        << "standing at the lock, facing it, opens its screen: " << MobB03State() << " at "
+        << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.SmashLock()) << "the lock smashed by his fingers";
+    EXPECT_TRUE(mPlay.Until(300, [] { return MobB03State() == "cMOB_B03::LocateRoofAccess"; })) << MobB03State();
 }
 
 }  // namespace

@@ -271,26 +271,76 @@ TEST_F(NewGetInVehicleTest, AWalkerStartsOverWhenThePlayerTakesItsSeatOrTheDoorI
     EXPECT_EQ(checked.SubTask(), nullptr);
 }
 
-TEST_F(NewGetInVehicleTest, APedBlockedAfterTouchingTheVehicleEntersDirectly) {
+// The player walking at a far door goes straight at the vehicle, which
+// stops him against its body: having touched the vehicle (his contacts come
+// to his walk) and been held up there a second on end, by the body or by a
+// wall, he gets in where he stands. Brushing the body on the way to a door
+// holds nobody. Other peds' walks do not ask for their contacts.
+TEST_F(NewGetInVehicleTest, ThePlayerHeldUpAfterTouchingTheVehicleEntersDirectly) {
+    constexpr int32_t kHeld = cNewGetInVehicle::kHeldFrames;
+    struct sCase {
+        const char* what;
+        uint8_t wall;
+        uint8_t vehicle;
+        // Frames held, then free, then held again.
+        int32_t held;
+        int32_t free;
+        int32_t heldAgain;
+        bool entered;
+    };
+    const std::array<sCase, 5> cases{{
+        {"walking on freely", 0, 0, 0, kHeld, 0, false},
+        {"held by a wall", 1, 0, kHeld, 0, 0, true},
+        {"pressed against the vehicle's body", 0, 1, kHeld, 0, 0, true},
+        {"pressed a frame short of the hold", 0, 1, kHeld - 1, 0, 0, false},
+        {"brushed twice, walking on between", 0, 1, kHeld - 1, 1, kHeld - 1, false},
+    }};
     cFlammableCar& car = MakeCar();
+    cPlayer& player = EnsurePlayer(0);
+    Pad().direction = kNoPadDirection;
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        player.SetPosition(kBesideDoor0);
+        auto& task = Keep(new cGetInVehiclePlayer(&player, 1));
+        StartWalking(task, player);
+        ASSERT_TRUE(mRecord.has_value());
+        EXPECT_NE(mRecord->taskByte & cTaskManager::kListenForContacts, 0) << "his walk asks for his contacts";
+
+        cExitPed& bystander = MakePed();
+        sContact contact{};
+        uint8_t proceed = 1;
+        task.OnCollision(bystander, contact, proceed);
+        EXPECT_FALSE(task.IsNearDoor()) << "only this task's vehicle counts";
+        task.OnCollision(car, contact, proceed);
+        EXPECT_TRUE(task.IsNearDoor());
+
+        bool ended = false;
+        const auto frames = [&](int32_t count, bool held) {
+            player.ContactSummary().hit = held ? c.wall : 0;
+            player.ContactSummary().touchedVehicle = held ? c.vehicle : 0;
+            for (int32_t frame = 0; frame < count && !ended; ++frame) ended = Ended(Step(task, player), 1);
+        };
+        frames(c.held, true);
+        frames(c.free, false);
+        frames(c.heldAgain, true);
+        EXPECT_EQ(ended, c.entered);
+        EXPECT_EQ(player.GetVehicle() == &car, c.entered);
+        if (c.entered) {
+            EXPECT_EQ(car.Seats().GetSeatOf(&player, true), 0);
+        } else {
+            EXPECT_TRUE(Walking(task));
+        }
+        iAITask::DeleteChain(&task);
+        std::erase(mTasks, static_cast<iAITask*>(&task));
+        if (player.GetVehicle() != nullptr) car.LeaveVehicle(player, false, true);
+        player.ContactSummary() = {};
+    }
+
     cExitPed& ped = MakePed();
     ped.SetPosition(kBesideDoor0);
-    cNewGetInVehicle& task = Given(car, ped, 0);
-    StartWalking(task, ped);
-    ped.SetStuck(true);
-    EXPECT_EQ(Step(task, ped).remove, 0) << "not near the door yet";
-    EXPECT_FALSE(task.IsNearDoor());
-
-    cExitPed& bystander = MakePed();
-    sContact contact{};
-    uint8_t proceed = 1;
-    task.OnCollision(bystander, contact, proceed);
-    EXPECT_FALSE(task.IsNearDoor()) << "only this task's vehicle counts";
-    task.OnCollision(car, contact, proceed);
-    EXPECT_TRUE(task.IsNearDoor());
-    EXPECT_TRUE(Ended(Step(task, ped), 1));
-    EXPECT_EQ(ped.GetVehicle(), &car);
-    EXPECT_EQ(car.Seats().GetSeatOf(&ped, true), 0);
+    cNewGetInVehicle& walk = Given(car, ped, 0);
+    StartWalking(walk, ped);
+    EXPECT_EQ(mRecord->taskByte & cTaskManager::kListenForContacts, 0);
 }
 
 TEST_F(NewGetInVehicleTest, PushingTheStickAgainstThePlayersFacingCancelsTheEntry) {
