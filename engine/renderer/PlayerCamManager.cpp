@@ -269,7 +269,9 @@ bool cPlayerCamManager::WorldToScreen(const sFixedVector& point, int32_t& x, int
     const double sy = kDesignMiddleY + down * zoom * kDesignMiddleY;
     x = ToDesignUnits(sx);
     y = ToDesignUnits(sy);
-    return sx >= -half && sx <= kDesignWidth + half && sy >= 0.0 && sy <= kDesignHeight;
+    // The HUD's own 1024 x 768: what shows in the extra at a wide screen's
+    // sides counts as off, as the scripts' markers expect.
+    return x >= 0 && x <= kDesignWidth && y >= 0 && y <= kDesignHeight;
 }
 
 sFixedVector cPlayerCamManager::GetViewAxis() const {

@@ -231,6 +231,14 @@ TEST_F(BaseCamDrawTest, APointDrawnThroughThePreScaleLandsWhereTheManagersWorldT
         EXPECT_TRUE(camera->WorldToScreen(aside, ox, oy));
         EXPECT_FALSE(cameras.WorldToScreen(aside, ox, oy));
         EXPECT_GT(ox, 1024 + screen.half);
+        // In the extra at a wide screen's side: shown, though outside the
+        // HUD's 1024.
+        if (screen.half > 0) {
+            const sFixedVector inTheExtra = {U(7), U(20), 0};
+            EXPECT_FALSE(cameras.WorldToScreen(inTheExtra, ox, oy));
+            EXPECT_GT(ox, 1024);
+            EXPECT_LE(ox, 1024 + screen.half);
+        }
     }
     GetGlInterface().ResetProjectionScale();
 }
