@@ -492,7 +492,7 @@ int64_t cBaseCam::IsPackedBoxInView(const tSidePlanes& planes, const sPackedBox&
     return TestBoxAgainstPlanes(planes, corner(box.min), corner(box.max));
 }
 
-bool cBaseCam::WorldToScreen(const sFixedVector& point, int32_t& x, int32_t& y) const {
+bool cBaseCam::ClipOf(const sFixedVector& point, int64_t& clipX, int64_t& clipY, int64_t& clipW) const {
     const int32_t t[3] = {mViewTranslation.x, mViewTranslation.y, mViewTranslation.z};
     int64_t v[4];
     for (int row = 0; row < 3; ++row) {
@@ -509,14 +509,34 @@ bool cBaseCam::WorldToScreen(const sFixedVector& point, int32_t& x, int32_t& y) 
         for (int column = 0; column < 4; ++column) sum += mProjection[4 * column + row] * v[column];
         return sum >> kFixedShift;
     };
-    const int64_t w = clip(3);
-    if (w <= 0) return false;
+    clipW = clip(3);
+    if (clipW <= 0) return false;
+    clipX = clip(0);
+    clipY = clip(1);
+    return true;
+}
+
+bool cBaseCam::WorldToScreen(const sFixedVector& point, int32_t& x, int32_t& y) const {
+    int64_t clipX = 0;
+    int64_t clipY = 0;
+    int64_t w = 0;
+    if (!ClipOf(point, clipX, clipY, w)) return false;
     // Multiplied before the division, so the result keeps whole screen units.
-    const int64_t sx = kScreenWidth / 2 + kScreenWidth / 2 * clip(0) / w;
-    const int64_t sy = kScreenHeight / 2 - kScreenHeight / 2 * clip(1) / w;
+    const int64_t sx = kScreenWidth / 2 + kScreenWidth / 2 * clipX / w;
+    const int64_t sy = kScreenHeight / 2 - kScreenHeight / 2 * clipY / w;
     x = Saturate32(sx);
     y = Saturate32(sy);
     return sx >= 0 && sx <= kScreenWidth && sy >= 0 && sy <= kScreenHeight;
+}
+
+bool cBaseCam::ProjectToView(const sFixedVector& point, double& across, double& down) const {
+    int64_t clipX = 0;
+    int64_t clipY = 0;
+    int64_t w = 0;
+    if (!ClipOf(point, clipX, clipY, w)) return false;
+    across = static_cast<double>(clipX) / static_cast<double>(w);
+    down = -static_cast<double>(clipY) / static_cast<double>(w);
+    return true;
 }
 
 bool cBaseCam::ProjectToScreen(const sScreenPoint& size, sScreenPoint& point, bool clamp) const {

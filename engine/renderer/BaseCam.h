@@ -216,10 +216,16 @@ public:
     // both relative to the planes' origin.
     static int64_t IsPackedBoxInView(const tSidePlanes& planes, const sPackedBox& box,
                                      const sFixedVector& position);
-    // Screen position in whole units of the 1024 x 768 screen; true when it
-    // lies on the screen. A point behind the camera answers false and leaves
-    // x and y alone.
+    // Position in whole units of the camera's own 1024 x 768 view; true when
+    // it lies in the view. A point behind the camera answers false and
+    // leaves x and y alone. The GL zooms the world's passes about the middle
+    // of the screen: where the HUD sees the point is the player camera
+    // manager's WorldToScreen.
     bool WorldToScreen(const sFixedVector& point, int32_t& x, int32_t& y) const;
+    // Where the projection puts the point across the view, -1 to 1 from its
+    // middle, right and down positive, before any zoom the GL draws the
+    // world with; false for a point behind the camera, the two left alone.
+    bool ProjectToView(const sFixedVector& point, double& across, double& down) const;
 
     // --- utilities of the kinds ---
     // Moves value towards target by step, stopping on it.
@@ -273,6 +279,10 @@ protected:
     cWeakRef mTarget;
 
 private:
+    // The point in clip space, x, y and w; false when it lies behind the
+    // camera.
+    bool ClipOf(const sFixedVector& point, int64_t& clipX, int64_t& clipY, int64_t& clipW) const;
+
     void CountOcclusion();
     void AdvanceBlend();
     void BuildProjection();

@@ -1,5 +1,8 @@
 #include "engine/renderer/PlayerCamManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Entity.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Ped.h"
@@ -12,6 +15,7 @@
 #include "engine/renderer/ScreenAnchors.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/ProcessContext.h"
+#include "platform/ios/base/EnginePlatform.h"
 
 namespace {
 
@@ -23,6 +27,18 @@ constexpr int16_t kLetterboxHeight = 133;
 constexpr float kLetterboxTopOffset = 643.0f;
 constexpr int32_t kLetterboxAnchor = 32;
 constexpr int32_t kFormatPosition2d = 8;
+
+// The 2D design space: 1024 wide at a height of 768, widened to the
+// screen's sides as the HUD's view is.
+constexpr double kDesignMiddleX = 512.0;
+constexpr double kDesignMiddleY = 384.0;
+constexpr int32_t kDesignWidth = 1024;
+constexpr int32_t kDesignHeight = 768;
+
+int32_t ToDesignUnits(double value) {
+    constexpr double kLimit = 1 << 30;
+    return static_cast<int32_t>(std::floor(std::clamp(value, -kLimit, kLimit)));
+}
 
 bool IsVehicleType(const cEntity* entity) {
     return entity != nullptr && IsVehicleTypeId(entity->GetTypeId());
@@ -232,6 +248,30 @@ void cPlayerCamManager::DrawLetterbox() const {
     }
     gl.LoadViewMatrixTranslated(0.0f, 0.0f);
     PopScreenAnchor();
+}
+
+bool cPlayerCamManager::WorldToScreen(const sFixedVector& point, int32_t& x, int32_t& y) const {
+    if (!mCamera) {
+        x = static_cast<int32_t>(kDesignMiddleX);
+        y = static_cast<int32_t>(kDesignMiddleY);
+        return false;
+    }
+    double across = 0.0;
+    double down = 0.0;
+    if (!mCamera->ProjectToView(point, across, down)) return false;
+    // The world's passes are drawn through the pre-scale, which zooms them
+    // about the middle of the screen; the HUD draws unzoomed in the design
+    // space, which spans the screen's width with the extra at its sides.
+    const double zoom = ComputeProjectionScale();
+    const uint32_t height = GetScreenHeight();
+    const int32_t half = (VirtualWidthOf(GetScreenWidth(), height) - kDesignWidth) / 2;
+    const double sx = kDesignMiddleX + across * zoom * (kDesignMiddleX + half);
+    const double sy = kDesignMiddleY + down * zoom * kDesignMiddleY;
+    x = ToDesignUnits(sx);
+    y = ToDesignUnits(sy);
+    // The HUD's own 1024 x 768: what shows in the extra at a wide screen's
+    // sides counts as off, as the scripts' markers expect.
+    return x >= 0 && x <= kDesignWidth && y >= 0 && y <= kDesignHeight;
 }
 
 sFixedVector cPlayerCamManager::GetViewAxis() const {

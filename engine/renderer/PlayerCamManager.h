@@ -78,6 +78,11 @@ public:
     void DrawLetterbox() const;
 
     cBaseCam* GetCamera() const { return mCamera.get(); }
+    // Where the screen shows a world point, in the design units the HUD
+    // draws in (1024 x 768, widened to the screen's sides); true when it
+    // lies within 0..1024 and 0..768. Without a camera the middle and false;
+    // a point behind the camera answers false and leaves x and y alone.
+    bool WorldToScreen(const sFixedVector& point, int32_t& x, int32_t& y) const;
     // The unit direction (4.12) the current camera looks along; straight
     // ahead along +y without a camera.
     sFixedVector GetViewAxis() const;

@@ -426,11 +426,9 @@ void BuildDriveButtons(bool inVehicle) {
 void MoveItemToPlayer(const cPlayer* player) {
     sTouchControl& item = ControlAt(TouchControlLayer::kItemControl);
     if (item.sprite == nullptr || item.pressedAlpha != 0.0f || player == nullptr) return;
-    const cBaseCam* camera = player->CamManager().GetCamera();
-    if (camera == nullptr) return;
     int32_t x = 0;
     int32_t y = 0;
-    if (!camera->WorldToScreen(player->GetPosition(), x, y)) return;
+    if (!player->CamManager().WorldToScreen(player->GetPosition(), x, y)) return;
     item.MoveTo(x, y);
 }
 

@@ -891,7 +891,8 @@ void cHudApp::Draw(int32_t layer) {
 void cHudApp::DrawGlowMarker() const {
     const cPlayer* player = CurrentPlayer();
     if (player == nullptr || player->IsInputLocked()) return;
-    const cBaseCam* camera = GetPlayerCamera(player->PadIndex());
+    const cPlayerCamManager& cameras = player->CamManager();
+    const cBaseCam* camera = cameras.GetCamera();
     if (camera == nullptr) return;
     const int32_t hidden = camera->GetOccludedFrames();
     if (hidden < kGlowMinFrames) return;
@@ -899,7 +900,7 @@ void cHudApp::DrawGlowMarker() const {
     const cEntity& carrier = vehicle != nullptr ? *vehicle : static_cast<const cEntity&>(*player);
     int32_t sx = 0;
     int32_t sy = 0;
-    if (!camera->WorldToScreen(carrier.GetPosition(), sx, sy)) return;
+    if (!cameras.WorldToScreen(carrier.GetPosition(), sx, sy)) return;
     const sSpriteFrame* frame = TaskBar().GetSharedSpriteFrame(kGlowFrame);
     if (frame == nullptr) return;
 

@@ -353,9 +353,8 @@ void cTakedownHud::ProjectedPosition(const cPlayer* player, int32_t& x, int32_t&
     x = kCentreX;
     y = kCentreY;
     const cPed* ped = mFlyingPed.Get<cPed>();
-    const cBaseCam* camera = player != nullptr ? player->CamManager().GetCamera() : nullptr;
-    if (ped == nullptr || camera == nullptr) return;
-    camera->WorldToScreen(ped->GetPosition(), x, y);
+    if (ped == nullptr || player == nullptr || player->CamManager().GetCamera() == nullptr) return;
+    player->CamManager().WorldToScreen(ped->GetPosition(), x, y);
     x = std::clamp(x, kMinX, kMaxX);
     y = std::clamp(y, kMinY, kMaxY);
 }

@@ -23,13 +23,13 @@ bool IsPointInWater(const sFixedVector& point) {
 int32_t GetGroundHeight(const sFixedVector& point) { return CollisionWorld().GetGroundAt(point, kPlainProbe).point.z; }
 
 bool WorldToScreen(const sFixedVector& point, int32_t& x, int32_t& y) {
-    const cBaseCam* camera = GetPlayerCamera(PlayerTable().CurrentIndex());
-    if (camera == nullptr) {
+    const cPlayer* player = PlayerTable().Current();
+    if (player == nullptr) {
         x = kScreenCentreX;
         y = kScreenCentreY;
         return false;
     }
-    return camera->WorldToScreen(point, x, y);
+    return player->CamManager().WorldToScreen(point, x, y);
 }
 
 bool IsPointVisible(const sFixedVector& point, int32_t radius, int32_t player) {

@@ -23,7 +23,6 @@
 #include "engine/foundation/FixedMath.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
-#include "engine/renderer/GlInterface.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "tests/game/FreeWorldTest.h"
@@ -93,21 +92,11 @@ constexpr uint32_t kRoofLightZ = 192;
 constexpr int32_t kRadarRight = 260;
 constexpr int32_t kRadarBottom = 180;
 
-// Where the screen shows a world point, in pixels of the 1024 x 768 view;
-// false when it is off the screen or behind the camera. The camera projects
-// onto the screen as the unzoomed view sees it; the GL zooms that about the
-// middle.
-bool ShownAt(const cBaseCam& camera, const sFixedVector& point, int32_t& x, int32_t& y) {
-    constexpr int32_t kMiddleX = cScriptedRun::kWidth / 2;
-    constexpr int32_t kMiddleY = cScriptedRun::kHeight / 2;
-    // Left alone for a point behind the camera: off the screen.
-    int32_t sx = -cScriptedRun::kWidth;
-    int32_t sy = -cScriptedRun::kHeight;
-    camera.WorldToScreen(point, sx, sy);
-    const float zoom = GetSmallScreenZoom();
-    x = static_cast<int32_t>(static_cast<float>(kMiddleX) + static_cast<float>(sx - kMiddleX) * zoom);
-    y = static_cast<int32_t>(static_cast<float>(kMiddleY) + static_cast<float>(sy - kMiddleY) * zoom);
-    return x >= 0 && x < cScriptedRun::kWidth && y >= 0 && y < cScriptedRun::kHeight;
+// Where the screen shows a world point, in pixels of the 1024 x 768 view
+// (the HUD's design units on a 4:3 screen); false when it is off the screen
+// or behind the camera.
+bool ShownAt(const cPlayer& player, const sFixedVector& point, int32_t& x, int32_t& y) {
+    return player.CamManager().WorldToScreen(point, x, y) && x < cScriptedRun::kWidth && y < cScriptedRun::kHeight;
 }
 
 // The start car on the street with the player at its wheel, wanted at
@@ -255,8 +244,7 @@ TEST_F(PolicePursuitGameTest, APursuersLightBarFlashesRedAndBlueOverItsRoof) {
     ASSERT_NE(police, nullptr) << "no pursuer came near";
 
     run.DrawFromNow();
-    const cBaseCam* camera = GetPlayerCamera(0);
-    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(GetPlayerCamera(0), nullptr);
     bool red = false;
     bool blue = false;
     int32_t looked = 0;
@@ -270,7 +258,7 @@ TEST_F(PolicePursuitGameTest, APursuersLightBarFlashesRedAndBlueOverItsRoof) {
         const sFixedVector bar = police->ToWorld({0, record->Field32(kRoofLightY), record->Field32(kRoofLightZ) + kFixedOne / 5});
         int32_t x = 0;
         int32_t y = 0;
-        if (!ShownAt(*camera, bar, x, y) || (x < kRadarRight + kLampsWithin && y < kRadarBottom + kLampsWithin)) continue;
+        if (!ShownAt(*player, bar, x, y) || (x < kRadarRight + kLampsWithin && y < kRadarBottom + kLampsWithin)) continue;
         ++looked;
         const std::vector<uint8_t> pixels = run.Shell().ReadPixels();
         for (int32_t py = std::max(y - kLampsWithin, 0); py < std::min(y + kLampsWithin, cScriptedRun::kHeight); ++py) {

@@ -28,7 +28,6 @@
 #include "engine/peds/WeaponEffects.h"
 #include "engine/peds/WeaponInventory.h"
 #include "engine/renderer/BaseCam.h"
-#include "engine/renderer/GlInterface.h"
 #include "engine/renderer/LightBeams.h"
 #include "engine/renderer/Model.h"
 #include "engine/renderer/SpriteFrames.h"
@@ -135,19 +134,17 @@ protected:
         mPlayer->SetVelocity({0, 0, 0});
     }
 
-    // The view's pixel box, half a side of half, round a world point: the
-    // camera's screen point widened by the 3D view's pre-scale.
+    // The view's pixel box, half a side of half, round a world point: where
+    // the HUD sees it, in design units onto the view's pixels.
     struct sBox {
         int32_t left, top, right, bottom;
     };
     bool ScreenBox(const sFixedVector& point, int32_t half, sBox& box) const {
-        const cBaseCam* camera = GetPlayerCamera(0);
         int32_t x = 0;
         int32_t y = 0;
-        if (camera == nullptr || !camera->WorldToScreen(point, x, y)) return false;
-        const float scale = GetGlInterface().GetProjectionScale();
-        const auto px = static_cast<int32_t>(kWidth / 2 + (x - 512) * scale * kWidth / 1024.0f);
-        const auto py = static_cast<int32_t>(kHeight / 2 + (y - 384) * scale * kHeight / 768.0f);
+        if (!mPlayer->CamManager().WorldToScreen(point, x, y)) return false;
+        const auto px = static_cast<int32_t>(static_cast<float>(x) * kWidth / 1024.0f);
+        const auto py = static_cast<int32_t>(static_cast<float>(y) * kHeight / 768.0f);
         box = {std::max(px - half, 0), std::max(py - half, 0), std::min(px + half, kWidth - 1),
                std::min(py + half, kHeight - 1)};
         return box.left < box.right && box.top < box.bottom;

@@ -1,5 +1,7 @@
 // A camera's matrices drawn through the GL interface put a world point on
-// the pixel that WorldToScreen predicts.
+// the pixel that WorldToScreen predicts; drawn through the world's
+// pre-scale, on the place in the HUD's design space that the player camera
+// manager's WorldToScreen gives.
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/GlVertex.h"
+#include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/ShaderProgram.h"
 #include "platform/host/HeadlessGlSurface.h"
 #include "platform/ios/base/EnginePlatform.h"
@@ -42,11 +45,18 @@ protected:
     static constexpr int32_t kHeight = 96;
 
     void SetUp() override {
-        std::string error;
-        mSurface = cHeadlessGlSurface::Create(kWidth, kHeight, error);
-        ASSERT_NE(mSurface, nullptr) << error;
-        SetViewSize(kWidth, kHeight);
         CreateCameraPool();
+        OpenSurface(kWidth, kHeight);
+    }
+
+    // A surface of the size, its GL context set up for flat drawing.
+    void OpenSurface(int32_t width, int32_t height) {
+        if (mSurface != nullptr) DestroyShaderPrograms();
+        mSurface.reset();
+        std::string error;
+        mSurface = cHeadlessGlSurface::Create(width, height, error);
+        ASSERT_NE(mSurface, nullptr) << error;
+        SetViewSize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
         cGlInterface& gl = GetGlInterface();
         gl.Init();
         gl.ResetProjectionScale();
@@ -76,12 +86,13 @@ protected:
     // Centre of the lit pixels in image order (x right, y down), in pixels.
     bool LitCentre(double& x, double& y, int32_t& count) const {
         const std::vector<uint8_t> pixels = mSurface->ReadPixels();
+        const int32_t width = mSurface->Width();
         double sumX = 0.0;
         double sumY = 0.0;
         count = 0;
-        for (int32_t row = 0; row < kHeight; ++row) {
-            for (int32_t column = 0; column < kWidth; ++column) {
-                if (pixels[(static_cast<size_t>(row) * kWidth + column) * 4 + 1] < 128) continue;
+        for (int32_t row = 0; row < mSurface->Height(); ++row) {
+            for (int32_t column = 0; column < width; ++column) {
+                if (pixels[(static_cast<size_t>(row) * width + column) * 4 + 1] < 128) continue;
                 sumX += column + 0.5;
                 sumY += row + 0.5;
                 ++count;
@@ -173,6 +184,80 @@ TEST_F(BaseCamDrawTest, PointBehindTheCameraIsNotDrawn) {
     double py = 0.0;
     int32_t lit = 0;
     EXPECT_FALSE(LitCentre(px, py, lit));
+}
+
+// The world's passes are drawn through the pre-scale (the PDA leaves it set
+// for them), which zooms them about the middle of the screen; the HUD draws
+// in the design space unzoomed, widened to the screen's sides.
+TEST_F(BaseCamDrawTest, APointDrawnThroughThePreScaleLandsWhereTheManagersWorldToScreenPutsIt) {
+    const struct {
+        int32_t width, height;
+        int32_t half;  // the design space's extra at either side
+    } screens[] = {{128, 96, 0}, {144, 96, 64}};
+    const sFixedVector points[] = {{0, U(20), 0}, {U(2), U(20), U(1)}, {U(-2.5), U(24), U(-1.5)}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.width);
+        OpenSurface(screen.width, screen.height);
+        cGlInterface& gl = GetGlInterface();
+        gl.UpdateProjectionScale();
+        ASSERT_GT(gl.GetProjectionScale(), 2.0f) << "a phone's view zooms the world";
+        cPlayerCamManager cameras;
+        auto* camera = new cPoseCam;
+        cameras.SetCamera(nullptr, camera, 0, true);
+        camera->SetPose({0, 0, 0}, 0, 0);
+        camera->ApplyViewMatrix();
+        gl.LoadViewMatrix();
+        for (const sFixedVector& point : points) {
+            SCOPED_TRACE(point.x);
+            int32_t sx = 0;
+            int32_t sy = 0;
+            ASSERT_TRUE(cameras.WorldToScreen(point, sx, sy));
+            gl.ClearColor(0, 0, 0, 1);
+            gl.Clear(GL_COLOR_BUFFER_BIT);
+            gl.SetColor(0.0f, 1.0f, 0.0f, 1.0f);
+            DrawFacingSquare(*camera, point, 0.15);
+            double px = 0.0;
+            double py = 0.0;
+            int32_t lit = 0;
+            ASSERT_TRUE(LitCentre(px, py, lit));
+            const double designWidth = 1024.0 + 2 * screen.half;
+            EXPECT_NEAR(px, (sx + screen.half) * screen.width / designWidth, 1.0);
+            EXPECT_NEAR(py, sy * screen.height / 768.0, 1.0);
+        }
+        // Off the zoomed screen though inside the camera's own view.
+        const sFixedVector aside = {U(8), U(20), 0};
+        int32_t ox = 0;
+        int32_t oy = 0;
+        EXPECT_TRUE(camera->WorldToScreen(aside, ox, oy));
+        EXPECT_FALSE(cameras.WorldToScreen(aside, ox, oy));
+        EXPECT_GT(ox, 1024 + screen.half);
+        // In the extra at a wide screen's side: shown, though outside the
+        // HUD's 1024.
+        if (screen.half > 0) {
+            const sFixedVector inTheExtra = {U(7), U(20), 0};
+            EXPECT_FALSE(cameras.WorldToScreen(inTheExtra, ox, oy));
+            EXPECT_GT(ox, 1024);
+            EXPECT_LE(ox, 1024 + screen.half);
+        }
+    }
+    GetGlInterface().ResetProjectionScale();
+}
+
+TEST_F(BaseCamDrawTest, TheManagersWorldToScreenWithoutACameraIsTheMiddleAndOff) {
+    cPlayerCamManager cameras;
+    int32_t x = 0;
+    int32_t y = 0;
+    EXPECT_FALSE(cameras.WorldToScreen({0, U(20), 0}, x, y));
+    EXPECT_EQ(x, 512);
+    EXPECT_EQ(y, 384);
+    auto* camera = new cPoseCam;
+    cameras.SetCamera(nullptr, camera, 0, true);
+    camera->SetPose({0, 0, 0}, 0, 0);
+    x = 7;
+    y = 9;
+    EXPECT_FALSE(cameras.WorldToScreen({0, U(-20), 0}, x, y)) << "behind the camera";
+    EXPECT_EQ(x, 7);
+    EXPECT_EQ(y, 9);
 }
 
 }  // namespace
