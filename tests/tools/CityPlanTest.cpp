@@ -378,6 +378,11 @@ TEST(CityPlanTest, PlacesThatContradictEachOtherAreRefusedNamingBothLines) {
         {"a bench on the grass", plan + "bench world -3300 -2300 s\n",
          "line 19: a bench must stand on a pavement or a park path"},
         {"a bench of an unknown word", plan + "bench world -3300 -2300 s works\n", "line 19: expected bench"},
+        {"a footpath into a building", plan + "footpath -3320 -2250 -3290 -2250\n",
+         "line 19: a footpath runs on open ground, not through a building, the water or a carriageway"},
+        {"a footpath over a road", plan + "footpath -3110 -2300 -3095 -2300\n", "line 19: a footpath runs on open ground"},
+        {"a footpath too long", plan + "footpath -3400 -2300 -3350 -2300\n",
+         "line 19: expected footpath <x0> <y0> <x1> <y1> in world units, at most 40 long"},
         {"a car generator on the grass", plan + "cargen world -3300 -2300 0 10\n",
          "line 19: a car generator stands at a kerb, in a car park or on a paved yard"},
     };

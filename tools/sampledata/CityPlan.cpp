@@ -139,6 +139,13 @@ private:
         if (keyword == "road") return ParseRoad(words);
         if (keyword == "extend") return ParseExtend(words);
         if (cCityPlaces::IsPlaceLine(keyword)) return mPlan.mPlaces.ParseLine(words, mLines.Where(), mError);
+        if (keyword == "footpath") {
+            // World units, anywhere: it waits for the ground under it.
+            mDeferred["footpath"].push_back({mLines.Where(), {words.begin(), words.end()},
+                                             std::vector<std::string>(words.size(), mLines.Where()),
+                                             mPlan.mDistricts.empty() ? 0 : mPlan.mDistricts.size() - 1});
+            return true;
+        }
         if (!mHasDistrict) return Fail(Quoted(keyword) + " must follow a district line");
         if (keyword == "street") return ParseStreet(words);
         if (keyword == "block" || keyword == "start" || keyword == "garage" || keyword == "respawn" ||
@@ -601,6 +608,9 @@ private:
         for (const sDeferred& line : mDeferred["pickup"]) {
             if (!ResolvePickup(line)) return false;
         }
+        for (const sDeferred& line : mDeferred["footpath"]) {
+            if (!ResolveFootpath(line)) return false;
+        }
         for (const sDeferred& line : mDeferred["cargen"]) {
             if (!ResolveCarGenerator(line)) return false;
         }
@@ -985,6 +995,39 @@ private:
         }
         static constexpr int32_t kDegrees[] = {0, 90, 180, 270};
         (work ? mPlan.mWorkbenches : mPlan.mBenches).push_back({p->x, p->y, kDegrees[static_cast<size_t>(*facing)]});
+        return true;
+    }
+
+    // footpath <x0> <y0> <x1> <y1>: a short walk on open ground, every
+    // step of it off the buildings, the water and the carriageways.
+    bool ResolveFootpath(const sDeferred& line) {
+        static constexpr double kLongest = 40;
+        static constexpr double kStep = 0.25;
+        const char* usage = "expected footpath <x0> <y0> <x1> <y1> in world units, at most 40 long";
+        const std::vector<std::string>& w = line.words;
+        std::vector<double> v;
+        for (size_t i = 1; i < w.size(); ++i) {
+            const std::optional<double> value = ParseDecimal(w[i]);
+            if (!value) return FailAt(line.where, usage);
+            v.push_back(*value);
+        }
+        if (v.size() != 4 || !InWorldLimits(v[0], v[1]) || !InWorldLimits(v[2], v[3])) return FailAt(line.where, usage);
+        const sCityFootpath path{{mPlan.PlanX(v[0]), mPlan.PlanY(v[1])}, {mPlan.PlanX(v[2]), mPlan.PlanY(v[3])}};
+        const double length = std::hypot(path.to.x - path.from.x, path.to.y - path.from.y);
+        if (length <= 0 || length > kLongest) return FailAt(line.where, usage);
+        const auto steps = static_cast<int32_t>(std::ceil(length / kStep));
+        for (int32_t i = 0; i <= steps; ++i) {
+            const double t = static_cast<double>(i) / steps;
+            const double x = path.from.x + (path.to.x - path.from.x) * t;
+            const double y = path.from.y + (path.to.y - path.from.y) * t;
+            const eSurface kind = mPlan.SurfaceAt(x, y).kind;
+            if (kind == eSurface::kBuilding || kind == eSurface::kWater || kind == eSurface::kRoad ||
+                kind == eSurface::kJunction || kind == eSurface::kCrossing) {
+                return FailAt(line.where, "a footpath runs on open ground, not through a building, the water or a "
+                                          "carriageway");
+            }
+        }
+        mPlan.mFootpaths.push_back(path);
         return true;
     }
 

@@ -260,6 +260,14 @@ struct sCityBench {
     int32_t degrees = 0;
 };
 
+// A footpath of the pedestrians' network on open ground, in plan units: a
+// house's path from its door out past its doorstep, where a ped looked for
+// near the doorstep is found.
+struct sCityFootpath {
+    sCityPoint from;
+    sCityPoint to;
+};
+
 // A pickup placed on the ground: its kind (0-35, as the game's placement
 // table holds it), amount (money, ammunition, a lion's number), heading and
 // the two flags of the placement record.
@@ -339,6 +347,7 @@ public:
     const std::vector<sCityZone>& Zones() const { return mZones; }
     const std::vector<sCityEffect>& Effects() const { return mEffects; }
     const std::vector<sCityBench>& Benches() const { return mBenches; }
+    const std::vector<sCityFootpath>& Footpaths() const { return mFootpaths; }
     const std::vector<sCityBench>& Workbenches() const { return mWorkbenches; }
     const std::vector<sCityPickup>& Pickups() const { return mPickups; }
     const std::vector<sCityCarGenerator>& CarGenerators() const { return mCarGenerators; }
@@ -400,6 +409,7 @@ private:
     std::vector<sCityZone> mZones;
     std::vector<sCityEffect> mEffects;
     std::vector<sCityBench> mBenches;
+    std::vector<sCityFootpath> mFootpaths;
     std::vector<sCityBench> mWorkbenches;
     std::vector<sCityPickup> mPickups;
     std::vector<sCityCarGenerator> mCarGenerators;
