@@ -224,6 +224,25 @@ TEST_F(WorldCheckTest, ALandingAWalkerMustReachHasAWayUpFromTheGround) {
     }
 }
 
+// A building of its own on the open land north of the yard road: drawn,
+// collided with as a solid up to its roof and stood on there; the ground
+// before its door stays open.
+TEST_F(WorldCheckTest, ABuildingOutOfTheDistrictsIsASolidWithARoof) {
+    sBuiltWorld built;
+    std::string error;
+    ASSERT_TRUE(BuildWorldFromPlan(std::string(kShorePlan) + "building -60 160 -40 180 12/stucco\n", built, error))
+        << error;
+    const sWorldCheckResult result = Check(built,
+                                           "== the lone building\n"
+                                           "ground -50 158 0 before its door\n"
+                                           "floor -50 170 12.25 on its roof\n"
+                                           "ground -50 170 0 inside it\n");
+    ASSERT_EQ(result.report.size(), 3u);
+    ASSERT_EQ(result.mismatches.size(), 1u) << Lines(result.report);
+    EXPECT_NE(result.mismatches[0].find("inside it (-50, 170, 0): needs ground at 0.00, found"), std::string::npos)
+        << result.mismatches[0];
+}
+
 TEST_F(WorldCheckTest, PropsAndParkedCarsAreReadFromTheSectorsPlacements) {
     sBuiltWorld built;
     std::string error;

@@ -174,6 +174,7 @@ struct sSurfaceAt {
     int32_t street = -1;  // the street of a road, crossing or kerb (the first of a junction)
     int32_t block = -1;   // the block of lots, parks, squares and water
     int32_t lot = -1;     // the lot of a building or parking
+    int32_t building = -1;  // a building out of the districts (LoneBuildings)
     // A road or pavement over water: a bridge, with the water under it.
     bool overWater = false;
     // The ground of a floor line: raised, or lowered over the water (a
@@ -348,6 +349,8 @@ public:
     const std::vector<sCityEffect>& Effects() const { return mEffects; }
     const std::vector<sCityBench>& Benches() const { return mBenches; }
     const std::vector<sCityFootpath>& Footpaths() const { return mFootpaths; }
+    // Buildings on open land out of the districts, each a lot of its own.
+    const std::vector<sCityLot>& LoneBuildings() const { return mLoneBuildings; }
     const std::vector<sCityBench>& Workbenches() const { return mWorkbenches; }
     const std::vector<sCityPickup>& Pickups() const { return mPickups; }
     const std::vector<sCityCarGenerator>& CarGenerators() const { return mCarGenerators; }
@@ -410,6 +413,7 @@ private:
     std::vector<sCityEffect> mEffects;
     std::vector<sCityBench> mBenches;
     std::vector<sCityFootpath> mFootpaths;
+    std::vector<sCityLot> mLoneBuildings;
     std::vector<sCityBench> mWorkbenches;
     std::vector<sCityPickup> mPickups;
     std::vector<sCityCarGenerator> mCarGenerators;
