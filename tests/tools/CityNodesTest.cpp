@@ -193,6 +193,31 @@ TEST(CityNodesTest, RoadsHarbourAndPavementsMakeTheStaticNetwork) {
                                           file.At(55, 154.5)}));
 }
 
+// A footpath into the park from the pavement's corner by the crossing
+// takes the pavement on: its far end is a ped node linked both ways to the
+// corner, which keeps its pavement and crossing links.
+TEST(CityNodesTest, AFootpathFromAPavementCornerJoinsThePedestrians) {
+    std::vector<uint8_t> plain;
+    std::vector<uint8_t> withPath;
+    std::string error;
+    ASSERT_TRUE(EncodeCityAINodes(ParsePlan(kPlan), plain, &error)) << error;
+    ASSERT_TRUE(EncodeCityAINodes(ParsePlan(std::string(kPlan) + "footpath -3355 -2254.5 -3335 -2270\n"), withPath,
+                                  &error))
+        << error;
+    const cAIFile before(std::move(plain));
+    const cAIFile file(std::move(withPath));
+    EXPECT_EQ(file.Nodes(), before.Nodes() + 1);
+    EXPECT_EQ(file.VehicleNodes(), before.VehicleNodes());
+    const uint32_t corner = file.At(65, 145.5);
+    const uint32_t end = file.At(85, 130);
+    EXPECT_GE(end, file.VehicleNodes());
+    EXPECT_EQ(file.LinksOf(end), std::vector<uint32_t>{corner});
+    EXPECT_TRUE(file.Leads(corner, end));
+    EXPECT_EQ(file.LinksOf(corner).size(), before.LinksOf(before.At(65, 145.5)).size() + 1);
+    // A kerb up, in the half units rounded down that the pavements' nodes keep.
+    EXPECT_EQ(file.Node(end).z, 0);
+}
+
 // A oneway street runs the way its plan line names: north or east as
 // the street's axis goes, or back.
 TEST(CityNodesTest, AOnewayStreetRunsTheWayItsPlanNames) {

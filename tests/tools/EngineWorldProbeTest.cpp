@@ -35,6 +35,7 @@ constexpr const char* kHarbourList =
     "== streets\n"
     "road 0 -120 0 quay road\n"
     "ground 4 -120 0 quay pavement\n"
+    "walk 4 -100 0 a doorstep on the quay pavement\n"
     "ground -90 120 0 park lawn\n"
     "route road quay road north\n"
     "  - 0 -210 0\n"
@@ -55,7 +56,7 @@ TEST_F(WorldCheckTest, TheBuiltHarbourHoldsEveryEntry) {
     const sWorldCheckResult result = Check(built, kHarbourList);
     EXPECT_TRUE(result.mismatches.empty()) << Lines(result.mismatches) << "\n" << Lines(result.report);
     // Every point, route point and leg has its line.
-    EXPECT_EQ(result.report.size(), 13u) << Lines(result.report);
+    EXPECT_EQ(result.report.size(), 14u) << Lines(result.report);
 }
 
 TEST_F(WorldCheckTest, ABasinTurnedToLandFailsNamingItsPoints) {
@@ -109,8 +110,9 @@ TEST_F(WorldCheckTest, APointInsideABuildingOrOffTheStreetsFails) {
                                            "ground 0 -120 2.5 a floor the plan never raised\n"
                                            "route road into the basin\n"
                                            "  - 0 -210 0\n"
-                                           "  - 90 -120 0\n");
-    ASSERT_EQ(result.mismatches.size(), 5u) << Lines(result.mismatches);
+                                           "  - 90 -120 0\n"
+                                           "walk -90 120 0 a doorstep in the park\n");
+    ASSERT_EQ(result.mismatches.size(), 6u) << Lines(result.mismatches);
     EXPECT_NE(result.mismatches[0].find("inside the warehouse"), std::string::npos);
     EXPECT_EQ(result.mismatches[1],
               "line 3: misplaced / on the lawn (-90, 120, 0): needs a road, found ground at 0.25, off the roads");
@@ -121,6 +123,9 @@ TEST_F(WorldCheckTest, APointInsideABuildingOrOffTheStreetsFails) {
     EXPECT_EQ(result.mismatches[4],
               "line 5: misplaced / into the basin leg 1 to 2: needs a path over road nodes, "
               "found no road node near point 2");
+    EXPECT_EQ(result.mismatches[5],
+              "line 8: misplaced / a doorstep in the park (-90, 120, 0): needs a ped link within 5.00, "
+              "found ground at 0.25, off the footways");
 }
 
 }  // namespace
@@ -217,6 +222,25 @@ TEST_F(WorldCheckTest, ALandingAWalkerMustReachHasAWayUpFromTheGround) {
             EXPECT_NE(result.mismatches[0].find(c.fault), std::string::npos) << result.mismatches[0];
         }
     }
+}
+
+// A building of its own on the open land north of the yard road: drawn,
+// collided with as a solid up to its roof and stood on there; the ground
+// before its door stays open.
+TEST_F(WorldCheckTest, ABuildingOutOfTheDistrictsIsASolidWithARoof) {
+    sBuiltWorld built;
+    std::string error;
+    ASSERT_TRUE(BuildWorldFromPlan(std::string(kShorePlan) + "building -60 160 -40 180 12/stucco\n", built, error))
+        << error;
+    const sWorldCheckResult result = Check(built,
+                                           "== the lone building\n"
+                                           "ground -50 158 0 before its door\n"
+                                           "floor -50 170 12.25 on its roof\n"
+                                           "ground -50 170 0 inside it\n");
+    ASSERT_EQ(result.report.size(), 3u);
+    ASSERT_EQ(result.mismatches.size(), 1u) << Lines(result.report);
+    EXPECT_NE(result.mismatches[0].find("inside it (-50, 170, 0): needs ground at 0.00, found"), std::string::npos)
+        << result.mismatches[0];
 }
 
 TEST_F(WorldCheckTest, PropsAndParkedCarsAreReadFromTheSectorsPlacements) {

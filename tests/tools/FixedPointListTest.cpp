@@ -130,7 +130,8 @@ TEST(FixedPointListTest, FindsEntriesNoWorldCanBothHold) {
 // building over x 30..40, y 10..20, no collision beyond x = 500 (only the
 // water map's bare ground) and nothing loaded beyond x = 1000. Road
 // nodes lie along the road east of x = 0, water nodes along y = 0 west of
-// it; none lie more than 50 units off y = 0. A prop stands at (60, 60),
+// it; none lie more than 50 units off y = 0. Ped links run along the
+// road's pavements, at y = 5 and y = -5. A prop stands at (60, 60),
 // the car generators below, and the road's edge is the nearest road point
 // of any point on the land off it.
 class cFakeWorld final : public iWorldProbe {
@@ -159,6 +160,7 @@ public:
         return r;
     }
     bool OnRoad(double x, double y, double margin) override { return x >= 0 && std::abs(y) <= 3 + margin; }
+    bool NearFootway(double x, double y, double reach) override { return x >= 0 && std::abs(std::abs(y) - 5) <= reach; }
     sNodeJoin Join(const sFixedPoint& a, const sFixedPoint& b, eFixedNetwork network) override {
         const auto near = [&](const sFixedPoint& p) {
             return std::abs(p.y) <= 50 && ((network == eFixedNetwork::kWater) == (p.x < 0));
@@ -228,6 +230,9 @@ TEST(FixedPointCheckTest, EachKindHoldsOnlyWhereItsWorldIs) {
         {"way 50 7.5 0 a", ""},
         {"way 50 8.5 0 a", "needs a road within 5.00, found ground at 0.00, off the roads"},
         {"way -50 0 0 a", "needs a way at 0.00, found water"},
+        {"walk 50 9.5 0 a doorstep", ""},
+        {"walk 50 11 0 a doorstep", "needs a ped link within 5.00, found ground at 0.00, off the footways"},
+        {"walk -50 5 0 a doorstep", "needs ground at 0.00, found water"},
         {"water -50 7 -7.5 a", ""},
         {"water 50 7 0 a", "needs water, found ground at 0.00"},
         {"water -5 25 0 under the bridge", ""},

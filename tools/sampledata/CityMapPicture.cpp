@@ -51,6 +51,7 @@ tColour SurfaceColour(const cCityPlan& plan, const sSurfaceAt& at) {
         case eSurface::kPavement:
             return kPavement;
         case eSurface::kBuilding:
+            if (at.building >= 0) return BuildingColour(plan.LoneBuildings()[static_cast<size_t>(at.building)]);
             return BuildingColour(plan.Blocks()[static_cast<size_t>(at.block)].lots[static_cast<size_t>(at.lot)]);
         case eSurface::kParking:
             return kParking;

@@ -368,6 +368,17 @@ void AddPavements(const cCityPlan& plan, cNetwork& peds) {
     }
 }
 
+// A footpath's two ends, linked: a node already on the spot (a pavement's
+// corner) takes the path on.
+void AddFootpaths(const cCityPlan& plan, cNetwork& peds) {
+    for (const sCityFootpath& path : plan.Footpaths()) {
+        const auto node = [&](const sCityPoint& p) {
+            return peds.NodeAt(SpotOf(plan, p.x, p.y), static_cast<int8_t>(std::floor(plan.SurfaceAt(p.x, p.y).height * 2)));
+        };
+        peds.Link(node(path.from), node(path.to), true);
+    }
+}
+
 bool CheckNodes(const std::vector<sNode>& nodes, std::string* error) {
     for (const sNode& node : nodes) {
         if (node.links.size() > kMaxLinks) {
@@ -399,6 +410,7 @@ std::vector<sNode> StaticNodes(const cCityPlan& plan, uint32_t& vehicleNodes) {
     AddRoads(plan, roads);
     AddHarbour(plan, water);
     AddPavements(plan, peds);
+    AddFootpaths(plan, peds);
     std::vector<sNode> nodes;
     for (const cNetwork* part : {&roads, &water, &peds}) {
         const auto base = static_cast<uint16_t>(nodes.size());

@@ -8,7 +8,7 @@
 // each water block, linked to the water blocks beside it; then ped nodes
 // on the middle of the pavements at every corner, linked along each
 // pavement and across the carriageways at the crossings beside the
-// junctions.
+// junctions, and the two ends of each of the plan's footpaths.
 //
 // Each world sector's node block: the road network again, cut at the sector
 // edges. Where a street crosses an edge, each of the two sectors has a node

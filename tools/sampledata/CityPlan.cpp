@@ -139,6 +139,13 @@ private:
         if (keyword == "road") return ParseRoad(words);
         if (keyword == "extend") return ParseExtend(words);
         if (cCityPlaces::IsPlaceLine(keyword)) return mPlan.mPlaces.ParseLine(words, mLines.Where(), mError);
+        if (keyword == "footpath" || keyword == "building") {
+            // World units, anywhere: it waits for the ground under it.
+            mDeferred[std::string(keyword)].push_back({mLines.Where(), {words.begin(), words.end()},
+                                             std::vector<std::string>(words.size(), mLines.Where()),
+                                             mPlan.mDistricts.empty() ? 0 : mPlan.mDistricts.size() - 1});
+            return true;
+        }
         if (!mHasDistrict) return Fail(Quoted(keyword) + " must follow a district line");
         if (keyword == "street") return ParseStreet(words);
         if (keyword == "block" || keyword == "start" || keyword == "garage" || keyword == "respawn" ||
@@ -570,6 +577,9 @@ private:
         }
         if (!CheckGround()) return false;
         mPlan.ComputeBreaks();
+        for (const sDeferred& line : mDeferred["building"]) {
+            if (!ResolveLoneBuilding(line)) return false;
+        }
         for (const sDeferred& line : mDeferred["start"]) {
             if (!ResolveStart(line)) return false;
         }
@@ -600,6 +610,9 @@ private:
         }
         for (const sDeferred& line : mDeferred["pickup"]) {
             if (!ResolvePickup(line)) return false;
+        }
+        for (const sDeferred& line : mDeferred["footpath"]) {
+            if (!ResolveFootpath(line)) return false;
         }
         for (const sDeferred& line : mDeferred["cargen"]) {
             if (!ResolveCarGenerator(line)) return false;
@@ -907,26 +920,67 @@ private:
                         col + 1 == across ? land.maxX : SnapQuarter(land.minX + land.Width() * (col + 1) / across),
                         row + 1 == deep ? land.maxY : SnapQuarter(land.minY + land.Depth() * (row + 1) / deep)};
             const std::string& entry = w[5 + i];
-            const size_t slash = entry.find('/');
             if (entry == "parking") {
                 lot.parking = true;
-            } else {
-                const std::optional<double> height =
-                    slash == std::string::npos ? std::nullopt : ParseDecimal(std::string_view(entry).substr(0, slash));
-                const std::string_view style = slash == std::string::npos ? "" : std::string_view(entry).substr(slash + 1);
-                const auto named = std::find_if(std::begin(kStyles), std::end(kStyles),
-                                                [&](const sStyleName& s) { return style == s.name; });
-                if (!height || !IsQuarter(*height) || *height < kMinBuildingHeight || *height > kMaxBuildingHeight ||
-                    named == std::end(kStyles)) {
-                    return FailAt(line.wordWhere[5 + i], "lot " + Quoted(entry) +
-                                                  " is neither parking nor <height 6..120>/<brick|stone|stucco|glass|"
-                                                  "concrete>");
-                }
-                lot.height = *height;
-                lot.style = named->style;
+            } else if (!ReadBuilding(entry, lot)) {
+                return FailAt(line.wordWhere[5 + i], "lot " + Quoted(entry) +
+                                              " is neither parking nor <height 6..120>/<brick|stone|stucco|glass|"
+                                              "concrete>");
             }
             block.lots.push_back(lot);
         }
+        return true;
+    }
+
+    // <height>/<style>: a building's height and style into the lot.
+    static bool ReadBuilding(std::string_view entry, sCityLot& lot) {
+        const size_t slash = entry.find('/');
+        if (slash == std::string_view::npos) return false;
+        const std::optional<double> height = ParseDecimal(entry.substr(0, slash));
+        const std::string_view style = entry.substr(slash + 1);
+        const auto named =
+            std::find_if(std::begin(kStyles), std::end(kStyles), [&](const sStyleName& s) { return style == s.name; });
+        if (!height || !IsQuarter(*height) || *height < kMinBuildingHeight || *height > kMaxBuildingHeight ||
+            named == std::end(kStyles)) {
+            return false;
+        }
+        lot.height = *height;
+        lot.style = named->style;
+        return true;
+    }
+
+    // building <x0> <y0> <x1> <y1> <height>/<style>: a building on open land
+    // out of the districts, on quarter units, every part of it over land or
+    // a yard (no water, floor, road or other building).
+    bool ResolveLoneBuilding(const sDeferred& line) {
+        static constexpr double kStep = 0.25;
+        const std::vector<std::string>& w = line.words;
+        const char* usage =
+            "expected building <x0> <y0> <x1> <y1> <height 6..120>/<brick|stone|stucco|glass|concrete> in world units";
+        std::vector<double> v;
+        for (size_t i = 1; i < w.size() && i < 5; ++i) {
+            const std::optional<double> value = ParseDecimal(w[i]);
+            if (!value || !IsQuarter(*value)) return FailAt(line.where, usage);
+            v.push_back(*value);
+        }
+        sCityLot lot;
+        if (w.size() != 6 || v.size() != 4 || v[0] >= v[2] || v[1] >= v[3] || !ReadBuilding(w[5], lot)) {
+            return FailAt(line.where, usage);
+        }
+        if (!CheckWorldRect(v[0], v[1], v[2], v[3])) return FailAt(line.where, mError);
+        lot.area = {mPlan.PlanX(v[0]), mPlan.PlanY(v[1]), mPlan.PlanX(v[2]), mPlan.PlanY(v[3])};
+        for (double y = lot.area.minY; y < lot.area.maxY; y += kStep) {
+            for (double x = lot.area.minX; x < lot.area.maxX; x += kStep) {
+                const sSurfaceAt at = mPlan.SurfaceAt(x, y);
+                const bool inDistrict = std::any_of(mPlan.mDistricts.begin(), mPlan.mDistricts.end(),
+                                                    [&](const sCityDistrict& d) { return d.area.Contains(x, y); });
+                if (inDistrict || at.floor || at.overWater || (at.kind != eSurface::kGrass && at.kind != eSurface::kSquare)) {
+                    return FailAt(line.where, "a building out of the districts stands on open land or a yard, not in a "
+                                              "district, on the water, a floor, a road or another building");
+                }
+            }
+        }
+        mPlan.mLoneBuildings.push_back(lot);
         return true;
     }
 
@@ -985,6 +1039,39 @@ private:
         }
         static constexpr int32_t kDegrees[] = {0, 90, 180, 270};
         (work ? mPlan.mWorkbenches : mPlan.mBenches).push_back({p->x, p->y, kDegrees[static_cast<size_t>(*facing)]});
+        return true;
+    }
+
+    // footpath <x0> <y0> <x1> <y1>: a short walk on open ground, every
+    // step of it off the buildings, the water and the carriageways.
+    bool ResolveFootpath(const sDeferred& line) {
+        static constexpr double kLongest = 40;
+        static constexpr double kStep = 0.25;
+        const char* usage = "expected footpath <x0> <y0> <x1> <y1> in world units, at most 40 long";
+        const std::vector<std::string>& w = line.words;
+        std::vector<double> v;
+        for (size_t i = 1; i < w.size(); ++i) {
+            const std::optional<double> value = ParseDecimal(w[i]);
+            if (!value) return FailAt(line.where, usage);
+            v.push_back(*value);
+        }
+        if (v.size() != 4 || !InWorldLimits(v[0], v[1]) || !InWorldLimits(v[2], v[3])) return FailAt(line.where, usage);
+        const sCityFootpath path{{mPlan.PlanX(v[0]), mPlan.PlanY(v[1])}, {mPlan.PlanX(v[2]), mPlan.PlanY(v[3])}};
+        const double length = std::hypot(path.to.x - path.from.x, path.to.y - path.from.y);
+        if (length <= 0 || length > kLongest) return FailAt(line.where, usage);
+        const auto steps = static_cast<int32_t>(std::ceil(length / kStep));
+        for (int32_t i = 0; i <= steps; ++i) {
+            const double t = static_cast<double>(i) / steps;
+            const double x = path.from.x + (path.to.x - path.from.x) * t;
+            const double y = path.from.y + (path.to.y - path.from.y) * t;
+            const eSurface kind = mPlan.SurfaceAt(x, y).kind;
+            if (kind == eSurface::kBuilding || kind == eSurface::kWater || kind == eSurface::kRoad ||
+                kind == eSurface::kJunction || kind == eSurface::kCrossing) {
+                return FailAt(line.where, "a footpath runs on open ground, not through a building, the water or a "
+                                          "carriageway");
+            }
+        }
+        mPlan.mFootpaths.push_back(path);
         return true;
     }
 
@@ -1523,6 +1610,12 @@ sSurfaceAt cCityPlan::StreetOrBlockAt(double x, double y) const {
         return at;
     }
 
+    for (size_t i = 0; i < mLoneBuildings.size(); ++i) {
+        if (!mLoneBuildings[i].area.Contains(x, y)) continue;
+        at.kind = eSurface::kBuilding;
+        at.building = static_cast<int32_t>(i);
+        return at;
+    }
     const auto district = std::find_if(mDistricts.begin(), mDistricts.end(),
                                        [&](const sCityDistrict& d) { return d.area.Contains(x, y); });
     // A plan of one district and nothing else ends with its blocks, which

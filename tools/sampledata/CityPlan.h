@@ -174,6 +174,7 @@ struct sSurfaceAt {
     int32_t street = -1;  // the street of a road, crossing or kerb (the first of a junction)
     int32_t block = -1;   // the block of lots, parks, squares and water
     int32_t lot = -1;     // the lot of a building or parking
+    int32_t building = -1;  // a building out of the districts (LoneBuildings)
     // A road or pavement over water: a bridge, with the water under it.
     bool overWater = false;
     // The ground of a floor line: raised, or lowered over the water (a
@@ -260,6 +261,14 @@ struct sCityBench {
     int32_t degrees = 0;
 };
 
+// A footpath of the pedestrians' network on open ground, in plan units: a
+// house's path from its door out past its doorstep, where a ped looked for
+// near the doorstep is found.
+struct sCityFootpath {
+    sCityPoint from;
+    sCityPoint to;
+};
+
 // A pickup placed on the ground: its kind (0-35, as the game's placement
 // table holds it), amount (money, ammunition, a lion's number), heading and
 // the two flags of the placement record.
@@ -339,6 +348,9 @@ public:
     const std::vector<sCityZone>& Zones() const { return mZones; }
     const std::vector<sCityEffect>& Effects() const { return mEffects; }
     const std::vector<sCityBench>& Benches() const { return mBenches; }
+    const std::vector<sCityFootpath>& Footpaths() const { return mFootpaths; }
+    // Buildings on open land out of the districts, each a lot of its own.
+    const std::vector<sCityLot>& LoneBuildings() const { return mLoneBuildings; }
     const std::vector<sCityBench>& Workbenches() const { return mWorkbenches; }
     const std::vector<sCityPickup>& Pickups() const { return mPickups; }
     const std::vector<sCityCarGenerator>& CarGenerators() const { return mCarGenerators; }
@@ -400,6 +412,8 @@ private:
     std::vector<sCityZone> mZones;
     std::vector<sCityEffect> mEffects;
     std::vector<sCityBench> mBenches;
+    std::vector<sCityFootpath> mFootpaths;
+    std::vector<sCityLot> mLoneBuildings;
     std::vector<sCityBench> mWorkbenches;
     std::vector<sCityPickup> mPickups;
     std::vector<sCityCarGenerator> mCarGenerators;

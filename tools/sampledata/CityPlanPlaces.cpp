@@ -135,6 +135,9 @@ std::string SurfaceLine(const cCityPlan& plan, const sSurfaceAt& surface, double
         return line;
     }
     if (surface.street >= 0) return "street " + Quoted(plan.Streets()[static_cast<size_t>(surface.street)].name);
+    if (surface.building >= 0) {
+        return "building " + RectWords(plan, plan.LoneBuildings()[static_cast<size_t>(surface.building)].area);
+    }
     if (surface.kind == eSurface::kWater) {
         if (const sCityGroundRect* water = GroundAt(plan, eCityGround::kWater, planX, planY)) {
             return "water " + RectWords(plan, water->area);

@@ -259,6 +259,8 @@ public:
             for (const sCityPoint& tree : mPlan.Trees(block)) Tree(tree);
             for (const sPlanRect& stall : mPlan.Stalls(block)) Stall(stall);
         }
+        const auto open = [](eCityFacing) { return cCityPlan::kKerbHeight; };
+        for (size_t i = 0; i < mPlan.LoneBuildings().size(); ++i) Building(mPlan.LoneBuildings()[i], i, open);
         Lamps();
         SeaTiles();
         return std::move(mScene);
@@ -529,7 +531,15 @@ private:
     }
 
     void Building(const sCityBlock& block, size_t index) {
-        const sCityLot& lot = block.lots[index];
+        // Neighbours differ in where their stair housings stand.
+        const size_t seed = index * 7 + static_cast<size_t>(block.column) * 3;
+        Building(block.lots[index], seed, [&](eCityFacing side) { return NeighbourTop(block, index, side); });
+    }
+
+    // A building over its lot; neighbourTop gives the top of whatever stands
+    // against each of its sides, which its walls start above.
+    template <typename NeighbourTopOf>
+    void Building(const sCityLot& lot, size_t seed, const NeighbourTopOf& neighbourTop) {
         const uint32_t group = NewGroup();
         const sPlanRect& a = lot.area;
         const double ground = cCityPlan::kKerbHeight;
@@ -540,7 +550,7 @@ private:
         const eCityMaterial lit = StyleMaterial(eCityMaterial::kLitBrick, lot.style);
 
         for (const eCityFacing side : {eCityFacing::kSouth, eCityFacing::kEast, eCityFacing::kNorth, eCityFacing::kWest}) {
-            const double start = std::max(ground, NeighbourTop(block, index, side));
+            const double start = std::max(ground, neighbourTop(side));
             if (start >= parapet) continue;
             const bool alongX = side == eCityFacing::kNorth || side == eCityFacing::kSouth;
             const double at = side == eCityFacing::kSouth ? a.minY : side == eCityFacing::kNorth ? a.maxY
@@ -596,9 +606,8 @@ private:
                      eCityPass::kDrawn, copingWall, group));
 
         if (lot.height >= kHousingMinHeight && a.Width() >= kHousingMinSide && a.Depth() >= kHousingMinSide) {
-            // A stair housing off the roof's centre, placed by the lot so
-            // that neighbours differ.
-            const double shift = (static_cast<double>((index * 7 + static_cast<size_t>(block.column) * 3) % 5) - 2) / 2;
+            // A stair housing off the roof's centre, placed by the seed.
+            const double shift = (static_cast<double>(seed % 5) - 2) / 2;
             const double x = std::round((a.CentreX() + shift * (a.Width() / 2 - kHousingSide - 1) / 2) * 4) / 4;
             const double y = std::round((a.CentreY() - shift * (a.Depth() / 2 - kHousingSide - 1) / 2) * 4) / 4;
             const sPlanRect housing{x - kHousingSide / 2, y - kHousingSide / 2, x + kHousingSide / 2,

@@ -11,6 +11,7 @@
 #include "engine/foundation/ByteOrder.h"
 #include "engine/peds/AINodes.h"
 #include "engine/peds/NodePathControls.h"
+#include "engine/peds/RoadQuery.h"
 #include "engine/world/CarGenerators.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/Pickups.h"
@@ -176,6 +177,19 @@ bool cEngineWorldProbe::OnRoad(double x, double y, double margin) {
         if (along >= -reach && along <= road.length + reach && std::abs(across) <= reach) return true;
     }
     return false;
+}
+
+bool cEngineWorldProbe::NearFootway(double x, double y, double reach) {
+    // The engine's own search over the nodes its sector lists, as a ped
+    // spawn point is looked for: land links of the ped network only.
+    const sFixedVector at{Fixed(x), Fixed(y), 0};
+    if (!LoadSectorAt(at.x, at.y)) return false;
+    sRoadQuery query;
+    InitRoadQuery(query, sRoadQuery::kPedNetwork);
+    query.heightFilter = sRoadQuery::kLandOnly;
+    sNearestLink link;
+    if (!FindNearestNode(StaticAINodes(), nullptr, at, link, nullptr, nullptr, query, false)) return false;
+    return link.distance <= Fixed(reach);
 }
 
 template <typename Visit>

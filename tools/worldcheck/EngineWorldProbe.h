@@ -30,6 +30,7 @@ public:
 
     sGroundReading GroundAt(double x, double y, double z) override;
     bool OnRoad(double x, double y, double margin) override;
+    bool NearFootway(double x, double y, double reach) override;
     sNodeJoin Join(const sFixedPoint& from, const sFixedPoint& to, eFixedNetwork network) override;
     std::vector<sPlacedProp> PropsNear(double x, double y, double reach) override;
     std::vector<sCarGenReading> CarGeneratorsNear(double x, double y, double reach) override;

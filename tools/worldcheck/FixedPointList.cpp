@@ -15,10 +15,11 @@ namespace {
 constexpr double kWorldHalfWidth = 3500;
 constexpr double kWorldHalfDepth = 2500;
 
-constexpr std::array<std::pair<std::string_view, eFixedExpect>, 11> kExpectNames{{
+constexpr std::array<std::pair<std::string_view, eFixedExpect>, 12> kExpectNames{{
     {"ground", eFixedExpect::kGround},
     {"road", eFixedExpect::kRoad},
     {"way", eFixedExpect::kWay},
+    {"walk", eFixedExpect::kWalk},
     {"water", eFixedExpect::kWater},
     {"edge", eFixedExpect::kEdge},
     {"floor", eFixedExpect::kFloor},
@@ -183,7 +184,8 @@ std::vector<std::string> FindContradictions(const std::vector<sFixedEntry>& entr
             } else if (e.expect == eFixedExpect::kWater) {
                 water = true;
             } else if (e.expect != eFixedExpect::kGround && e.expect != eFixedExpect::kRoad &&
-                       e.expect != eFixedExpect::kWay && e.expect != eFixedExpect::kFloor &&
+                       e.expect != eFixedExpect::kWay && e.expect != eFixedExpect::kWalk &&
+                       e.expect != eFixedExpect::kFloor &&
                        e.expect != eFixedExpect::kLanding) {
                 // What stands near the point, not at it.
                 continue;

@@ -14,6 +14,7 @@ enum class eFixedExpect : uint8_t {
     kGround,   // walkable ground at the point's height, not in water or a building
     kRoad,     // ground that lies on a road link's width
     kWay,      // ground a car driving a road link comes within its waypoint radius of
+    kWalk,     // ground within the ped spawn search's reach of a pavement's ped link
     kWater,    // the ground probe finds water
     kEdge,     // the water's edge: both water and ground within a few units
     kFloor,    // ground raised to the point's height

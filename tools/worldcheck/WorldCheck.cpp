@@ -282,6 +282,13 @@ sPointVerdict Judge(const sFixedEntry& e, eFixedExpect expect, const sFixedPoint
             if (!near) verdict.fault = "needs a road within " + Number(kWaypointReach) + ", found " + verdict.found;
             break;
         }
+        case eFixedExpect::kWalk: {
+            if (!groundAtHeight()) break;
+            const bool near = probe.NearFootway(p.x, p.y, kPedSpawnReach);
+            verdict.found += near ? ", beside a footway" : ", off the footways";
+            if (!near) verdict.fault = "needs a ped link within " + Number(kPedSpawnReach) + ", found " + verdict.found;
+            break;
+        }
         case eFixedExpect::kWater: {
             const sGroundReading w =
                 p.z > kWaterProbeHeight ? probe.GroundAt(p.x, p.y, kWaterProbeHeight) : r;

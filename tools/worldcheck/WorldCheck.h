@@ -70,6 +70,9 @@ public:
     // The point lies within the width of a link between two road nodes, or
     // within margin of that width.
     virtual bool OnRoad(double x, double y, double margin) = 0;
+    // The point lies within reach of a link between two ped nodes, in the
+    // larger of its x and y distances, as the ped spawn search measures.
+    virtual bool NearFootway(double x, double y, double reach) = 0;
     virtual sNodeJoin Join(const sFixedPoint& from, const sFixedPoint& to, eFixedNetwork network) = 0;
     // What the sectors within reach of the point (across) hold.
     virtual std::vector<sPlacedProp> PropsNear(double x, double y, double reach) = 0;
@@ -105,6 +108,9 @@ inline constexpr double kEdgeReach = 8;
 // the lanes it is driven along: the edge of a carriageway wider than the
 // two lanes a link spreads its cars over.
 inline constexpr double kWaypointReach = 5;
+// A ped the scripts bring on foot is put on the ped link nearest the point
+// they ask about, when one lies within this reach of it.
+inline constexpr double kPedSpawnReach = 5;
 
 // A swimmer: he swims at the drawn water's height and climbs out onto a
 // dry, flat surface within his reach of it, which he finds a little ahead.

@@ -201,14 +201,14 @@ protected:
         };
         constexpr std::string_view kFlow = "BIK_B01 mission flow";
         constexpr std::string_view kJumps = "BIK_B01 ramp jumps";
-        gPlaces.hangout = point(kFlow, "Fixed world data: hangout meeting point, value");
-        gPlaces.lebrun = point(kFlow, "Fixed world data: Lebrun meeting point, value");
-        gPlaces.bomb = point(kFlow, "Stage states: SetupBomb, what it sets up");
-        gPlaces.plant = point(kFlow, "Stage states: State_PlantBomb, what it sets up");
-        gPlaces.jumpOneTakeOff = point(kJumps, "Jump data: jump 1, take-off point");
-        gPlaces.jumpOneZone = point(kJumps, "Jump data: jump 1, zone box (centre; half sizes) (a thing's own height)");
-        gPlaces.jumpTwoTakeOff = point(kJumps, "Jump data: jump 2, take-off point");
-        gPlaces.jumpTwoZone = point(kJumps, "Jump data: jump 2, zone box (centre; half sizes) (a thing's own height)");
+        gPlaces.hangout = point(kFlow, "the meeting at the hangout");
+        gPlaces.lebrun = point(kFlow, "the meeting at Lebrun's");
+        gPlaces.bomb = point(kFlow, "the bomb dropped at Lebrun's yard for the player to collect");
+        gPlaces.plant = point(kFlow, "where the bomb is planted, by the monument");
+        gPlaces.jumpOneTakeOff = point(kJumps, "ramp jump 1's take-off");
+        gPlaces.jumpOneZone = point(kJumps, "the middle of ramp jump 1's landing zone (a thing's own height)");
+        gPlaces.jumpTwoTakeOff = point(kJumps, "ramp jump 2's take-off");
+        gPlaces.jumpTwoZone = point(kJumps, "the middle of ramp jump 2's landing zone (a thing's own height)");
 
         MissionDirector().Titler();
         Neutral();

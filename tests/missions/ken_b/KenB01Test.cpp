@@ -159,15 +159,15 @@ protected:
             ADD_FAILURE() << "no fixed point " << name;
             return sFixedVector{};
         };
-        sPlaces_.mooring = point("KEN_B01 mission flow", "Fixed places: boat mooring, value");
-        sPlaces_.jetty = point("KEN_B01 mission flow", "Fixed places: jetty, value");
-        sPlaces_.meeting = point("KEN_B01 mission flow", "Fixed places: meeting point, value");
-        sPlaces_.startVehicle = point("KEN_B01 mission flow", "Fixed places: start vehicle, value");
+        sPlaces_.mooring = point("KEN_B01 mission flow", "where the boat lies moored");
+        sPlaces_.jetty = point("KEN_B01 mission flow", "the jetty the boat leaves from");
+        sPlaces_.meeting = point("KEN_B01 mission flow", "the meeting out on the water");
+        sPlaces_.startVehicle = point("KEN_B01 mission flow", "the car the mission starts in");
         for (size_t i = 0; i < sPlaces_.patrolRoutes.size(); ++i) {
             for (size_t end = 0; end < 2; ++end) {
                 sPlaces_.patrolRoutes[i][end] =
                     point("KEN_B01 coast-guard pursuit",
-                          "Patrol boat routes: boat " + std::to_string(i) + ", point " + std::to_string(end));
+                          "patrol boat " + std::to_string(i) + "'s beat, point " + std::to_string(end));
             }
         }
         for (const sFixedEntry& entry : entries) {

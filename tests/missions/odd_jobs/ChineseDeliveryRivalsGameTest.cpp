@@ -114,28 +114,14 @@ TEST_F(ChineseDeliveryRivalsGameTest, RoundZeroBringsNoneAndLaterDoorstepsWait) 
 TEST_F(ChineseDeliveryRivalsGameTest, ARivalOnFootOffScreenIsMovedNearThePlayer) {
     ASSERT_TRUE(LaunchToReady(0));
     cRivalManager& rivals = RoundOne();
-    // The player on foot on the paths by the road nearest a doorstep: the
-    // sample city's houses stand far from any path.
+    // The player on foot on the customer's doorstep, which his house's path
+    // passes: the ped spawn search finds a point there.
     StepOnto(Job().customers[0]);
-    sFixedVector road{};
-    int32_t heading = 0;
-    ASSERT_TRUE(FindRoadPositionNear(Player().GetPosition(), 0, road, heading, 0, 0, 2));
-    sFixedVector onPath{};
-    bool found = false;
-    for (int32_t dx = -12; dx <= 12 && !found; dx += 3) {
-        for (int32_t dy = -12; dy <= 12 && !found; dy += 3) {
-            const sFixedVector at{road.x + dx * 4096, road.y + dy * 4096, road.z};
-            sFixedVector point{};
-            int32_t degrees = 0;
-            if (FindPedSpawnPoint(at, 0, point, degrees, 0, 0)) {
-                onPath = at;
-                found = true;
-            }
-        }
-    }
-    ASSERT_TRUE(found);
-    Player().SetPosition(onPath, 1);
     mRunner.RunFrames(1);
+    sFixedVector point{};
+    int32_t degrees = 0;
+    ASSERT_TRUE(FindPedSpawnPoint(Player().GetPosition(), 0, point, degrees, 0, 0));
+    EXPECT_LT(UnitsApart(point, Player().GetPosition()), 6);
     rivals.ClearCallbacks();
     cRival& rival = rivals.rivals[0];
     rival.Create(rivals.gang, 0);
@@ -151,7 +137,7 @@ TEST_F(ChineseDeliveryRivalsGameTest, ARivalOnFootOffScreenIsMovedNearThePlayer)
     for (int32_t i = 0; i < 10 && !Entered(rival, "chinese::cRival::CHASE"); ++i) mRunner.RunFrames(1);
     EXPECT_TRUE(Entered(rival, "chinese::cRival::CHASE")) << Listing();
     EXPECT_FALSE(rival.ped.GetVehicle().IsValid());
-    EXPECT_LT(UnitsApart(rival.ped.GetPosition(), Player().GetPosition()), 50);
+    EXPECT_LT(UnitsApart(rival.ped.GetPosition(), Player().GetPosition()), 8) << "brought to the doorstep";
     EXPECT_TRUE(rivals.rivals[1].ped.IsValid()) << "the missing one made";
 }
 
