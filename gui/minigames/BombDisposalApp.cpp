@@ -106,9 +106,7 @@ bool cBombDisposalApp::Init() {
     mBackdrop = AddBgWindow(kBackgroundX, kBackgroundY, 1024, 768, kBackdropPicture, kBottomScreen, kBackdropLayer);
     Pda().SetDrawPostMask(kMaskLayers);
     Pda().SetCustomPassMask(kMaskPictureLayers);
-    cTaskBar& taskBar = TaskBar();
-    taskBar.SetEnabled(0, true);
-    taskBar.SetVisible(false);
+    PutTaskBarAway();
     BuildScreen();
 
     mLiveWire = static_cast<int32_t>(Random64B(3));
@@ -132,9 +130,7 @@ void cBombDisposalApp::DeInit() {
         mHumVoice = 255;
     }
     cMiniGameApp::DeInit();
-    cTaskBar& taskBar = TaskBar();
-    taskBar.SetEnabled(1, true);
-    taskBar.SetVisible(true);
+    BringTaskBarBack();
     ClearHelp();
     mSprites.Release();
 }

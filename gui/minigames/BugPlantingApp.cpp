@@ -83,9 +83,7 @@ bool cBugPlantingApp::Init() {
     LoadSpriteFrames(mSprites, kSpriteSetName, 0);
     SetSlide(PackPoint(kSlideFromX, 0), PackPoint(0, 0));
     AddBgWindow(0, kBackgroundY, 1024, 768, kBackground, kBottomScreen, kBackgroundLayer);
-    cTaskBar& taskBar = TaskBar();
-    taskBar.SetEnabled(0, true);
-    taskBar.SetVisible(false);
+    PutTaskBarAway();
     BuildScreen();
     ArmDrag(kBody);
 
@@ -99,9 +97,7 @@ bool cBugPlantingApp::Init() {
 void cBugPlantingApp::DeInit() {
     cPdaApp::DeInit();
     TouchState().SetRequireMovement(true);
-    cTaskBar& taskBar = TaskBar();
-    taskBar.SetEnabled(1, true);
-    taskBar.SetVisible(true);
+    BringTaskBarBack();
     mSprites.Release();
 }
 

@@ -81,9 +81,7 @@ bool cCarBombFittingApp::Init() {
     LoadSpriteFrames(mSprites, kSpriteSetName, 0);
     BuildScreen();
     AddBgWindow(0, 0, kPictureWidth, kPictureHeight, kPicture, kBottomScreen, kPictureLayer);
-    cTaskBar& taskBar = TaskBar();
-    taskBar.SetEnabled(0, true);
-    taskBar.SetVisible(false);
+    PutTaskBarAway();
     ShowHelp(kDragHelp);
     // Given up until armed: a script that ends the game first reads quit.
     if (cGenericPlayerMiniGameTask* task = Task()) task->SetResult(kResultQuit);
@@ -94,9 +92,7 @@ void cCarBombFittingApp::DeInit() {
     cMiniGameApp::DeInit();
     ClearHelp();
     TouchState().SetRequireMovement(true);
-    cTaskBar& taskBar = TaskBar();
-    taskBar.SetEnabled(1, true);
-    taskBar.SetVisible(true);
+    BringTaskBarBack();
     mSprites.Release();
 }
 

@@ -3,7 +3,6 @@
 #include "engine/renderer/SpriteManager.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/pda/Pda.h"
-#include "gui/pda/ShortcutBar.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/window/Button.h"
 
@@ -28,10 +27,7 @@ cDummyApp::~cDummyApp() { DestroyButtons(); }
 
 bool cDummyApp::Init() {
     const bool made = cPdaApp::Init();
-    cTaskBar& taskBar = TaskBar();
-    if (cShortcutBar* shortcuts = taskBar.ShortcutBar()) shortcuts->SetEnabled(0, true);
-    taskBar.SetEnabled(0, true);
-    taskBar.SetVisible(false);
+    PutTaskBarAway();
 
     // A set that is missing or short leaves the buttons without pictures.
     LoadSpriteFrames(mIcons, kIconSetName, 0);

@@ -467,9 +467,7 @@ cDumpsterWeaponStashApp* cDumpsterWeaponStashApp::Current() {
 bool cDumpsterWeaponStashApp::Init() {
     const bool made = cMiniGameApp::Init();
     SetBackgroundStyle(0);
-    cTaskBar& taskBar = TaskBar();
-    taskBar.SetVisible(false);
-    taskBar.SetEnabled(0, true);
+    HideThenDisableTaskBar();
 
     const sDumpsterStashRecord& stash = DumpsterStash::Record();
     mBagsLeft = std::min<uint32_t>(stash.counter, kBagCount);

@@ -8,6 +8,7 @@
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
+#include "gui/minigames/MiniGameApp.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/window/AnimateSpriteWindow.h"
@@ -105,9 +106,7 @@ bool cEmptyTheBootApp::Init() {
     SetSlide(PackPoint(kSlideStartX, 0), PackPoint(0, 0));
     const bool made = cPdaApp::Init();
     SetBackgroundStyle(0);
-    cTaskBar& taskBar = TaskBar();
-    taskBar.SetVisible(false);
-    taskBar.SetEnabled(0, true);
+    HideThenDisableTaskBar();
     AddBgWindow(0, 0, 222, 768, kPicture, kBottomScreen, kPictureLayer);
     LoadSpriteFrames(mSprites, kSpriteSetName, 0);
     CreateSprites();

@@ -187,9 +187,7 @@ bool cEngineSabotageApp::Init() {
     mTraySlideStart = static_cast<int32_t>(FrameCounter());
 
     UseMiniGameCamera(kCameraDistance);
-    cTaskBar& taskBar = TaskBar();
-    taskBar.SetEnabled(0, true);
-    taskBar.SetVisible(false);
+    PutTaskBarAway();
     return made;
 }
 

@@ -8,10 +8,8 @@
 
 #include "engine/audio/SoundEffects.h"
 #include "engine/audio/SoundManager.h"
-#include "engine/core/Game.h"
 #include "engine/core/GameStats.h"
 #include "engine/core/MissionReplay.h"
-#include "engine/core/TradeMgr.h"
 #include "engine/ai/PlayerInVehicleHotwire.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Player.h"
@@ -28,7 +26,6 @@
 #include "gui/controls/TouchState.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/pda/Pda.h"
-#include "gui/pda/ShortcutBar.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/window/Wnd.h"
 #include "script/runtime/HUDText.h"
@@ -237,15 +234,12 @@ bool cHotWiringApp::Init() {
     ReplayMgr().PauseForMiniGame(true);
     const bool made = cPdaApp::Init();
     LoadAppText(kTextTable);
-    cTaskBar& taskBar = TaskBar();
-    taskBar.SetBackButtonVisible(false);
-    Game().SetPaused(false, true);
+    TaskBar().SetBackButtonVisible(false);
+    KeepWorldRunning();
     TouchState().SetRequireMovement(false);
-    cTradeMgr& trade = TradeMgr();
-    if (trade.IsDealActive()) trade.EndDeal();
-    if (cShortcutBar* shortcuts = taskBar.ShortcutBar()) shortcuts->SetEnabled(0, true);
-    taskBar.SetEnabled(0, true);
-    taskBar.SetVisible(false);
+    CloseOpenDeal();
+    // Disabling the task bar disables its shortcut bar with it.
+    PutTaskBarAway();
 
     mFinished = 0;
     mHotWired = 0;
@@ -296,10 +290,7 @@ void cHotWiringApp::DeInit() {
     TouchState().SetRequireMovement(true);
     ClearHelp();
     UnloadAppText();
-    cTaskBar& taskBar = TaskBar();
-    taskBar.SetEnabled(1, true);
-    if (cShortcutBar* shortcuts = taskBar.ShortcutBar()) shortcuts->SetEnabled(1, true);
-    taskBar.SetVisible(true);
+    BringTaskBarBack();
     mSprites.Release();
     cPda& pda = Pda();
     pda.SetDrawPostMask(0);

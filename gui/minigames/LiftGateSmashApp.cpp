@@ -3,7 +3,6 @@
 #include <GLES2/gl2.h>
 
 #include "engine/audio/SoundEffects.h"
-#include "engine/core/Game.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BgManager.h"
 #include "engine/renderer/GlInterface.h"
@@ -109,15 +108,12 @@ cSpriteWindow* cLiftGateSmashApp::ClosedGate(int32_t which) const {
 }
 
 bool cLiftGateSmashApp::Init() {
-    SetNoPointerWord(1);
     SetSlide(PackPoint(kSlideFromX, 0), PackPoint(0, 0));
     UseMiniGameCamera(kCameraDistance);
-    const bool made = cPdaApp::Init();
+    const bool made = cMiniGameApp::Init();
     SetBackgroundStyle(0);
-    cTaskBar& taskBar = TaskBar();
-    taskBar.SetEnabled(0, true);
-    taskBar.SetVisible(false);
-    Game().SetPaused(false, true);
+    PutTaskBarAway();
+    KeepWorldRunning();
 
     std::array<uint8_t, 3> pictureIds{};
     for (size_t i = 0; i < kPictures.size(); ++i) {
@@ -267,9 +263,7 @@ void cLiftGateSmashApp::DrawCustomPass(int32_t /*layer*/, const std::array<float
 void cLiftGateSmashApp::DeInit() {
     // The camera back behind the player.
     if (cPlayer* player = PlayerTable().Current()) player->CamManager().FollowTarget(player, 1, false, 0, false, false);
-    cTaskBar& taskBar = TaskBar();
-    taskBar.SetEnabled(1, true);
-    taskBar.SetVisible(true);
+    BringTaskBarBack();
     ClearHelp();
     // The base's clears both app-draw masks; the button, no owned child,
     // is only taken out.

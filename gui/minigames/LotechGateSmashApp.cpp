@@ -2,7 +2,6 @@
 
 #include <GLES2/gl2.h>
 
-#include "engine/core/Game.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BgManager.h"
 #include "engine/renderer/GlInterface.h"
@@ -67,16 +66,12 @@ cSpriteWindow* cLotechGateSmashApp::Hint() const {
 }
 
 bool cLotechGateSmashApp::Init() {
-    SetNoPointerWord(1);
     Pda().SetDrawPostMask(kOpeningLayers);
     UseMiniGameCamera(kCameraDistance);
-    const bool made = cPdaApp::Init();
+    const bool made = cMiniGameApp::Init();
     SetBackgroundStyle(0);
-    cTaskBar& taskBar = TaskBar();
-    taskBar.SetVisible(false);
-    taskBar.ShowMailButton(false);
-    taskBar.SetEnabled(0, true);
-    Game().SetPaused(false, true);
+    HideThenDisableTaskBar();
+    KeepWorldRunning();
     AddBgWindow(0, 0, kScreenW, kScreenH, kPicture, Gfx2d::kScreenBottom, kPictureLayer);
     LoadSpriteFrames(mSprites, kSpriteSetName, 0);
     const auto frame = [this](int32_t index) -> const sSpriteFrame* {

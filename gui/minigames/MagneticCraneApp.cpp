@@ -1,14 +1,13 @@
 #include "gui/minigames/MagneticCraneApp.h"
 
 #include "engine/audio/SoundEffects.h"
-#include "engine/core/Game.h"
-#include "engine/core/TradeMgr.h"
 #include "engine/foundation/EventHandler.h"
 #include "engine/foundation/EventWord.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
+#include "gui/minigames/MiniGameApp.h"
 #include "gui/pda/TaskBar.h"
 #include "script/runtime/PdaScriptCommands.h"
 
@@ -77,13 +76,10 @@ bool cMagneticCraneApp::Init() {
     SetNoPointerWord(1);
     TaskBar().SetBackButtonVisible(false);
     const bool made = cPdaApp::Init();
-    Game().SetPaused(false, true);
+    KeepWorldRunning();
     SetBackgroundStyle(0);
-    cTradeMgr& trade = TradeMgr();
-    if (trade.IsDealActive()) trade.EndDeal();
-    cTaskBar& taskBar = TaskBar();
-    taskBar.SetEnabled(0, true);
-    taskBar.SetVisible(false);
+    CloseOpenDeal();
+    PutTaskBarAway();
 
     LoadSpriteFrames(mSprites, kSpriteSetName, 0);
     SetSlide(PackPoint(kSlideStartX, 0), PackPoint(0, 0));

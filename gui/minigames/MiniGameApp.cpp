@@ -10,23 +10,53 @@
 
 namespace Gui {
 
+namespace {
+
+void EnableShortcutBar(uint32_t enabled) {
+    if (cShortcutBar* shortcuts = TaskBar().ShortcutBar()) shortcuts->SetEnabled(enabled, true);
+}
+
+}  // namespace
+
 void cMiniGameApp::EnterFrame() {
-    Game().SetPaused(false, true);
+    KeepWorldRunning();
     SetBackgroundStyle(0);
+    CloseOpenDeal();
+    EnableShortcutBar(0);
+    PutTaskBarAway();
+}
+
+void cMiniGameApp::LeaveFrame() {
+    // The shortcut bar is one of the task bar's children: enabled before the
+    // bar or with it, it ends the same.
+    EnableShortcutBar(1);
+    BringTaskBarBack();
+    ClearHelp();
+}
+
+void KeepWorldRunning() { Game().SetPaused(false, true); }
+
+void CloseOpenDeal() {
     cTradeMgr& trade = TradeMgr();
     if (trade.IsDealActive()) trade.EndDeal();
+}
+
+void PutTaskBarAway() {
     cTaskBar& taskBar = TaskBar();
-    if (cShortcutBar* shortcuts = taskBar.ShortcutBar()) shortcuts->SetEnabled(0, true);
     taskBar.SetEnabled(0, true);
     taskBar.SetVisible(false);
 }
 
-void cMiniGameApp::LeaveFrame() {
+void BringTaskBarBack() {
     cTaskBar& taskBar = TaskBar();
     taskBar.SetEnabled(1, true);
-    if (cShortcutBar* shortcuts = taskBar.ShortcutBar()) shortcuts->SetEnabled(1, true);
     taskBar.SetVisible(true);
-    ClearHelp();
+}
+
+void HideThenDisableTaskBar() {
+    cTaskBar& taskBar = TaskBar();
+    taskBar.SetVisible(false);
+    taskBar.SetEnabled(0, true);
 }
 
 void UseMiniGameCamera(int32_t distance) { UseMiniGameCamera(PlayerTable().Current(), distance); }

@@ -67,10 +67,10 @@ public:
     // The steps of the frame that a game's Init runs after the base's, in
     // this order: the world keeps running under the game, the PDA's
     // animated background in colour set 0, an open trade deal closed, the
-    // task bar and its shortcut bar disabled and the task bar hidden.
+    // shortcut bar disabled and the task bar put away.
     void EnterFrame();
-    // Their reverse for a game's DeInit: the task bar enabled and shown
-    // again, the help text cleared.
+    // Their reverse for a game's DeInit: the shortcut bar enabled, the task
+    // bar brought back, the help text cleared.
     void LeaveFrame();
 
     // A tap the game rates a hit: the scripts' tap handle hears of it.
@@ -89,6 +89,24 @@ private:
     uint8_t mFinished = 0;
     int32_t mResult = kResultPass;
 };
+
+// The frame's steps one by one, for a game whose Init or DeInit takes only
+// some of them, or takes them in an order of its own, and for a screen that
+// is a PDA app of its own rather than a cMiniGameApp.
+// The world keeps running under the game.
+void KeepWorldRunning();
+// An open trade deal is closed.
+void CloseOpenDeal();
+// The task bar disabled, with its shortcut bar and every other button it
+// holds, then hidden. Disabling it first leaves the weapon-select lock off
+// while it is away.
+void PutTaskBarAway();
+// The task bar enabled, then shown: each of its buttons then takes its own
+// state back.
+void BringTaskBarBack();
+// The task bar hidden, then disabled: the weapon-select lock stays as
+// wanted while it is away, for the games that keep it so.
+void HideThenDisableTaskBar();
 
 // The player's view goes to a mini-game camera that starts where his camera
 // stands and looks the same way from `distance` (4.12 units) along it.

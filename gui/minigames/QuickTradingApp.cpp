@@ -73,10 +73,7 @@ cQuickTradingApp::~cQuickTradingApp() {
 bool cQuickTradingApp::Init() {
     const bool made = cPdaApp::Init();
     SetBackgroundStyle(0);
-    cTaskBar& taskBar = TaskBar();
-    taskBar.SetVisible(false);
-    taskBar.ShowMailButton(false);
-    taskBar.SetEnabled(0, true);
+    HideThenDisableTaskBar();
     LoadSpriteFrames(mSprites, kSpriteSetName, 0);
     SetSlide(PackPoint(kSlideStartX, 0), PackPoint(0, 0));
     mPlainPictureId = AddBgWindow(0, 0, kLayoutW, kLayoutH, kPlainPicture, kBottomScreen, kPlainLayer);

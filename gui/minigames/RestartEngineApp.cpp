@@ -114,9 +114,7 @@ uint16_t cRestartEngineApp::AngleAroundHandle(int32_t x, int32_t y) {
 bool cRestartEngineApp::Init() {
     const bool made = cMiniGameApp::Init();
     LoadSpriteFrames(mSprites, kSpriteSetName, 0);
-    cTaskBar& taskBar = TaskBar();
-    taskBar.SetEnabled(0, true);
-    taskBar.SetVisible(false);
+    PutTaskBarAway();
     BuildScreen();
     SetSlide(PackPoint(kSlideFromX, 0), PackPoint(0, 0));
     AddBgWindow(648, 327, 1024, 768, kBackPicture, kBottomScreen, kBackPictureLayer);
@@ -136,9 +134,7 @@ void cRestartEngineApp::DeInit() {
     // The puffs show frames of the set released below.
     DestroyPuffs();
     cMiniGameApp::DeInit();
-    cTaskBar& taskBar = TaskBar();
-    taskBar.SetEnabled(1, true);
-    taskBar.SetVisible(true);
+    BringTaskBarBack();
     ClearHelp();
     mSprites.Release();
 }

@@ -8,7 +8,6 @@
 
 #include "engine/audio/AudioBaseOAL.h"
 #include "engine/audio/SoundEffects.h"
-#include "engine/core/TradeMgr.h"
 #include "engine/foundation/FixedResourceIds.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/peds/Player.h"
@@ -273,12 +272,9 @@ void cRifleConstructionApp::SetPromptAlpha(float alpha) const {
 
 bool cRifleConstructionApp::Init() {
     const bool made = cMiniGameApp::Init();
-    cTaskBar& taskBar = TaskBar();
-    taskBar.SetEnabled(0, true);
-    taskBar.SetVisible(false);
+    PutTaskBarAway();
     UseMiniGameCamera(kCameraDistance);
-    cTradeMgr& trade = TradeMgr();
-    if (trade.IsDealActive()) trade.EndDeal();
+    CloseOpenDeal();
     LoadSpriteFrames(mSprites, kSpriteSetName, 0);
     LoadSpriteFrames(mArrows, kArrowSetName, 0);
     SetSlide(PackPoint(kSlideFromX, 0), PackPoint(0, 0));

@@ -7,8 +7,6 @@
 #include <cstdlib>
 
 #include "engine/audio/SoundEffects.h"
-#include "engine/core/Game.h"
-#include "engine/core/TradeMgr.h"
 #include "engine/foundation/FixedResourceIds.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/foundation/ResourceManager.h"
@@ -165,20 +163,14 @@ uint8_t cSafeCrackingApp::GaugeTarget(int32_t n, int32_t wanted, bool clockwise)
 
 bool cSafeCrackingApp::Init() {
     SetProjectionFlags(kStretched);
-    SetNoPointerWord(1);
     Gfx2d::BgManager().LoadPalette(Gfx2d::kScreenBottom, kBgPalette);
     SpriteManager().LoadPalette(static_cast<int32_t>(Gfx2d::kScreenBottom), kSpritePalette);
     cTaskBar& taskBar = TaskBar();
     taskBar.SetBackButtonVisible(false);
     if (cPlayer* player = PlayerTable().Current()) player->CamManager().SetLetterbox(0, -1);
-    const bool made = cPdaApp::Init();
+    const bool made = cMiniGameApp::Init();
     TouchState().SetRequireMovement(false);
-    Game().SetPaused(false, true);
-    SetBackgroundStyle(0);
-    cTradeMgr& trade = TradeMgr();
-    if (trade.IsDealActive()) trade.EndDeal();
-    taskBar.SetEnabled(0, true);
-    taskBar.SetVisible(false);
+    EnterFrame();
     LoadSpriteFrames(mSpriteSet, kSpriteSetName, 0);
     ClearHelp();
     ShowHelpTextWithCallback(kStartHelp, 0, false, true, 3, 2);

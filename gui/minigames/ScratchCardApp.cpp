@@ -231,13 +231,11 @@ void cScratchCardApp::DeInit() {
     mCardSprites.Release();
     // The frame's end without giving the shortcut bar back: the kiosk
     // leaves it empty and disabled.
-    cTaskBar& taskBar = TaskBar();
-    if (cShortcutBar* shortcuts = taskBar.ShortcutBar()) {
+    if (cShortcutBar* shortcuts = TaskBar().ShortcutBar()) {
         shortcuts->ClearIcons();
         shortcuts->SetEnabled(0, true);
     }
-    taskBar.SetEnabled(1, true);
-    taskBar.SetVisible(true);
+    BringTaskBarBack();
     ClearHelp();
 }
 

@@ -7,7 +7,6 @@
 
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/Game.h"
-#include "engine/core/TradeMgr.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BgManager.h"
 #include "engine/renderer/GlInterface.h"
@@ -160,14 +159,10 @@ uint8_t cSmashElectronicLockApp::AddCover(uint32_t picture, uint32_t layer) {
 }
 
 bool cSmashElectronicLockApp::Init() {
-    SetNoPointerWord(1);
-    const bool made = cPdaApp::Init();
+    const bool made = cMiniGameApp::Init();
     UseMiniGameCamera(kCameraDistance);
-    cTradeMgr& trade = TradeMgr();
-    if (trade.IsDealActive()) trade.EndDeal();
-    cTaskBar& taskBar = TaskBar();
-    taskBar.SetEnabled(0, true);
-    taskBar.SetVisible(false);
+    CloseOpenDeal();
+    PutTaskBarAway();
     LoadSpriteFrames(mSprites, kSpriteSetName, 0);
     SetSlide(PackPoint(kSlideFromX, 0), PackPoint(0, 0));
     ShowHelpTextWithCallback(kHelp, kHelpFrames, true, true, 1, 2);

@@ -22,10 +22,10 @@
 #include "engine/renderer/TextTable.h"
 #include "engine/renderer/Texture.h"
 #include "engine/renderer/TimeCycle.h"
+#include "gui/minigames/MiniGameApp.h"
 #include "gui/minigames/SequenceMovieText.h"
 #include "gui/pda/DeviceIdiom.h"
 #include "gui/pda/Pda.h"
-#include "gui/pda/ShortcutBar.h"
 #include "gui/pda/TaskBar.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/ScriptSequences.h"
@@ -253,10 +253,7 @@ bool cTwoDSequenceApp::Init() {
     mBackLayer = nullptr;
     mLayer2 = nullptr;
     ClearLayers();
-    cTaskBar& taskBar = TaskBar();
-    if (cShortcutBar* shortcuts = taskBar.ShortcutBar()) shortcuts->SetEnabled(0, true);
-    taskBar.SetEnabled(0, true);
-    taskBar.SetVisible(false);
+    PutTaskBarAway();
     mClips.fill({0, 0, kLayoutWidth, kLayoutHeight});
     mFadeLevel = 0.0f;
     mMissingTable = {};
@@ -272,10 +269,7 @@ void cTwoDSequenceApp::DeInit() {
     mBackgroundImages.Free();
     mSpriteImages.Free();
     ClearLayers();
-    cTaskBar& taskBar = TaskBar();
-    if (cShortcutBar* shortcuts = taskBar.ShortcutBar()) shortcuts->SetEnabled(1, true);
-    taskBar.SetEnabled(1, true);
-    taskBar.SetVisible(true);
+    BringTaskBarBack();
     UnloadCutsceneText();
 }
 

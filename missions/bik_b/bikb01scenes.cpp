@@ -199,7 +199,7 @@ void cCutscene_Hangout::SequenceEnd() {
 // --- cCutscene_Lebrun --------------------------------------------------------
 
 cCutscene_Lebrun::~cCutscene_Lebrun() {
-    ReleaseBookend();
+    bookendHold.Give();
     delete fade;
 }
 
@@ -226,9 +226,7 @@ void cCutscene_Lebrun::Setup(const sCallbackHandle& bomb, const sCallbackHandle&
 void cCutscene_Lebrun::StartBookend() {
     ClearCallbacks();
     cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookendHeld = true;
-    bookend.SetSequence(this, &slot);
+    bookendHold.Take(bookend, *this, slot);
     bookend.SetCarPoint(kBookendPoint, kBookendAngle);
     bookend.AddBoxArea(kBookendBoxA, kBookendBoxAHalf);
     bookend.AddBoxArea(kBookendBoxB, kBookendBoxBHalf);
@@ -313,7 +311,7 @@ void cCutscene_Lebrun::SequenceEnd() {
 }
 
 void cCutscene_Lebrun::OutroCleanup() {
-    ReleaseBookend();
+    bookendHold.Give();
     if (lebrun.IsValid()) lebrun.Delete(0);
     if (skipped == 0) return;
     if (PlayerUp()) {
@@ -327,17 +325,9 @@ void cCutscene_Lebrun::OutroCleanup() {
     }
 }
 
-void cCutscene_Lebrun::ReleaseBookend() {
-    if (!bookendHeld) return;
-    bookendHeld = false;
-    cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(nullptr, nullptr);
-}
-
 void cCutscene_Lebrun::Abandon() {
     ClearCallbacks();
-    ReleaseBookend();
+    bookendHold.Give();
     if (lebrun.IsValid()) lebrun.Delete(0);
 }
 

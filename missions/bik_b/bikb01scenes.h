@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "missions/bik_b/bikb01parts.h"
+#include "script/library/CutsceneBookend.h"
 #include "script/library/DoorHandler.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/Location.h"
@@ -164,12 +165,11 @@ public:
     cHeldCallbackHandle endHandle{*this};
     FadeOutAndFadeIn* fade = nullptr;
     // Between Setup and the clean-up the bookend is the scene's.
-    bool bookendHeld = false;
+    cCutsceneBookendHold bookendHold;
 
 private:
     void PlaceLebrun();
     void WalkLebrun(const sFixedVector& to);
-    void ReleaseBookend();
 };
 
 class cCutscene_Outro : public cScriptSequence<cCutscene_Outro, 1u, 10u> {

@@ -100,8 +100,7 @@ void cOutro::Begin() {
         outroPed.SetHeading(-90);
     }
     cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(this, &slot);
+    bookendHold.Take(bookend, *this, slot);
     // The placements' second point (884.80, -276.10) is the bookend's own
     // facing point here: its records take one place and heading each.
     if (PlayerUp()) bookend.AddRecord(Player(), kOutroPlayerPlace, 135, false, kPlacementSpeed);
@@ -117,8 +116,7 @@ void cOutro::Sequence_Start() {
 
 void cOutro::DoFadeCheck() {
     cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(this, &slot);
+    bookendHold.Take(bookend, *this, slot);
     if (outroPed.IsValid() && outroPed.IsAlive()) bookend.AddRecord(outroPed, kOutroPedPlace, -90, false, kPlacementSpeed);
     bookend.Start(MakeCallback(MVK_SCRIPT_FN(cOutro::End)), kBookendLimit, false, -1, false, false, true);
 }
@@ -127,16 +125,14 @@ void cOutro::Abandon() {
     ClearCallbacks();
     if (!running) return;
     running = false;
-    EmptyBookend();
-    CutsceneBookend().SetSequence(nullptr, nullptr);
+    bookendHold.Give();
     if (outroPed.IsValid()) outroPed.Delete(0);
 }
 
 void cOutro::End() {
     ClearCallbacks();
     running = false;
-    EmptyBookend();
-    CutsceneBookend().SetSequence(nullptr, nullptr);
+    bookendHold.Give();
     if (outroPed.IsValid()) outroPed.Delete(0);
     RestorePlayerControl(0, 0);
     completion.Fire();

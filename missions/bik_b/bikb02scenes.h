@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
+#include "script/library/CutsceneBookend.h"
 #include "script/library/DoorHandler.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/PedHandle.h"
@@ -57,7 +58,8 @@ public:
     cHeldCallbackHandle completion{*this};
     cDoorHandler door;
     Ped outroPed;
-    // Between Begin and End: the bookend is the scene's.
+    cCutsceneBookendHold bookendHold;
+    // Between Begin and End.
     bool running = false;
 };
 

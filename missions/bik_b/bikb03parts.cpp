@@ -145,9 +145,7 @@ void cNewIntro::Begin() {
 
 void cNewIntro::ReadyToPlaySequence() {
     cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookendHeld = true;
-    bookend.SetSequence(this, &slot);
+    bookendHold.Take(bookend, *this, slot);
     bookend.SetCarPoint(kCarRelocation, kCarRelocationHeading);
     bookend.AddBoxArea(kBookendArea1Centre, kBookendArea1Half);
     bookend.AddBoxArea(kBookendArea2Centre, kBookendArea2Half);
@@ -216,16 +214,8 @@ void cNewIntro::Callback_LebrunDriveOff() {
     }
 }
 
-void cNewIntro::ReleaseBookend() {
-    if (!bookendHeld) return;
-    bookendHeld = false;
-    cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(nullptr, nullptr);
-}
-
 void cNewIntro::SequenceEnd() {
-    ReleaseBookend();
+    bookendHold.Give();
     ClearCallbacks();
     SetPlayerByteE(kFirstPlayer, 100);
     if (lebrun.IsValid()) lebrun.Delete(0);
@@ -238,8 +228,8 @@ void cNewIntro::SequenceEnd() {
 
 void cNewIntro::Abandon() {
     ClearCallbacks();
-    if (!bookendHeld && !lebrun.IsValid() && !car.IsValid()) return;
-    ReleaseBookend();
+    const bool gaveBookend = bookendHold.Give();
+    if (!gaveBookend && !lebrun.IsValid() && !car.IsValid()) return;
     if (lebrun.IsValid()) lebrun.Delete(0);
     if (car.IsValid()) car.Delete(0);
     if (Player().IsValid()) Player().SetForceWalk(false);

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
+#include "script/library/CutsceneBookend.h"
 #include "script/library/SuperAIPed.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/HudBarHandle.h"
@@ -128,10 +129,7 @@ public:
     Vehicle car;
     int32_t slot = 0;
     // Between Begin and SequenceEnd: the bookend is the scene's.
-    bool bookendHeld = false;
-
-private:
-    void ReleaseBookend();
+    cCutsceneBookendHold bookendHold;
 };
 
 // --- the friend and the walk into the hotel -------------------------------

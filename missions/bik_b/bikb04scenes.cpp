@@ -137,7 +137,7 @@ void cIntro::Abandon() {
     if (IsUp(Player())) Player().SetForceWalk(false);
 }
 
-void cIntro::ReleaseBookend() { bookendHold.Give(CutsceneBookend()); }
+void cIntro::ReleaseBookend() { bookendHold.Give(); }
 
 // --- cMidtroDocks ---------------------------------------------------------------
 

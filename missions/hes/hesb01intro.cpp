@@ -29,12 +29,7 @@ const ScriptPlayer& Player() { return GetScriptPlayer(kFirstPlayer); }
 cIntro::~cIntro() { ReleaseBookend(); }
 
 void cIntro::ReleaseBookend() {
-    if (!bookendHeld) return;
-    bookendHeld = false;
-    cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(nullptr, nullptr);
-    if (introPed.IsValid()) introPed.Delete(0);
+    if (bookendHold.Give() && introPed.IsValid()) introPed.Delete(0);
 }
 
 void cIntro::Begin() {
@@ -52,9 +47,7 @@ void cIntro::ReadyToPlaySequence() {
     introPed.SetPosition(kIntroPedStart, 1);
     introPed.SetHeading(kIntroPedStartHeading);
     cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookendHeld = true;
-    bookend.SetSequence(this, &sequenceSlot);
+    bookendHold.Take(bookend, *this, sequenceSlot);
     bookend.SetCarPoint(kKeptCarSpot, kKeptCarHeading);
     bookend.AddRecord(Player(), kPlayerMark, kPlayerMarkHeading, false);
     if (introPed.IsValid()) bookend.AddRecord(introPed, kIntroPedMark, kIntroPedMarkHeading, false);
@@ -79,9 +72,7 @@ void cIntro::DoFadeCheck() {
     closing = true;
     ClearCallbacks();
     cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookendHeld = true;
-    bookend.SetSequence(this, &sequenceSlot);
+    bookendHold.Take(bookend, *this, sequenceSlot);
     if (introPed.IsValid()) bookend.AddRecord(introPed, kIntroPedLeaveMark, kIntroPedLeaveHeading, false);
     bookend.Start(MakeCallback(MVK_SCRIPT_FN(cIntro::FadeCheckDone)), kBookendLimit, false, -1, false, false, true);
 }
@@ -90,10 +81,7 @@ void cIntro::FadeCheckDone() { SetState(MVK_SCRIPT_FN(cIntro::End)); }
 
 void cIntro::End() {
     ClearCallbacks();
-    cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(nullptr, nullptr);
-    bookendHeld = false;
+    bookendHold.Give();
     if (introPed.IsValid()) introPed.Delete(0);
     RestorePlayerControl(0, 0);
     endCallback.Fire();

@@ -9,6 +9,7 @@
 
 #include "engine/foundation/FixedMath.h"
 #include "missions/hes/hesb01scrambler.h"
+#include "script/library/CutsceneBookend.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/PedHandle.h"
 #include "script/runtime/ScriptSequences.h"
@@ -49,7 +50,7 @@ public:
     Ped introPed;
     int32_t sequenceSlot = -1;
     cHeldCallbackHandle endCallback{*this};
-    bool bookendHeld = false;
+    cCutsceneBookendHold bookendHold;
     // Cue 26 came: the closing bookend has begun.
     bool closing = false;
 

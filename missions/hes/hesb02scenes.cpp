@@ -36,7 +36,7 @@ cIntro::~cIntro() { ReleaseBookend(); }
 void cIntro::TakeBookend() { bookendHold.Take(CutsceneBookend(), *this, sequenceSlot); }
 
 void cIntro::ReleaseBookend() {
-    if (bookendHold.Give(CutsceneBookend()) && contact.IsValid()) contact.Delete(0);
+    if (bookendHold.Give() && contact.IsValid()) contact.Delete(0);
 }
 
 void cIntro::Begin() {
@@ -98,11 +98,7 @@ void cIntro::FadeCheckDone() {
 
 void cIntro::End() {
     ClearCallbacks();
-    if (!bookendHold.Give(CutsceneBookend())) {
-        cCutsceneBookend& bookend = CutsceneBookend();
-        bookend.Reset();
-        bookend.SetSequence(nullptr, nullptr);
-    }
+    bookendHold.Give();
     if (contact.IsValid()) contact.Delete(0);
     RestorePlayerControl(0, 0);
     endSlot.Fire();

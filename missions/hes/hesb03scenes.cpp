@@ -44,12 +44,7 @@ int32_t Degrees(int32_t heading) { return ((heading % 360) + 360) % 360; }
 cIntro::~cIntro() { ReleaseBookend(); }
 
 void cIntro::ReleaseBookend() {
-    if (!bookendHeld) return;
-    bookendHeld = false;
-    cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(nullptr, nullptr);
-    if (vedezo.IsValid()) vedezo.Delete(0);
+    if (bookendHold.Give() && vedezo.IsValid()) vedezo.Delete(0);
 }
 
 void cIntro::Begin() {
@@ -87,9 +82,7 @@ void cIntro::ReadyToPlaySequence() {
         vedezo.SetHeading(kVedezoStartHeading);
     }
     cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookendHeld = true;
-    bookend.SetSequence(this, &sequenceSlot);
+    bookendHold.Take(bookend, *this, sequenceSlot);
     bookend.SetCarPoint(kClosing, kClosingHeading);
     bookend.AddRecord(Player(), kPlayerMark, 180, false);
     if (vedezo.IsValid()) bookend.AddRecord(vedezo, kVedezoMark, 0, false);
@@ -108,9 +101,7 @@ void cIntro::DoFadeCheck() {
     closing = true;
     ClearCallbacks();
     cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookendHeld = true;
-    bookend.SetSequence(this, &sequenceSlot);
+    bookendHold.Take(bookend, *this, sequenceSlot);
     if (vedezo.IsValid()) bookend.AddRecord(vedezo, kVedezoLeave, 90, false);
     bookend.Start(MakeCallback(MVK_SCRIPT_FN(cIntro::FadeCheckDone)), kBookendLimit, false, -1, false, true, true);
 }
@@ -123,10 +114,7 @@ void cIntro::FadeCheckDone() {
 
 void cIntro::End() {
     ClearCallbacks();
-    cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(nullptr, nullptr);
-    bookendHeld = false;
+    bookendHold.Give();
     if (vedezo.IsValid()) vedezo.Delete(0);
     RestorePlayerControl(0, 0);
     endSlot.Fire();
@@ -147,20 +135,10 @@ bool cHESB03_Outro::IsMisaligned(const Vehicle& vedezoCar) {
     return (heading >= 61 && heading <= 119) || (heading >= 241 && heading <= 299);
 }
 
-void cHESB03_Outro::HoldBookend() {
-    cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookendHeld = true;
-    bookend.SetSequence(this, &sequenceSlot);
-}
+void cHESB03_Outro::HoldBookend() { bookendHold.Take(CutsceneBookend(), *this, sequenceSlot); }
 
 void cHESB03_Outro::ReleaseBookend() {
-    if (!bookendHeld) return;
-    bookendHeld = false;
-    cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(nullptr, nullptr);
-    if (vedezo.IsValid()) vedezo.Delete(0);
+    if (bookendHold.Give() && vedezo.IsValid()) vedezo.Delete(0);
 }
 
 void cHESB03_Outro::Begin() {
@@ -259,10 +237,7 @@ void cHESB03_Outro::FadeCheckDone() {
 
 void cHESB03_Outro::Sequence_End() {
     ClearCallbacks();
-    cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(nullptr, nullptr);
-    bookendHeld = false;
+    bookendHold.Give();
     if (vedezo.IsValid()) vedezo.Delete(0);
     if (car.IsValid()) car.Reset();
     RestorePlayerControl(0, 0);

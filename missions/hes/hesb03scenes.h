@@ -11,6 +11,7 @@
 
 #include "engine/foundation/FixedMath.h"
 #include "missions/hes/hesb03team.h"
+#include "script/library/CutsceneBookend.h"
 #include "script/library/FadeOutAndFadeIn.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/Location.h"
@@ -53,7 +54,7 @@ public:
     Ped vedezo;
     int32_t sequenceSlot = -1;
     cHeldCallbackHandle endSlot{*this};
-    bool bookendHeld = false;
+    cCutsceneBookendHold bookendHold;
     // Cue 26 came: the closing walk has begun.
     bool closing = false;
 
@@ -98,7 +99,7 @@ public:
     uint8_t misaligned = 0;
     Area baseCircle;
     FadeOutAndFadeIn* fade = nullptr;
-    bool bookendHeld = false;
+    cCutsceneBookendHold bookendHold;
     bool closing = false;
 
 private:

@@ -32,20 +32,10 @@ bool IsUp(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
 cIntro::~cIntro() { ReleaseBookend(); }
 
 void cIntro::ReleaseBookend() {
-    if (!bookendHeld) return;
-    bookendHeld = false;
-    cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(nullptr, nullptr);
-    if (scenePed.IsValid()) scenePed.Delete(0);
+    if (bookendHold.Give() && scenePed.IsValid()) scenePed.Delete(0);
 }
 
-void cIntro::HoldBookend() {
-    cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookendHeld = true;
-    bookend.SetSequence(this, &sequenceSlot);
-}
+void cIntro::HoldBookend() { bookendHold.Take(CutsceneBookend(), *this, sequenceSlot); }
 
 void cIntro::Begin() {
     closing = false;
@@ -120,10 +110,7 @@ void cIntro::FadeCheckDone() { SetState(MVK_SCRIPT_FN(cIntro::End)); }
 
 void cIntro::End() {
     ClearCallbacks();
-    cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(nullptr, nullptr);
-    bookendHeld = false;
+    bookendHold.Give();
     if (scenePed.IsValid()) scenePed.Delete(0);
     RestorePlayerControl(0, 0);
     completionCallback.Fire();

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "missions/hes/hesb05hotspots.h"
+#include "script/library/CutsceneBookend.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/PedHandle.h"
 #include "script/runtime/ScriptSequences.h"
@@ -54,7 +55,7 @@ public:
     Ped scenePed;
     int32_t sequenceSlot = -1;
     cHeldCallbackHandle completionCallback{*this};
-    bool bookendHeld = false;
+    cCutsceneBookendHold bookendHold;
     // Cue 26 came: the closing bookend has begun.
     bool closing = false;
 

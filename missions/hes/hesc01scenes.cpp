@@ -51,7 +51,7 @@ void Arm(const Ped& ped) {
 
 // --- cIntro -------------------------------------------------------------------------
 
-cIntro::~cIntro() { mBookend.Give(CutsceneBookend()); }
+cIntro::~cIntro() { mBookend.Give(); }
 
 void cIntro::BEGIN() {
     TakePlayerControl(1, 0);
@@ -85,7 +85,7 @@ void cIntro::SeqEnd() {
 }
 
 void cIntro::FINISH() {
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     if (vedezo.IsValid()) vedezo.SetCollisionMode(0);
     endHandle.Fire();
 }
@@ -361,7 +361,7 @@ void cMidtro1::FINISH() {
 
 // --- cMidtro2 -----------------------------------------------------------------------
 
-cMidtro2::~cMidtro2() { mBookend.Give(CutsceneBookend()); }
+cMidtro2::~cMidtro2() { mBookend.Give(); }
 
 void cMidtro2::Start(const Ped& ped, const sCallbackHandle& done) {
     vedezo.Assign(ped);
@@ -402,7 +402,7 @@ void cMidtro2::SeqEnd() {
 }
 
 void cMidtro2::FINISH() {
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     RestorePlayerControl(0, 0);
     endHandle.Fire();
 }

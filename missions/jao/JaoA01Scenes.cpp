@@ -121,9 +121,7 @@ void cOutro::Begin() {
     SetPlayerByteE(0, 0);
 
     cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    mBookendSet = 1;
-    bookend.SetSequence(this, &slot);
+    mBookend.Take(bookend, *this, slot);
     bookend.SetCarPoint(kCarSpot, kCarSpotHeading);
     bookend.AddBoxArea(kFirstBoxCentre, kFirstBoxHalf);
     bookend.AddBoxArea(kSecondBoxCentre, kSecondBoxHalf);
@@ -263,12 +261,6 @@ void cOutro::FinishOutro() {
     ReleaseBookend();
 }
 
-void cOutro::ReleaseBookend() {
-    if (mBookendSet == 0) return;
-    mBookendSet = 0;
-    cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(nullptr, nullptr);
-}
+void cOutro::ReleaseBookend() { mBookend.Give(); }
 
 }  // namespace jaoa01

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
+#include "script/library/CutsceneBookend.h"
 #include "script/library/DoorHandler.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/Location.h"
@@ -89,7 +90,7 @@ private:
     void FinishOutro();
 
     FadeOutAndFadeIn* mFade = nullptr;
-    uint8_t mBookendSet = 0;
+    cCutsceneBookendHold mBookend;
 };
 
 }  // namespace jaoa01

@@ -725,7 +725,8 @@ void cJAO_A03::CleanupMission() {
     if (IsPlayerInputLocked(GetPlayer(0))) SetPlayerInputLocked(GetPlayer(0), false, 0);
     // The launch switched the ambient taxis off; the world gets them back.
     SetAmbientTaxisEnabled(true, true, true, true);
-    cOutro::ReleaseBookend();
+    intro.bookendHold.Give();
+    outro.bookendHold.Give();
 }
 
 // --- the module ----------------------------------------------------------------------------

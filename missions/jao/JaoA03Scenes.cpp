@@ -68,11 +68,10 @@ bool PlayerUp() { return Player().IsValid() && Player().IsAlive(); }
 
 bool Up(const Ped& ped) { return ped.IsValid() && ped.IsAlive(); }
 
-void PrepareBookend(cScriptSequenceBase* owner, const int32_t* slot, const sFixedVector& centre,
-                    const sFixedVector& half) {
+void PrepareBookend(cCutsceneBookendHold& hold, cScriptSequenceBase& owner, const int32_t& slot,
+                    const sFixedVector& centre, const sFixedVector& half) {
     cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(owner, slot);
+    hold.Take(bookend, owner, slot);
     bookend.SetCarPoint(kBookendPoint, kBookendHeading);
     bookend.AddBoxArea(centre, half);
 }
@@ -111,7 +110,7 @@ void cIntro::ReadyToPlaySequence() {
         man.SetHeading(kIntroManHeading);
         man.SetAltAnimations(true);
     }
-    PrepareBookend(this, &slot, kIntroBoxCentre, kIntroBoxHalf);
+    PrepareBookend(bookendHold, *this, slot, kIntroBoxCentre, kIntroBoxHalf);
     cCutsceneBookend& bookend = CutsceneBookend();
     if (PlayerUp()) bookend.AddRecord(Player(), kIntroPlayerMark, 90, false);
     if (Up(man)) bookend.AddRecord(man, kIntroManMark, -90, false);
@@ -163,7 +162,7 @@ void cIntro::SequenceEnd() { SetState(MVK_SCRIPT_FN(cIntro::Finish)); }
 
 void cIntro::Finish() {
     ClearCallbacks();
-    cOutro::ReleaseBookend();
+    bookendHold.Give();
     if (man.IsValid()) man.Delete(0);
     if (driver.IsValid()) driver.Delete(0);
     if (car.IsValid()) car.Delete(0);
@@ -238,7 +237,7 @@ void cOutro::Begin() {
         Player().WarpOutOfVehicleTo(kOutroPlayerSpot, 1, 1);
         Player().SetHeading(kOutroHeading);
     }
-    PrepareBookend(this, &slot, kOutroBoxCentre, kOutroBoxHalf);
+    PrepareBookend(bookendHold, *this, slot, kOutroBoxCentre, kOutroBoxHalf);
     CutsceneBookend().Start(MakeCallback(MVK_SCRIPT_FN(cOutro::PlaySequenceNow)), kBookendLimit, true, -1, false,
                             false, false);
 }
@@ -283,18 +282,12 @@ void cOutro::SequenceEnd() { SetState(MVK_SCRIPT_FN(cOutro::End)); }
 
 void cOutro::End() {
     ClearCallbacks();
-    ReleaseBookend();
+    bookendHold.Give();
     SetGarageDoorNear(kGarageDoor, false);
     if (bao.IsValid()) bao.Delete(0);
     if (PlayerUp()) Player().SetForceWalk(false);
     RestorePlayerControl(0, 0);
     done.Fire();
-}
-
-void cOutro::ReleaseBookend() {
-    cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(nullptr, nullptr);
 }
 
 }  // namespace jaoa03

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
+#include "script/library/CutsceneBookend.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/Location.h"
 #include "script/runtime/ModelRequest.h"
@@ -34,6 +35,7 @@ public:
     Ped driver;
     int32_t slot = kRefusedSlot;
     cHeldCallbackHandle done{*this};
+    cCutsceneBookendHold bookendHold;
 
     void Begin();
     void ReadyToPlaySequence();
@@ -83,6 +85,7 @@ public:
     cHeldCallbackHandle done{*this};
     Area baoMark;
     Area playerMark;
+    cCutsceneBookendHold bookendHold;
 
     void Begin();
     void PlaySequenceNow();
@@ -92,8 +95,6 @@ public:
     void SequenceEnd();
     void End();
 
-    // The shared bookend lets go of what this mission's scenes gave it.
-    static void ReleaseBookend();
 };
 
 }  // namespace jaoa03

@@ -111,12 +111,6 @@ void RunTo(const Ped& ped, const sFixedVector& point, uint32_t flags) {
     if (Up(ped)) ped.GoToOnFoot(point, flags);
 }
 
-void EmptyBookend() {
-    cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(nullptr, nullptr);
-}
-
 void MoveAwayAndRelease(Ped& ped) {
     if (!ped.IsValid()) return;
     ped.SetPosition(kFarAway, 1);
@@ -143,8 +137,7 @@ void cCutscene_Outro::Play(const ModelRequest& request, const sCallbackHandle& d
     doneReport = done;
     slot = LoadSequence(kOutroScene, kSceneMode);
     cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(this, &slot);
+    bookendHold.Take(bookend, *this, slot);
     bookend.SetCarPoint(kBookendCarSpot, kBookendCarHeading);
     bookend.AddBoxArea(kClearCentre, kClearHalf);
     if (Player().IsValid()) bookend.AddRecord(Player(), kPlayerMark, kPlayerMarkHeading, false);
@@ -349,7 +342,7 @@ void cCutscene_Outro::OutroCleanup() {
     if (mCleaned != 0) return;
     mCleaned = 1;
     ++mCleanups;
-    EmptyBookend();
+    bookendHold.Give();
     const bool wasSkipped = skipped != 0;
     MoveAwayAndRelease(actors[0]);
     vedezo.Delete(0);

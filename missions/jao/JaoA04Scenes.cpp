@@ -70,14 +70,6 @@ int32_t Distance(const sFixedVector& a, const sFixedVector& b) {
     return static_cast<int32_t>(std::sqrt(dx * dx + dy * dy + dz * dz));
 }
 
-// The bookend's list and clear areas are shared by every scene: each scene
-// leaves them empty.
-void EmptyBookend() {
-    cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(nullptr, nullptr);
-}
-
 }  // namespace
 
 // --- the intro -------------------------------------------------------------------
@@ -89,8 +81,7 @@ void cCutscene_Intro::Play(const sCallbackHandle& done) {
     slot = LoadSequence(kIntroScene, kSceneMode);
     SetSequenceAudio(slot, kSceneAudio);
     cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(this, &slot);
+    bookendHold.Take(bookend, *this, slot);
     bookend.SetCarPoint(kBookendCarSpot, kBookendCarHeading);
     bookend.AddBoxArea(kClearCentre, kClearHalf);
     if (Player().IsValid()) bookend.AddRecord(Player(), kPlayerMark, kPlayerMarkHeading, false, kMarkDriveSpeed);
@@ -199,7 +190,7 @@ void cCutscene_Intro::State_EndCutscene() {
 
 void cCutscene_Intro::FadeOut_EndCutscene() {
     ClearCallbacks();
-    EmptyBookend();
+    bookendHold.Give();
     const ScriptPlayer& player = Player();
     if (player.IsValid()) {
         if (player.GetVehicle().IsValid()) {
@@ -218,7 +209,7 @@ void cCutscene_Intro::FadeOut_EndCutscene() {
 void cCutscene_Intro::Abandon() {
     if (!bao.IsValid() && !cars[0].IsValid() && !cars[1].IsValid() && !cars[2].IsValid()) return;
     ClearCallbacks();
-    EmptyBookend();
+    bookendHold.Give();
     bao.Delete(0);
     for (Vehicle& car : cars) car.Delete(0);
     for (Ped& driver : drivers) driver.Delete(0);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "script/library/CutsceneBookend.h"
 #include "script/runtime/DynamicPropHandle.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/Location.h"
@@ -31,6 +32,7 @@ public:
     int32_t stoppedCars = 0;
     std::array<ModelRequest, 2> models{};
     cHeldCallbackHandle endReport{*this};
+    cCutsceneBookendHold bookendHold;
 
     void Play(const sCallbackHandle& done);
     void CarryOnIntro();
@@ -177,6 +179,7 @@ public:
     // Not used by the scene.
     ModelRequest secondModel;
     cHeldCallbackHandle doneReport{*this};
+    cCutsceneBookendHold bookendHold;
 
     void Play(const ModelRequest& request, const sCallbackHandle& done);
     void CarryOnOutro();

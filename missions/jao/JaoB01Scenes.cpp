@@ -60,7 +60,7 @@ void AllProofs(const Entity& entity, bool on) {
 
 // --- the intro -------------------------------------------------------------------
 
-cIntro::~cIntro() { mBookend.Give(CutsceneBookend()); }
+cIntro::~cIntro() { mBookend.Give(); }
 
 void cIntro::Begin() {
     TakePlayerControl(1, 0);
@@ -110,7 +110,7 @@ void cIntro::End() { SetState(MVK_SCRIPT_FN(cIntro::IntroEndFinished)); }
 // The anchors keep their own hold on the vehicles until the flow lets go of
 // them; here their pull stops.
 void cIntro::IntroEndFinished() {
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     bao.Reset();
     jetSkiAnchor.ClearCallbacks();
     boatAnchor.ClearCallbacks();
@@ -125,7 +125,7 @@ void cIntro::Finish() { completion.Fire(); }
 // Ended before its play, the scene still gives the bookend back.
 void cIntro::Abandon() {
     StopSequence(slot);
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
 }
 
 // --- the midtro ------------------------------------------------------------------

@@ -32,7 +32,7 @@ const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 // it walking without its collisions, nor the bookend pointed at the scene.
 cIntro::~cIntro() {
     doorHandler.Stop();
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
 }
 
 void cIntro::Begin() {
@@ -105,7 +105,7 @@ void cIntro::Finish() { finishedReport.Fire(); }
 void cIntro::LetGo() {
     mPlaying = 0;
     doorHandler.Stop();
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     if (cutscenePed.IsValid()) cutscenePed.Delete(0);
 }
 

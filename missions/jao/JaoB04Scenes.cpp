@@ -128,7 +128,7 @@ void cCutscene_Intro::SequenceEnd() {
 // --- the outro -------------------------------------------------------------------
 
 cCutscene_Outro::~cCutscene_Outro() {
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     delete fade;
 }
 
@@ -265,7 +265,7 @@ void cCutscene_Outro::SequenceEnd() {
 }
 
 void cCutscene_Outro::OutroCleanup() {
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     DeleteIfValid(vuze);
     DeleteIfValid(vevar);
     DeleteIfValid(guardA);

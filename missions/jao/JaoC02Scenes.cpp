@@ -28,7 +28,7 @@ const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 }  // namespace
 
 // A mission that ends mid-scene must not leave the bookend pointed at it.
-cCutscene_Intro::~cCutscene_Intro() { mBookend.Give(CutsceneBookend()); }
+cCutscene_Intro::~cCutscene_Intro() { mBookend.Give(); }
 
 void cCutscene_Intro::Start(const Vehicle& triadsCar, const Ped& meeter, const sCallbackHandle& doneHandle) {
     TakePlayerControl(1, 0);
@@ -93,7 +93,7 @@ void cCutscene_Intro::SequenceEnd() {
 
 void cCutscene_Intro::LetGo() {
     mPlaying = 0;
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     // Only this scene's hold goes: the car and the triad are the mission's.
     ped.Reset();
     car.Reset();

@@ -250,7 +250,9 @@ void cKEN_A02::StopScenes() {
     if (lingShot.slot >= 0) lingShot.CleanUp();
     outro.ClearCallbacks();
     teacher.door.ClearCallbacks();
-    ReleaseBookend();
+    weaponIntro.bookendHold.Give();
+    weaponOutro.bookendHold.Give();
+    lingShot.bookendHold.Give();
 }
 
 void cKEN_A02::Failed() {

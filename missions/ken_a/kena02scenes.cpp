@@ -72,22 +72,15 @@ void LeaveLingOnHerSpot(const Ped& ling) {
 
 // Before the bookend takes new records: nothing of an earlier run stays
 // held.
-cCutsceneBookend& FreshBookend(cScriptSequenceBase* owner, const int32_t* slot, const sFixedVector& point,
-                               int32_t heading) {
+cCutsceneBookend& FreshBookend(cCutsceneBookendHold& hold, cScriptSequenceBase& owner, const int32_t& slot,
+                               const sFixedVector& point, int32_t heading) {
     cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(owner, slot);
+    hold.Take(bookend, owner, slot);
     bookend.SetCarPoint(point, heading);
     return bookend;
 }
 
 }  // namespace
-
-void ReleaseBookend() {
-    cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(nullptr, nullptr);
-}
 
 // --- cKenA02Intro -------------------------------------------------------------
 
@@ -147,7 +140,7 @@ void cWeaponIntro::SetUpScene() {
         ling.SetPosition(kLingStart);
         ling.SetHeading(80);
     }
-    cCutsceneBookend& bookend = FreshBookend(this, &slot, kDojoBookendPoint, kDojoBookendHeading);
+    cCutsceneBookend& bookend = FreshBookend(bookendHold, *this, slot, kDojoBookendPoint, kDojoBookendHeading);
     if (Player().IsValid()) bookend.AddRecord(Player(), kWeaponIntroPlayerMark, 230, false);
     if (ling.IsValid()) {
         bookend.AddDoorRecord(ling, kWeaponIntroLingMark, 30, false, kLingFlightDoor, 90, cDoorHandler::kLeave);
@@ -183,7 +176,7 @@ void cWeaponIntro::SequenceEnd() { SetState(MVK_SCRIPT_FN(cWeaponIntro::End)); }
 void cWeaponIntro::End() { SetState(MVK_SCRIPT_FN(cWeaponIntro::IntroEndFinished)); }
 
 void cWeaponIntro::IntroEndFinished() {
-    ReleaseBookend();
+    bookendHold.Give();
     RestorePlayerControl(0, 0);
     if (ling.IsValid()) {
         ling.SetForceWalk(false);
@@ -253,7 +246,7 @@ void cWeaponOutro::IntroSetup() {
         vevar.SetCollisionMode(1);
         vevar.SetAltAnimations(true);
     }
-    cCutsceneBookend& bookend = FreshBookend(this, &slot, kDojoBookendPoint, kDojoBookendHeading);
+    cCutsceneBookend& bookend = FreshBookend(bookendHold, *this, slot, kDojoBookendPoint, kDojoBookendHeading);
     if (vevar.IsValid()) {
         bookend.AddDoorRecord(vevar, kVevarMark, 220, false, kDojoDoor, 180, cDoorHandler::kLeave);
     }
@@ -315,7 +308,7 @@ void cWeaponOutro::CleanUp() {
         door.ped.Reset();
     }
     door.finished.Fire();
-    ReleaseBookend();
+    bookendHold.Give();
     if (ling.IsValid()) ling.Reset();
     if (vevar.IsValid()) vevar.Delete(0);
     ClearHelp();
@@ -383,7 +376,8 @@ void cLingShot::Begin() {
 }
 
 void cLingShot::CheckArea() {
-    cCutsceneBookend& bookend = FreshBookend(this, &slot, kRestaurantBookendPoint, kRestaurantBookendHeading);
+    cCutsceneBookend& bookend =
+        FreshBookend(bookendHold, *this, slot, kRestaurantBookendPoint, kRestaurantBookendHeading);
     bookend.AddBoxArea(kLingShotClearCentre, kLingShotClearHalfSizes);
     bookend.Start(MakeCallback(MVK_SCRIPT_FN(cLingShot::CarryOnStart)), kBookendLimit, true, -1, false, false, true);
 }
@@ -472,7 +466,7 @@ void cLingShot::CleanUp() {
 }
 
 void cLingShot::IntroEndFinished() {
-    ReleaseBookend();
+    bookendHold.Give();
     RestorePlayerControl(0, 0);
     SetState(MVK_SCRIPT_FN(cLingShot::Finish));
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
+#include "script/library/CutsceneBookend.h"
 #include "script/library/DoorHandler.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/Location.h"
@@ -62,9 +63,6 @@ inline constexpr sFixedVector kLingShotThugStart{1925120, -343040, 0};
 inline constexpr sFixedVector kOwnerDoubleStart{1927618, -273121, 51200};
 inline constexpr int32_t kPistolSlot = 2;
 
-// Releases every entity of the shared bookend and empties its lists.
-void ReleaseBookend();
-
 class cKenA02Intro : public cScriptSequence<cKenA02Intro, 1u, 10u> {
 public:
     static constexpr uint16_t kCaption = 1339;
@@ -104,6 +102,7 @@ public:
     int32_t slot = -1;
     cHeldCallbackHandle finishHandle{*this};
     cHeldCallbackHandle cameraHandle{*this};
+    cCutsceneBookendHold bookendHold;
 };
 
 class cFlirt : public cScriptSequence<cFlirt, 1u, 10u> {
@@ -150,6 +149,7 @@ public:
     int32_t slot = -1;
     cHeldCallbackHandle finishHandle{*this};
     cHeldCallbackHandle setUpHandle{*this};
+    cCutsceneBookendHold bookendHold;
 };
 
 class cDumpsterScene : public cScriptSequence<cDumpsterScene, 1u, 10u> {
@@ -214,6 +214,7 @@ public:
     cHeldCallbackHandle removeHandle{*this};
     Ped thug;
     FadeOutAndFadeIn* fade = nullptr;
+    cCutsceneBookendHold bookendHold;
 
 private:
     // The scene's own actors and settings go once, whichever end comes.

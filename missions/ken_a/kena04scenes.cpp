@@ -57,12 +57,7 @@ cIntro::~cIntro() { ReleaseBookend(); }
 void cIntro::EmptyBookend() { CutsceneBookend().Reset(); }
 
 void cIntro::ReleaseBookend() {
-    if (!bookendHeld) return;
-    bookendHeld = false;
-    cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(nullptr, nullptr);
-    if (ped.IsValid()) ped.Delete(0);
+    if (bookendHold.Give() && ped.IsValid()) ped.Delete(0);
 }
 
 void cIntro::Begin() {
@@ -81,10 +76,8 @@ void cIntro::SetUpScene() {
     ped.SetPosition(kIntroPedPlace, 1);
     ped.SetHeading(kIntroPedHeading);
     SetSequenceAudio(slot, kIntroAudio);
-    EmptyBookend();
     cCutsceneBookend& bookend = CutsceneBookend();
-    bookendHeld = true;
-    bookend.SetSequence(this, &slot);
+    bookendHold.Take(bookend, *this, slot);
     bookend.SetCarPoint(kIntroEndPlace, kIntroEndHeading);
     bookend.AddRecord(Player(), kIntroPlayerMark, kIntroPlayerHeading, false);
     if (ped.IsValid()) {
@@ -108,9 +101,8 @@ void cIntro::VivirTurn() { Player().SetHeading(kVivirHeading); }
 void cIntro::DoFadeCheck() {
     if (closing) return;
     closing = true;
-    EmptyBookend();
     cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.SetSequence(this, &slot);
+    bookendHold.Take(bookend, *this, slot);
     if (ped.IsValid()) {
         bookend.AddDoorRecord(ped, kIntroPedPlace, kClosingPedHeading, false, kIntroDoor, kIntroDoorHeading,
                               cDoorHandler::kEnter);
@@ -125,8 +117,7 @@ void cIntro::CarryOnEnd() {
 
 void cIntro::DoneWaiting() {
     if (ped.IsValid()) ped.Delete(0);
-    CutsceneBookend().SetSequence(nullptr, nullptr);
-    bookendHeld = false;
+    bookendHold.Give();
     RestorePlayerControl(0, 0);
     SetState(MVK_SCRIPT_FN(cIntro::Finish));
 }

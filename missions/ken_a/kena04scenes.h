@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
+#include "script/library/CutsceneBookend.h"
 #include "script/runtime/FireHandle.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/PedHandle.h"
@@ -83,7 +84,7 @@ public:
     Ped ped;
     int32_t slot = -1;
     cHeldCallbackHandle finishHandle{*this};
-    bool bookendHeld = false;
+    cCutsceneBookendHold bookendHold;
     // Cue 26 came: the closing bookend has begun.
     bool closing = false;
 

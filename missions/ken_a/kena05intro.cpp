@@ -61,9 +61,7 @@ void cNewIntro::ReadyToPlaySequence() {
     extra.SetHeading(kExtraHeading);
     extra.SetForceWalk(true);
     cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    mBookendHeld = true;
-    bookend.SetSequence(this, &slot);
+    mBookend.Take(bookend, *this, slot);
     bookend.SetCarPoint(kCarPoint, kCarHeading);
     bookend.AddRecord(Player(), kPlayerMark, kPlayerMarkHeading, false);
     bookend.AddDoorRecord(extra, kExtraMark, kExtraHeading, false, kDoor, kDoorHeading, cDoorHandler::kLeave);
@@ -84,8 +82,7 @@ void cNewIntro::DoFadeCheck() {
     if (mFadeCheckBegun) return;
     mFadeCheckBegun = true;
     cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    mBookendHeld = true;
+    mBookend.Take(bookend, *this, slot);
     bookend.AddDoorRecord(extra, kExtraStart, kExtraHeading, false, kDoor, kDoorHeading, cDoorHandler::kEnter);
     bookend.Start(MakeCallback(MVK_SCRIPT_FN(cNewIntro::FadeCheckDone)), kBookendLimit, false, kBookendDelay, false,
                   false, true);
@@ -94,7 +91,7 @@ void cNewIntro::DoFadeCheck() {
 void cNewIntro::SceneEnded() { DoFadeCheck(); }
 
 void cNewIntro::FadeCheckDone() {
-    ReleaseBookend();
+    mBookend.Give();
     SetState(MVK_SCRIPT_FN(cNewIntro::End));
 }
 
@@ -108,14 +105,6 @@ void cNewIntro::End() {
 
 void cNewIntro::Abandon() {
     ClearCallbacks();
-    ReleaseBookend();
+    mBookend.Give();
     if (extra.IsValid()) extra.Delete(0);
-}
-
-void cNewIntro::ReleaseBookend() {
-    if (!mBookendHeld) return;
-    mBookendHeld = false;
-    cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(nullptr, nullptr);
 }

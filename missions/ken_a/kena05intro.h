@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
+#include "script/library/CutsceneBookend.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/PedHandle.h"
 #include "script/runtime/ScriptSequences.h"
@@ -59,7 +60,6 @@ public:
     uint8_t buyInPaid = 0;
 
 private:
-    void ReleaseBookend();
-    bool mBookendHeld = false;
+    cCutsceneBookendHold mBookend;
     bool mFadeCheckBegun = false;
 };

@@ -98,9 +98,7 @@ void cMidtro::Play(std::string_view scene, const sCallbackHandle& done, const Pe
     TakePlayerControl(1, 0);
 
     cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookendHeld = true;
-    bookend.SetSequence(this, &slot);
+    bookendHold.Take(bookend, *this, slot);
     stagingList.Clear();
     if (staging != nullptr) {
         bookend.SetCarPoint(staging->carPoint, carHeading);
@@ -140,12 +138,7 @@ void cMidtro::MidtroOutEnd() {
 }
 
 void cMidtro::ReleaseBookend() {
-    if (!bookendHeld) return;
-    bookendHeld = false;
-    stagingList.Clear();
-    cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(nullptr, nullptr);
+    if (bookendHold.Give()) stagingList.Clear();
 }
 
 // --- cOutro -----------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/foundation/FixedMath.h"
+#include "script/library/CutsceneBookend.h"
 #include "script/library/CutsceneStaging.h"
 #include "script/library/DoorHandler.h"
 #include "script/runtime/HeldCallbackHandle.h"
@@ -83,7 +84,7 @@ public:
     cCutsceneStagingList stagingList;
 
 private:
-    bool bookendHeld = false;
+    cCutsceneBookendHold bookendHold;
 };
 
 class cOutro : public cScriptSequence<cOutro, 1u, 10u> {

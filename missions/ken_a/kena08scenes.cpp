@@ -42,12 +42,7 @@ void Play(cScriptSequenceBase& player, int32_t slot, int32_t text) {
 cIntro::~cIntro() { ReleaseBookend(); }
 
 void cIntro::ReleaseBookend() {
-    if (!bookendHeld) return;
-    bookendHeld = false;
-    cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(nullptr, nullptr);
-    if (man.IsValid()) man.Delete(0);
+    if (bookendHold.Give() && man.IsValid()) man.Delete(0);
 }
 
 void cIntro::Begin() {
@@ -82,9 +77,7 @@ void cIntro::ReadyToPlaySequence() {
         man.SetForceWalk(true);
     }
     cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookendHeld = true;
-    bookend.SetSequence(this, &slot);
+    bookendHold.Take(bookend, *this, slot);
     bookend.SetCarPoint(kKeptCarPoint, kKeptCarHeading);
     bookend.AddRecord(Player(), kPlayerMark, kPlayerMarkHeading, false);
     if (man.IsValid()) {
@@ -102,9 +95,7 @@ void cIntro::DoFadeCheck() {
     if (closing) return;
     closing = true;
     cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookendHeld = true;
-    bookend.SetSequence(this, &slot);
+    bookendHold.Take(bookend, *this, slot);
     if (man.IsValid()) {
         bookend.AddDoorRecord(man, kManStart, kManHeading, false, kDoor, kDoorHeading, cDoorHandler::kEnter);
     }
@@ -119,8 +110,7 @@ void cIntro::FadeCheckDone() {
 void cIntro::End() {
     ClearCallbacks();
     if (man.IsValid()) man.Delete(0);
-    CutsceneBookend().SetSequence(nullptr, nullptr);
-    bookendHeld = false;
+    bookendHold.Give();
     RestorePlayerControl(0, 0);
     done.Fire();
 }

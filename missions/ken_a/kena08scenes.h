@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
+#include "script/library/CutsceneBookend.h"
 #include "script/runtime/FireHandle.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/PedHandle.h"
@@ -60,7 +61,7 @@ public:
     Ped man;
     int32_t slot = -1;
     cHeldCallbackHandle done{*this};
-    bool bookendHeld = false;
+    cCutsceneBookendHold bookendHold;
     // Cue 26 came: the closing bookend has begun.
     bool closing = false;
 };

@@ -306,7 +306,7 @@ void cKEN_A10::ClearMissionHud() {
 void cKEN_A10::MissionCleanup() {
     ClearCallbacks();
     ClearMissionHud();
-    intro.ReleaseBookend();
+    intro.bookendHold.Give();
     midtro.Abandon();
     outro.Abandon();
     if (car.IsValid()) car.Reset();

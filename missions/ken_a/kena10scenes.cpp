@@ -85,9 +85,7 @@ void cIntro::Begin() {
         Player().SetPosition(kIntroPlayerStart, 1);
     }
     cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookendHeld = true;
-    bookend.SetSequence(this, &introSlot);
+    bookendHold.Take(bookend, *this, introSlot);
     bookend.AddBoxArea(kIntroClearCentre, kIntroClearHalfSizes);
     bookend.SetCarPoint(kIntroCarSpot, kIntroCarSpotHeading);
     bookend.Start(MakeCallback(MVK_SCRIPT_FN(cIntro::PlaySequenceNow)), kBookendLimit, true, -1, false, false, false);
@@ -115,17 +113,9 @@ void cIntro::End() {
     // made no car: the owner makes it now (it makes one only when none is
     // held).
     if (!carEventCame) createCarHandle.Fire();
-    ReleaseBookend();
+    bookendHold.Give();
     RestorePlayerControl(0, 0);
     doneHandle.Fire();
-}
-
-void cIntro::ReleaseBookend() {
-    if (!bookendHeld) return;
-    bookendHeld = false;
-    cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(nullptr, nullptr);
 }
 
 // --- cOutro -----------------------------------------------------------------
@@ -385,9 +375,7 @@ void cMidtro::PrepareScene() {
 
 void cMidtro::PreSceneSetup() {
     cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookendHeld = true;
-    bookend.SetSequence(this, &shot1Slot);
+    bookendHold.Take(bookend, *this, shot1Slot);
     bookend.SetCarPoint(kMidtroCarSpot, kMidtroCarSpotHeading);
     // Ling's mark: three units to the side of the player's car.
     const Vehicle inside = Player().GetVehicle();
@@ -834,16 +822,8 @@ void cMidtro::SetStateToShot3End() {
     SetState(MVK_SCRIPT_FN(cMidtro::SceneOut_Finished));
 }
 
-void cMidtro::ReleaseBookend() {
-    if (!bookendHeld) return;
-    bookendHeld = false;
-    cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(nullptr, nullptr);
-}
-
 void cMidtro::Abandon() {
-    ReleaseBookend();
+    bookendHold.Give();
     if (!running) return;
     running = false;
     SetPositionalSoundOffset(0);
@@ -863,7 +843,7 @@ void cMidtro::Abandon() {
 
 void cMidtro::EndScene() {
     running = false;
-    ReleaseBookend();
+    bookendHold.Give();
     Player().SetWantedLevel(2, false, true, true);
     SetPlayerInputLocked(GetPlayer(kFirstPlayer), true, 2);
     ClearAllObjectives();

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
+#include "script/library/CutsceneBookend.h"
 #include "script/library/DoorHandler.h"
 #include "script/library/Route.h"
 #include "script/runtime/HeldCallbackHandle.h"
@@ -106,12 +107,8 @@ public:
     void SequenceEnd();
     void End();
 
-    // Gives the shared bookend back when this scene still holds it (a
-    // mission that ends inside the scene).
-    void ReleaseBookend();
-
     int32_t introSlot = -1;
-    bool bookendHeld = false;
+    cCutsceneBookendHold bookendHold;
     cHeldCallbackHandle createCarHandle{*this};
     cHeldCallbackHandle doneHandle{*this};
     cDoorHandler door;
@@ -200,12 +197,10 @@ public:
                const sCallbackHandle& doneHandle);
     // One step of the takedown clock at the count given.
     void ClockStep(int32_t count);
-    // Gives the shared bookend back when this scene still holds it.
-    void ReleaseBookend();
     // A mission ending inside the scene: the world's switches it turned off
-    // come back on.
+    // come back on; the shared bookend goes back when this scene holds it.
     void Abandon();
-    bool bookendHeld = false;
+    cCutsceneBookendHold bookendHold;
     bool running = false;
 
     // --- states ---

@@ -656,7 +656,7 @@ void cMissionTrain::SetStateToMoveTrain() { SetState(MVK_SCRIPT_FN(cMissionTrain
 
 // --- the intro ------------------------------------------------------------------------------
 
-cCutscene_KOR_B01_Intro::~cCutscene_KOR_B01_Intro() { mBookend.Give(CutsceneBookend()); }
+cCutscene_KOR_B01_Intro::~cCutscene_KOR_B01_Intro() { mBookend.Give(); }
 
 void cCutscene_KOR_B01_Intro::Begin() {
     TakePlayerControl(1, 0);
@@ -771,7 +771,7 @@ void cCutscene_KOR_B01_Intro::SequenceEnd() { SetState(MVK_SCRIPT_FN(cCutscene_K
 void cCutscene_KOR_B01_Intro::End() {
     ClearCallbacks();
     mPlaying = 0;
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     DeleteIfValid(limoDriver);
     DeleteIfValid(limo);
     train.ClearCallbacks();
@@ -836,7 +836,7 @@ void cCutscene_KOR_B01_Midtro1::Abandon() {
 // --- midtro 2 -------------------------------------------------------------------------------
 
 cCutscene_KOR_B01_Midtro2::~cCutscene_KOR_B01_Midtro2() {
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     delete fade;
 }
 
@@ -889,7 +889,7 @@ void cCutscene_KOR_B01_Midtro2::Korean1EnteredVehicle() {
 }
 
 void cCutscene_KOR_B01_Midtro2::ReleaseActors() {
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     korean0.Reset();
     korean1.Reset();
     car.Reset();

@@ -142,7 +142,7 @@ void SetBlastGroupState(uint32_t state) { gScriptMain.SwapManager().SetObjectGro
 // --- the intro -------------------------------------------------------------------------
 
 cIntroCutscene::~cIntroCutscene() {
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     delete fade;
 }
 
@@ -257,7 +257,7 @@ void cIntroCutscene::CleanUp() {
 void cIntroCutscene::NotSkipped() {
     ClearCallbacks();
     mPlaying = 0;
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     CleanUp();
     RestorePlayerControl(0, 0);
     done.Fire();
@@ -285,7 +285,7 @@ void cIntroCutscene::SceneOut_Setup() {
         van.SetPosition(kVanSpawn);
         van.SetHeading(kVanHeading);
     }
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     CleanUp();
     QueuePlayerCameraMode(GetPlayer(0), 0);
     RestorePlayerControl(0, 1);
@@ -308,7 +308,7 @@ void cIntroCutscene::Abandon() {
 
 // --- the midtro ------------------------------------------------------------------------
 
-cMidtroCutscene::~cMidtroCutscene() { mBookend.Give(CutsceneBookend()); }
+cMidtroCutscene::~cMidtroCutscene() { mBookend.Give(); }
 
 void cMidtroCutscene::Start(const sCallbackHandle& setupHandle, const sCallbackHandle& endHandle) {
     ClearCallbacks();
@@ -390,7 +390,7 @@ void cMidtroCutscene::NotSkipped() {
     DeleteIfValid(runner1);
     DeleteIfValid(runner2);
     setup.Fire();
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     RestorePlayerControl(0, 0);
     end.Fire();
 }
@@ -407,7 +407,7 @@ void cMidtroCutscene::Abandon() {
 // --- the outro -------------------------------------------------------------------------
 
 cOutroCutscene::~cOutroCutscene() {
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     delete fade;
 }
 
@@ -494,7 +494,7 @@ void cOutroCutscene::FadingIn() {
 
 void cOutroCutscene::Cleanup() {
     mPlaying = 0;
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     DeleteIfValid(companion);
     if (area.IsValid()) {
         area.SetSpawningOff(false);

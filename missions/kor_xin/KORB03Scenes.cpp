@@ -62,7 +62,7 @@ void DeleteIfValid(Entity& entity) {
 
 // --- the intro ------------------------------------------------------------------------------
 
-cIntroCutscene::~cIntroCutscene() { mBookend.Give(CutsceneBookend()); }
+cIntroCutscene::~cIntroCutscene() { mBookend.Give(); }
 
 void cIntroCutscene::Start(const ModelRequest& model, const sCallbackHandle& doneHandle) {
     TakePlayerControl(1, 0);
@@ -108,7 +108,7 @@ void cIntroCutscene::CutsceneEnd() {
 
 void cIntroCutscene::SceneOut_OkToFinished() {
     ReleaseStaging();
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     DeleteIfValid(driver);
     DeleteIfValid(car);
     RestorePlayerControl(0, 0);
@@ -126,7 +126,7 @@ void cIntroCutscene::Abandon() {
     ClearCallbacks();
     done.Clear();
     StopSequence(slot);
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     DeleteIfValid(driver);
     DeleteIfValid(car);
 }

@@ -81,7 +81,7 @@ void SetPlayerInsideCompound(bool inside) { gPlayerInsideCompound = inside; }
 
 // --- the intro -------------------------------------------------------------------------
 
-cIntro::~cIntro() { mBookend.Give(CutsceneBookend()); }
+cIntro::~cIntro() { mBookend.Give(); }
 
 void cIntro::Start(const ModelRequest& request, const sCallbackHandle& doneHandle) {
     Player().SetCutsceneMode(true);
@@ -132,7 +132,7 @@ void cIntro::EndOfCutscene() {
 
 void cIntro::SceneOut_Finished() {
     mPlaying = 0;
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     DeleteIfValid(driver);
     DeleteIfValid(car);
     RestorePlayerControl(0, 0);

@@ -102,7 +102,7 @@ sClockTime SplitClockTime(int32_t time) {
 
 // --- the intro -------------------------------------------------------------------
 
-cIntro::~cIntro() { mBookend.Give(CutsceneBookend()); }
+cIntro::~cIntro() { mBookend.Give(); }
 
 void cIntro::Start(const sCallbackHandle& doneHandle) {
     done = doneHandle;
@@ -218,7 +218,7 @@ void cIntro::Set_Over() { SetState(MVK_SCRIPT_FN(cIntro::Over)); }
 void cIntro::Over() {
     ClearCallbacks();
     mPlaying = 0;
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     if (xin.IsValid()) xin.Delete(0);
     if (dummy.IsValid()) dummy.Reset();
     Player().SetCollisionMode(0);

@@ -54,7 +54,7 @@ bool Up(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
 
 // --- the intro -------------------------------------------------------------------
 
-cIntro::~cIntro() { mBookend.Give(CutsceneBookend()); }
+cIntro::~cIntro() { mBookend.Give(); }
 
 void cIntro::Start(const sCallbackHandle& doneHandle) {
     done = doneHandle;
@@ -95,7 +95,7 @@ void cIntro::IntroSetupFinished() {
 void cIntro::Over() {
     ClearCallbacks();
     mPlaying = 0;
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     RestorePlayerControl(0, 0);
     done.Fire();
 }

@@ -542,7 +542,7 @@ void cEnemy::SURGE_AtDest() {
 
 // The skip's fade is the scene's own: it goes with it.
 cNewIntro::~cNewIntro() {
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     delete fade;
 }
 
@@ -605,7 +605,7 @@ void cNewIntro::Begin() {
 }
 
 void cNewIntro::Begin_StagingDone() {
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     PlaySequence(slot, kIntroHeading, kHeadingStyle, true, false, true, true);
     setupHandle.Fire();
 }

@@ -195,7 +195,7 @@ void cIntro::Abandon() {
 // --- the outro ------------------------------------------------------------------
 
 cOutro::~cOutro() {
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     delete mFade;
 }
 
@@ -294,7 +294,7 @@ void cOutro::RoccoEnterCar() {
 
 void cOutro::EmptyBookend() {
     cCutsceneBookend& bookend = CutsceneBookend();
-    mBookend.Give(bookend);
+    mBookend.Give();
     bookend.Reset();
 }
 

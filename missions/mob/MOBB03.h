@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
+#include "script/library/CutsceneBookend.h"
 #include "script/library/SuperAIPed.h"
 #include "script/runtime/DynamicPropHandle.h"
 #include "script/runtime/HeldCallbackHandle.h"
@@ -403,7 +404,7 @@ public:
     cHeldCallbackHandle endHandle{*this};
     // The set-up handle ran (cue 0, or the fade check without it).
     uint8_t setUp = 0;
-    uint8_t bookendHeld = 0;
+    cCutsceneBookendHold bookendHold;
 
     // --- handle targets ---
     void CreateDoor();
@@ -442,7 +443,7 @@ public:
     Area clearing;
     sFixedVector waypoint{};
     FadeOutAndFadeIn* fade = nullptr;
-    uint8_t bookendHeld = 0;
+    cCutsceneBookendHold bookendHold;
 
     // --- handle targets ---
     void MidtroSetup();

@@ -116,14 +116,6 @@ void Say(const Ped& ped) {
     if (RandomInt(0, 101) >= 50 && ped.IsValid()) ped.Say(kSpeechLine, kSpeechVolume, kSpeechRange);
 }
 
-void ReleaseBookend(uint8_t& held) {
-    if (held == 0) return;
-    held = 0;
-    cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(nullptr, nullptr);
-}
-
 // The heading in degrees from 0 up to 359.
 int32_t Degrees360(int32_t heading) {
     const int32_t h = heading % 360;
@@ -688,7 +680,7 @@ void cSniperHelp::DisplaySniperHelp() {
 
 // --- the intro ---------------------------------------------------------------------
 
-cIntro::~cIntro() { ReleaseBookend(bookendHeld); }
+cIntro::~cIntro() { bookendHold.Give(); }
 
 void cIntro::Begin() {
     TakePlayerControl(1, 0);
@@ -759,9 +751,7 @@ void cIntro::DoFadeCheck() {
     ClearCallbacks();
     RunSetup();
     cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookendHeld = 1;
-    bookend.SetSequence(this, &slot);
+    bookendHold.Take(bookend, *this, slot);
     bookend.SetCarPoint(kIntroCarPoint, kIntroCarHeading);
     bookend.AddBoxArea(kIntroClearCentre, kIntroClearHalf);
     bookend.Start(MakeCallback(MVK_SCRIPT_FN(cIntro::FadeCheckDone)), kBookendLimit, false, -1, false, false, true);
@@ -784,7 +774,7 @@ void cIntro::FadeCheckDone() {
 }
 
 void cIntro::IntroEndFinished() {
-    ReleaseBookend(bookendHeld);
+    bookendHold.Give();
     Player().SetCollisionMode(0);
     if (rocco.IsValid()) {
         ClearProofs(rocco);
@@ -803,7 +793,7 @@ void cIntro::Finish() { endHandle.Fire(); }
 // --- the midtro --------------------------------------------------------------------
 
 cMidtro::~cMidtro() {
-    ReleaseBookend(bookendHeld);
+    bookendHold.Give();
     delete fade;
 }
 
@@ -897,9 +887,7 @@ void cMidtro::DoFadeCheck() {
         return;
     }
     if (!driver.IsValid()) driver = creation::CreatePedInVehicle(kMidtroDriverModel, car, 0, 0, 0);
-    bookend.Reset();
-    bookendHeld = 1;
-    bookend.SetSequence(this, &slot);
+    bookendHold.Take(bookend, *this, slot);
     bookend.SetCarPoint(kMeetingPoint, kMidtroCarHeading);
     const int32_t h = Degrees360(car.GetHeading());
     bookend.AddRecord(car, h < 31 || h > 149 ? kMidtroCarWest : kMidtroCarEast, 0, false, 30);
@@ -908,12 +896,12 @@ void cMidtro::DoFadeCheck() {
 }
 
 void cMidtro::FadeCheckDone() {
-    ReleaseBookend(bookendHeld);
+    bookendHold.Give();
     SetState(MVK_SCRIPT_FN(cMidtro::Sequence_End));
 }
 
 void cMidtro::Sequence_End() {
-    ReleaseBookend(bookendHeld);
+    bookendHold.Give();
     SetPlayerByteF(kFirstPlayer, 100);
     if (driver.IsValid()) driver.Delete(0);
     car.Reset();

@@ -1053,7 +1053,7 @@ template class cGuardBase<cWaterGuard>;
 
 // --- the intro ---------------------------------------------------------------------
 
-cIntro::~cIntro() { mBookend.Give(CutsceneBookend()); }
+cIntro::~cIntro() { mBookend.Give(); }
 
 void cIntro::Begin() {
     mPlaying = 1;
@@ -1086,7 +1086,7 @@ void cIntro::ReadyToPlaySequence() {
 void cIntro::IntroFinished() {
     cCutsceneBookend& bookend = CutsceneBookend();
     const bool failChecked = bookend.IsFaded();
-    mBookend.Give(bookend);
+    mBookend.Give();
     PlaySequence(slot, kSceneHeading, kHeadingStyle, true, false, true, true);
     if (failChecked) return;
     if (Player().IsValid()) Player().SetHeading(kPlayerStaged.heading);
@@ -1113,7 +1113,7 @@ void cIntro::IntroEndFinished() {
         doorHandler.ped.SetCollisionMode(0);
         doorHandler.ped.Reset();
     }
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     if (scenePed.IsValid()) scenePed.Delete(0);
     RestorePlayerControl(0, 0);
     SetState(MVK_SCRIPT_FN(cIntro::Finish));
@@ -1130,7 +1130,7 @@ void cIntro::Abandon() {
     mPlaying = 0;
     doorHandler.Stop();
     doorHandler.ped.Reset();
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     if (scenePed.IsValid()) scenePed.Delete(0);
 }
 

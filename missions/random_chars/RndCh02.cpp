@@ -142,12 +142,12 @@ void cIntro::EndSequence() {
 // --- the outro -------------------------------------------------------------------------------
 
 cOutro::~cOutro() {
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     delete mFade;
     delete mSkipFade;
 }
 
-void cOutro::ReleaseHold() { mBookend.Give(CutsceneBookend()); }
+void cOutro::ReleaseHold() { mBookend.Give(); }
 
 void cOutro::Begin() {
     if (encounter == 1) {

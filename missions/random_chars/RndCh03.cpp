@@ -260,7 +260,7 @@ cOutro::~cOutro() {
     delete mEndFade;
 }
 
-void cOutro::ReleaseHold() { mBookend.Give(CutsceneBookend()); }
+void cOutro::ReleaseHold() { mBookend.Give(); }
 
 bool cOutro::InPlace() const {
     if (!Up(tommy) || !car.IsValid()) return false;
@@ -301,7 +301,6 @@ void cOutro::Play(const sCallbackHandle& doneHandle, const Vehicle& stolen, cons
 
 void cOutro::ReadyToPlaySequence() {
     cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
     mBookend.Take(bookend, *this, slot);
     bookend.AddRecord(Player(), kOutroPlayerSpot, 0, false);
     if (Up(tommy)) bookend.AddRecord(tommy, kOutroTommySpot, kOutroTommyHeading, false, kBookendWalkSpeed);

@@ -101,7 +101,7 @@ cOutro::~cOutro() {
     delete mFade;
 }
 
-void cOutro::ReleaseHold() { mBookend.Give(CutsceneBookend()); }
+void cOutro::ReleaseHold() { mBookend.Give(); }
 
 void cOutro::Play(const sCallbackHandle& doneHandle, const Ped& who, const Vehicle& car) {
     done = doneHandle;
@@ -125,8 +125,6 @@ void cOutro::Play(const sCallbackHandle& doneHandle, const Ped& who, const Vehic
     Player().SelectWeaponSlot(0);
     slot = LoadSequence(rndchar::SceneName(kModule, 0, "OUTRO"), kLoadMode);
     cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.Reset();
     mBookend.Take(bookend, *this, slot);
     bookend.SetCarPoint(kDestination, kParkingHeading);
     bookend.AddBoxArea(kClearCentre, kClearHalf);

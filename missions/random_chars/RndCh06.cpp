@@ -90,7 +90,7 @@ void cIntro::EndOfCutscene() {
 // --- the outro -------------------------------------------------------------------------------
 
 cOutro::~cOutro() {
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     delete mFade;
 }
 
@@ -105,7 +105,6 @@ void cOutro::Begin(const sCallbackHandle& doneHandle, const Ped& who, const Vehi
     if (contact.IsValid()) contact.AbortTasks();
     slot = LoadSequence(rndchar::SceneName(kModule, 0, "OUTRO"), kLoadMode);
     cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
     mBookend.Take(bookend, *this, slot);
     bookend.SetCarPoint(kDepot, kParkingHeading);
     bookend.AddBoxArea(kBusAreaCentre, kBusAreaHalf);
@@ -177,7 +176,7 @@ void cOutro::SetContactOnTheBus() {
 }
 
 void cOutro::OutroCleanup() {
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     if (skipped && Up(contact) && bus.IsValid()) SetContactOnTheBus();
     contact.Reset();
     bus.Reset();

@@ -64,7 +64,7 @@ void FadeInUnlessVisible() {
 
 // --- the intro -------------------------------------------------------------------------------
 
-cIntro::~cIntro() { mBookend.Give(CutsceneBookend()); }
+cIntro::~cIntro() { mBookend.Give(); }
 
 void cIntro::Begin() {
     TakePlayerControl(1, 0);
@@ -119,7 +119,7 @@ void cIntro::SetStateToEndSequence() { SetState(MVK_SCRIPT_FN(cIntro::EndSequenc
 void cIntro::EndSequence() {
     ClearCallbacks();
     SetPlayerLevels(kLevelsAfter);
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     if (encounter == 0) {
         if (marcy.IsValid()) marcy.Delete(0);
         car.Reset();
@@ -132,7 +132,7 @@ void cIntro::EndSequence() {
 // --- the outro -------------------------------------------------------------------------------
 
 cOutro::~cOutro() {
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     delete mFade;
 }
 
@@ -275,7 +275,7 @@ void cOutro::FadeFinish() {
 
 void cOutro::TidyUp() {
     SetPlayerLevels(kLevelsAfter);
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     marcyDouble.Reset();
     if (marcy.IsValid()) {
         if (encounter == 1) {

@@ -78,7 +78,7 @@ bool IsUp(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
 // --- the intro -------------------------------------------------------------------
 
 cIntro::~cIntro() {
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     delete mFade;
 }
 
@@ -179,7 +179,7 @@ void cIntro::State_ToMission() {
     }
     RestorePlayerControl(0, skipped);
     SetGarageDoorNear(kGarageDoor, false);
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     van.Reset();
     if (vanDriver.IsValid()) vanDriver.Delete(0);
     dada.Reset();
@@ -357,7 +357,7 @@ void cMidtro::PostSetup() {
 
 // --- the closing scene -------------------------------------------------------------
 
-cOutro::~cOutro() { mBookend.Give(CutsceneBookend()); }
+cOutro::~cOutro() { mBookend.Give(); }
 
 void cOutro::Start(const sCallbackHandle& doneCallback) {
     TakePlayerControl(1, 0);
@@ -425,7 +425,7 @@ void cOutro::Callback_EndDelay() { SetState(MVK_SCRIPT_FN(cOutro::State_ToMissio
 void cOutro::State_ToMission() {
     if (mEnded != 0) return;
     mEnded = 1;
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     RestorePlayerControl(0, 0);
     done.Fire();
 }

@@ -72,7 +72,7 @@ void StagePlayerAndDada(cCutsceneBookend& bookend, const Ped& dada, bool dadaAft
 // --- the intro --------------------------------------------------------------------
 
 cIntro::~cIntro() {
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     delete mFade;
 }
 
@@ -143,7 +143,7 @@ void cIntro::SequenceEnd() {
 
 void cIntro::Finish() {
     ClearCallbacks();
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     RestorePlayerControl(0, 0);
     // A handle whose receiver has gone does nothing.
     finish.Fire();
@@ -167,7 +167,7 @@ void cIntro::SkippedSetup() {
 
 // --- the closing scene ------------------------------------------------------------
 
-cOutro::~cOutro() { mBookend.Give(CutsceneBookend()); }
+cOutro::~cOutro() { mBookend.Give(); }
 
 void cOutro::Begin() {
     TakePlayerControl(1, 0);
@@ -205,7 +205,7 @@ void cOutro::End_DoFadeCheck() {
 
 void cOutro::End() {
     ClearCallbacks();
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     SetGarageDoorNear(kGarageDoor, false);
     dada.Reset();
     RestorePlayerControl(0, 0);

@@ -51,7 +51,7 @@ void DeleteIfValid(Entity& entity) {
 
 // --- the intro ---------------------------------------------------------------------------
 
-cIntroCutscene::~cIntroCutscene() { mBookend.Give(CutsceneBookend()); }
+cIntroCutscene::~cIntroCutscene() { mBookend.Give(); }
 
 void cIntroCutscene::Begin() {
     TakePlayerControl(1, 0);
@@ -78,7 +78,6 @@ void cIntroCutscene::Begin() {
 
 void cIntroCutscene::ReadyToPlaySequence() {
     cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
     mBookend.Take(bookend, *this, slot);
     bookend.SetCarPoint(kIntroCarPark, kIntroCarParkHeading);
     for (int32_t i = 0; i < kIntroClearAreas; ++i) bookend.AddBoxArea(kIntroClearCentres[i], kIntroClearHalves[i]);
@@ -173,7 +172,7 @@ void cIntroCutscene::SequenceEnd() {
     DeleteIfValid(car);
     RestorePlayerControl(0, 0);
     CutsceneBookend().Reset();
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     doneHandle.Fire();
 }
 

@@ -74,7 +74,7 @@ void RequestSiteGate(int32_t mode) {
 
 // --- the intro --------------------------------------------------------------------
 
-cIntroCutscene::~cIntroCutscene() { mBookend.Give(CutsceneBookend()); }
+cIntroCutscene::~cIntroCutscene() { mBookend.Give(); }
 
 void cIntroCutscene::Start(const sCallbackHandle& setup, const sCallbackHandle& end) {
     Player().SetCutsceneMode(true);
@@ -156,7 +156,7 @@ void cIntroCutscene::Cleanup() {
 // Giving control back also ends the scene mode, the world's ignoring the
 // player and the PDA's lock that the start set.
 void cIntroCutscene::ReturnToGame() {
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     setupHandle.Fire();
     RestorePlayerControl(0, 0);
     endHandle.Fire();
@@ -164,7 +164,7 @@ void cIntroCutscene::ReturnToGame() {
 
 // --- the midtro -------------------------------------------------------------------
 
-cNewMidtroCutscene::~cNewMidtroCutscene() { mBookend.Give(CutsceneBookend()); }
+cNewMidtroCutscene::~cNewMidtroCutscene() { mBookend.Give(); }
 
 void cNewMidtroCutscene::Begin() {
     TakePlayerControl(0, 0);
@@ -249,7 +249,7 @@ void cNewMidtroCutscene::VivirRunAway() {
 }
 
 void cNewMidtroCutscene::DeleteActors() {
-    mBookend.Give(CutsceneBookend());
+    mBookend.Give();
     DeleteIfThere(pilot);
     DeleteIfThere(dada);
     DeleteIfThere(helicopter);

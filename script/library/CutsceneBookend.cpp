@@ -510,12 +510,13 @@ void cCutsceneBookend::PlaceEntities() {
 void cCutsceneBookendHold::Take(cCutsceneBookend& bookend, cScriptSequenceBase& owner, const int32_t& slot) {
     bookend.Reset();
     bookend.SetSequence(&owner, &slot);
-    mHeld = true;
+    mBookend = &bookend;
 }
 
-bool cCutsceneBookendHold::Give(cCutsceneBookend& bookend) {
-    if (!mHeld) return false;
-    mHeld = false;
+bool cCutsceneBookendHold::Give() {
+    if (mBookend == nullptr) return false;
+    cCutsceneBookend& bookend = *mBookend;
+    mBookend = nullptr;
     bookend.Reset();
     bookend.SetSequence(nullptr, nullptr);
     // A run the scene leaves under way (its mission ended) lets go of the

@@ -189,13 +189,15 @@ private:
 
 // A scene's hold on the one bookend: taking it points the bookend, reset,
 // at the scene's sequence slot; giving it back, once however many ends the
-// scene has, resets it and points it at nothing.
+// scene has, resets it and points it at nothing. The hold keeps the bookend
+// it took, so a scene's ends (its destructor among them) give back without
+// asking for the bookend, which a hold that took nothing never reaches.
 class cCutsceneBookendHold {
 public:
     void Take(cCutsceneBookend& bookend, cScriptSequenceBase& owner, const int32_t& slot);
     // Whether it was held.
-    bool Give(cCutsceneBookend& bookend);
+    bool Give();
 
 private:
-    bool mHeld = false;
+    cCutsceneBookend* mBookend = nullptr;
 };

@@ -13,8 +13,10 @@
 #include "engine/ai/GenericPlayerMiniGameTask.h"
 #include "engine/ai/TaskManager.h"
 #include "engine/core/Game.h"
+#include "engine/core/MissionReplay.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/Pads.h"
+#include "gui/pda/ShortcutBar.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/window/Button.h"
 #include "gui/window/SpriteWindow.h"
@@ -172,6 +174,44 @@ TEST_F(MiniGameAppsTest, AGameEntersTheFrameWithTheWorldRunningAndThePdasControl
     game.DeInit();
     EXPECT_EQ(Pda().DrawPostMask(), 0u) << "a game leaves the PDA's draw masks cleared";
     EXPECT_EQ(Pda().CustomPassMask(), 0u);
+}
+
+// The task bar's two ways away differ in the weapon-select lock a mission
+// replay wants: disabled first and then hidden, the lock is off under the
+// game; hidden first, it stays on. Either way the bar and its shortcut bar
+// are off and hidden, and the way back gives the lock back.
+TEST_F(MiniGameAppsTest, TheTaskBarGoesAwayWithOrWithoutTheWeaponLockAndComesBackWithIt) {
+    struct sCase {
+        const char* name;
+        void (*away)();
+        bool lockUnderTheGame;
+    };
+    const sCase cases[] = {
+        {"disabled, then hidden", &Gui::PutTaskBarAway, false},
+        {"hidden, then disabled", &Gui::HideThenDisableTaskBar, true},
+    };
+    ReplayMgr().SetReplayMode(true);
+    Gui::cTaskBar& taskBar = TaskBar();
+    taskBar.SetWeaponSelectLock(true);
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        taskBar.SetEnabled(1, true);
+        taskBar.SetVisible(true);
+        c.away();
+        EXPECT_EQ(taskBar.Enabled(), 0u);
+        EXPECT_FALSE(taskBar.IsVisible());
+        if (const Gui::cShortcutBar* shortcuts = taskBar.ShortcutBar()) {
+            EXPECT_EQ(shortcuts->Enabled(), 0u) << "the shortcut bar goes with the task bar";
+            EXPECT_FALSE(shortcuts->IsVisible());
+        }
+        EXPECT_EQ(taskBar.IsWeaponSelectLockActive(), c.lockUnderTheGame);
+        Gui::BringTaskBarBack();
+        EXPECT_EQ(taskBar.Enabled(), 1u);
+        EXPECT_TRUE(taskBar.IsVisible());
+        EXPECT_TRUE(taskBar.IsWeaponSelectLockActive()) << "the replay's lock comes back with the bar";
+    }
+    ReplayMgr().SetReplayMode(false);
+    taskBar.SetWeaponSelectLock(false);
 }
 
 TEST_F(MiniGameAppsTest, TheTestScreenWithoutItsIconSetPlaysOnBareButtonsAndTellsAOneShotTaskOnce) {

@@ -4,7 +4,8 @@
 // areas and paths (the player's car, models 2 and 3, the contact point),
 // the fade fall-back with everybody put in place (through the one fade the
 // bookend holds from its making), a scene that never gets its camera keys,
-// the limits of four, and a scene process destroyed in the middle of a run.
+// the limits of four, a scene process destroyed in the middle of a run, and
+// a scene's hold on the bookend.
 
 #include "script/library/CutsceneBookend.h"
 
@@ -615,9 +616,45 @@ TEST_F(CutsceneBookendTest, GivingTheBookendBackMidRunLetsGoOfThePlayersCar) {
     hold.Take(*mBookend, *mScene, mScene->slot);
     mBookend->Start(mScene->DoneHandle(), 300, true, -1, false, false, true);
     ASSERT_TRUE(mBookend->PlayerVehicle().IsValid());
-    EXPECT_TRUE(hold.Give(*mBookend));
+    EXPECT_TRUE(hold.Give());
     EXPECT_FALSE(mBookend->PlayerVehicle().IsValid());
     Steps(100);
+}
+
+// Taking the bookend empties what an earlier scene left in it and points it
+// at the taker's slot; giving it back, once, empties it and points it at
+// nothing. A hold that took nothing leaves the bookend as it finds it.
+TEST_F(CutsceneBookendTest, AHoldTakesTheBookendAfreshAndGivesItBackOnce) {
+    cLibraryPed& ped = AddPed(At(10.0, 0.0));
+    mScene->Load(true);
+    ASSERT_TRUE(mBookend->AddRecord(SimpleMover(&ped), At(20.0, 0.0), 0, true));
+    ASSERT_TRUE(mBookend->AddBoxArea(At(30.0, 30.0), At(5.0, 5.0, 5.0)));
+
+    cCutsceneBookendHold idle;
+    EXPECT_FALSE(idle.Give());
+    EXPECT_EQ(mBookend->RecordCount(), 1) << "a hold that took nothing gives nothing back";
+    EXPECT_EQ(mBookend->AreaCount(), 1);
+
+    cCutsceneBookendHold hold;
+    hold.Take(*mBookend, *mScene, mScene->slot);
+    EXPECT_EQ(mBookend->RecordCount(), 0);
+    EXPECT_EQ(mBookend->AreaCount(), 0);
+    mScene->Sequence().returnApp = 0;
+    mScene->SetTransitionShot(5);
+    Start(false);
+    EXPECT_EQ(mScene->Sequence().returnApp, cCutsceneBookend::kSequenceScreenApp) << "pointed at the taker's slot";
+    ASSERT_GT(FramesToDone(), 0);
+
+    ASSERT_TRUE(mBookend->AddRecord(SimpleMover(&ped), At(20.0, 0.0), 0, true));
+    EXPECT_TRUE(hold.Give());
+    EXPECT_EQ(mBookend->RecordCount(), 0);
+    EXPECT_FALSE(hold.Give()) << "given back once, however many ends the scene has";
+
+    mScene->Sequence().returnApp = 0;
+    mWaiter->calls = 0;
+    Start(false);
+    EXPECT_EQ(mScene->Sequence().returnApp, 0) << "pointed at nothing once given back";
+    EXPECT_GT(FramesToDone(), 0);
 }
 
 TEST_F(CutsceneBookendTest, ARunStartedDuringAnotherTakesTheInstanceOver) {
