@@ -286,7 +286,7 @@ void cPed::RestoreCollisionMask() {
 }
 
 void cPed::ApplyContextVisibility(const sProcessContext& context) {
-    if (context.ownsVisibility != 0) {
+    if (context.pedFlagRequest != 0) {
         if ((mPedFlags & kFlagVisibilityHeld) == 0) {
             SetPedFlag(kFlagVisibilityHeld, true);
             SetPedFlag(kFlagVisibilityWanted, IsCollidable());
@@ -300,7 +300,7 @@ void cPed::ApplyContextVisibility(const sProcessContext& context) {
         } else if (context.ownsCollision == 0 && overridden) {
             RestoreCollisionMask();
         }
-        cSimpleMover::SetCollidable(context.visible != 0);
+        cSimpleMover::SetCollidable(context.pedFlagCompanion != 0);
         return;
     }
     if ((mPedFlags & kFlagVisibilityHeld) != 0) {

@@ -181,6 +181,9 @@ void cPlayer::ProcessControls(sProcessContext& context, int32_t speed) {
     if (IsControlsEnabled()) context.action4 = GetControlLayout().IsJustPressed(kContextAction) ? 1 : 0;
     context.fromPlayer = 1;
     if (context.idleReset != 0) mIdleChoice = 0;
+    // Kept for the in-vehicle task, which hands it on while a higher slot
+    // holds it back.
+    if (context.requestFlag != 0) mStoredRequest = context.requestCode;
 
     if (context.attackRequest != 0 && mAimHeld == 0) mAimStartFrame = mFrameCounter;
     mAimHeld = context.attackRequest != 0 ? 1 : 0;

@@ -994,6 +994,9 @@ public:
     // at the driver's update rate; without them the vehicle runs its own
     // control with the record.
     void ApplyDriverContext(sProcessContext& context);
+    // The second drive-state byte of the last record the vehicle ran its own
+    // control with.
+    uint8_t DriveByte() const { return mDriveByte; }
     // The vehicle as a node group of the road network; false when it has
     // one already or no group could be made.
     bool RegisterNavNode();
@@ -1249,7 +1252,7 @@ private:
     void ThrowSteamPuffs();
     bool RemoveWhenOutOfRange();
     void RunControlStep();
-    // The record after the tasks: the wreck's fade-out, the control byte,
+    // The record after the tasks: the wreck's fade-out, the drive byte,
     // the body asleep or driven (woken first when wake), and its flags.
     void ApplyOwnControl(sProcessContext& context, bool wake);
     void ApplyDriverlessRoll(sProcessContext& context);
@@ -1257,7 +1260,7 @@ private:
     void DestroyNavNode();
     // The vehicle's place in its entity pool; 0 outside the pool.
     uint32_t PoolSlot() const;
-    uint8_t mControlByte = 0;
+    uint8_t mDriveByte = 0;
 
     // The entry routes' state.
     // The record's seat count, which the route steps check; the seats'

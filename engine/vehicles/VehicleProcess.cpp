@@ -320,7 +320,7 @@ void cVehicle::RunControlStep() {
     }
     // A seated ped steers through its own tasks and ApplyDriverContext.
     if (mSeats.IsSeated(0) && mSeats.GetOccupant(0) != nullptr) return;
-    context.kinematic = GetFlagB(15) ? 1 : 0;
+    context.driveState[0] = GetFlagB(15) ? 1 : 0;
     ApplyDriverlessRoll(context);
     ApplyControls(context);
     ApplyContextFlags(context);
@@ -340,7 +340,7 @@ void cVehicle::ApplyDriverlessRoll(sProcessContext& context) {
 
 void cVehicle::ApplyOwnControl(sProcessContext& context, bool wake) {
     if (context.vehicleFade != 0) mFlagsB = (mFlagsB & ~kFlagBFadeMask) | (kFadeOut << kFlagBFadeShift);
-    mControlByte = context.controlByte;
+    mDriveByte = context.driveState[1];
     if (context.physicsOff != 0) {
         SetAwake(false);
     } else {
@@ -375,7 +375,7 @@ void cVehicle::ApplyContextFlags(const sProcessContext& context) {
     if (context.proofRequest != 0) SetProofFlags(kProofContextBit);
     else ClearProofFlags(kProofContextBit);
     SetMode(context.moverMode);
-    SetFlagB(15, context.kinematic != 0);
+    SetFlagB(15, context.driveState[0] != 0);
     if (context.sirenToggle != 0 && (GetInfoFlags() & kInfoSiren) != 0) mSirenOn = mSirenOn != 0 ? 0 : 1;
 }
 

@@ -87,8 +87,8 @@ struct sProcessContext {
     uint8_t loopSound = 0;
     uint8_t flag27 = 0;
     uint8_t moving = 0;
-    uint8_t ownsVisibility = 0;
-    uint8_t visible = 0;
+    // The ped's visibility hold is pedFlagRequest below, with its visible
+    // byte pedFlagCompanion.
     uint8_t ownsCollision = 0;
     uint8_t bulletProof = 0;
     uint8_t holdFrame[2] = {0, 0};
@@ -210,7 +210,9 @@ struct sProcessContext {
     // The bits that register the ped with the player's nearby-entity
     // tracker.
     uint8_t trackingMask = 0;
-    // Copied into the ped's flag word.
+    // The ped's visibility hold (its flag word's bits 13 and 14 keep the
+    // visibility asked for meanwhile) and, while held, whether it is
+    // visible; ownsCollision above holds the collision mask with it.
     uint8_t pedFlagRequest = 0;
     uint8_t pedFlagCompanion = 0;
     uint8_t collisionRequest[2] = {0, 0};
@@ -242,6 +244,9 @@ struct sProcessContext {
     uint8_t routeActive = 0;
     // The vehicle already stands on the road link it rejoins.
     uint8_t onNetwork = 0;
+    // The road wanderer's drive state, for the vehicle: [0] its kinematic
+    // drift (flag B bit 15: the late update moves it by its velocity), [1]
+    // its drive byte.
     uint8_t driveState[2] = {0, 0};
 
     // ----- Animation channels -----
@@ -359,9 +364,9 @@ struct sProcessContext {
     uint8_t movementModeRequest = 0;
     uint8_t movementModeValid = 0;
     // What the vehicle's control step takes from the record besides the
-    // drive: moverMode above is its update rate, kinematic its drift and
-    // vehicleFade the wreck's fade-out; brake, handbrake and steering carry
-    // a driverless roll, with its trim here.
+    // drive: moverMode above is its update rate, driveState its drift and
+    // drive byte and vehicleFade the wreck's fade-out; brake, handbrake and
+    // steering carry a driverless roll, with its trim here.
     uint8_t physicsOff = 0;
     uint8_t indicatorsValid = 0;
     uint8_t indicatorLeft = 0;
@@ -369,7 +374,6 @@ struct sProcessContext {
     uint8_t sirenToggle = 0;
     uint8_t hasTarget = 0;
     uint8_t proofRequest = 0;
-    uint8_t controlByte = 0;
     int32_t rollTrim = 0;
 };
 

@@ -179,8 +179,11 @@ void cPda::CreateApp(bool resetInput) {
     if (mReturnWhenDone != 0 && mNextAppId > kLastMenuId) {
         const cPlayer* player = PlayerTable().Current();
         if (player == nullptr || iAppTask::GetWaitingAppId(*player, iAppTask::kAnyState) == kNoApp) {
-            // The mini-game is no longer wanted: the old screen again.
+            // The mini-game is no longer wanted: the old screen again. Leaving
+            // the HUD took the player's control away; the HUD built again
+            // gives it back when the switch ends, as any way back to it does.
             mNextAppId = oldId;
+            if (oldId == kHudAppId) mRestorePlayerControl = 1;
         }
     }
     if (mHelpManager != nullptr) {

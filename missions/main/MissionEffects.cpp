@@ -199,6 +199,10 @@ bool cMissionEffects::RefreshWorld() {
         Player().SetMaxWantedLevel(cap);
         RefreshPlayer();
         SetPdaOptionByte(1);
+        // A white fade is asked for the way back to the HUD of the mission
+        // that asked; one that ended first (failed in the middle of its
+        // mini-game) must not hand it to a later return.
+        SetPdaWhiteFadeTransition(false);
         ClearGpsRoute(false);
         InitGpsRoute();
         RefreshGpsRouteDisplay(true);

@@ -149,6 +149,43 @@ TEST_F(PlayerInVehicleTest, TheExitWaitsForTheSubTaskAndStartsOnTheFirstPressWit
     EXPECT_EQ(mOut.enterExitPressed, 1);
 }
 
+// A request code the player's tasks leave with its flag (the roll-out's
+// 12) is kept by the player's control step; while a higher slot holds the
+// in-vehicle task back, the task hands the kept code on, and the control
+// step keeps it through those frames.
+TEST_F(PlayerInVehicleTest, TheControlStepKeepsAFlaggedRequestCodeThatTheSuspendedTaskHandsOn) {
+    const struct {
+        const char* name;
+        uint8_t code;
+        uint8_t flag;
+        uint8_t kept;
+    } cases[] = {
+        {"the roll-out's request", 12, 1, 12},
+        {"a code without its flag", 13, 0, 12},
+        {"the roll's fire request", 14, 1, 14},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sProcessContext record(3);
+        record.requestCode = c.code;
+        record.requestFlag = c.flag;
+        mPlayer->ProcessControls(record, kFixedOne);
+        EXPECT_EQ(mPlayer->StoredRequest(), c.kept);
+    }
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        mOut = sProcessContext(3);
+        sTaskContext context = Context();
+        context.suspendRequested = 1;
+        sTaskResult result;
+        result.record = &mOut;
+        mTask->Process(context, result);
+        EXPECT_EQ(mOut.requestCode, 14);
+        EXPECT_EQ(mOut.requestFlag, 1);
+        mPlayer->ProcessControls(mOut, kFixedOne);
+        EXPECT_EQ(mPlayer->StoredRequest(), 14);
+    }
+}
+
 TEST_F(PlayerInVehicleTest, WithoutVehicleActionsThePressIsIgnored) {
     mPlayer->ScriptSettings().vehicleActionsAllowed = 0;
     Frame({kExit});

@@ -320,9 +320,9 @@ public:
     cContextPed() : cPed(0, 0) {}
     void Render(const cBaseCam&) override {}
     void ProcessTasks(sProcessContext& context) override {
-        context.ownsVisibility = ownsVisibility;
+        context.pedFlagRequest = ownsVisibility;
         context.ownsCollision = ownsCollision;
-        context.visible = visible;
+        context.pedFlagCompanion = visible;
         context.moving = moving;
         context.action = action;
         context.bulletProof = 1;

@@ -9,13 +9,16 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/ai/AITask.h"
 #include "engine/ai/AITaskPool.h"
+#include "engine/ai/TaskManager.h"
 #include "engine/audio/VehicleSounds.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/DynamicNodes.h"
+#include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/GlInterface.h"
@@ -283,7 +286,7 @@ TEST_F(VehicleProcessTest, TheRecordsFlagsReachTheVehicle) {
     context.pursuit = 1;
     context.hasTarget = 1;
     context.proofRequest = 1;
-    context.kinematic = 1;
+    context.driveState[0] = 1;
     context.moverMode = 2;
     context.sirenToggle = 1;
     vehicle->ApplyContextFlags(context);
@@ -399,6 +402,63 @@ TEST_F(VehicleProcessTest, ADamagedVehicleSmokesDenserAsItsHealthFallsAndNotInWa
     unseen->SetOnScreen(false);
     unseen->Process();
     EXPECT_EQ(unseen->GetSmokeEffect(), nullptr) << "no smoke is made off screen";
+}
+
+// A task of the vehicle's own holder (no ped at the wheel) that leaves the
+// drive state it was given, and the kinematic flag.
+class cDriveStateTask : public iAITask {
+public:
+    static constexpr sTaskTypeTag kTypeTag{kTaskTypeOther, 98};
+    cDriveStateTask(uint8_t drift, uint8_t driveByte, uint8_t kinematic)
+        : iAITask(kTaskOptionsCommon), mDrift(drift), mDriveByte(driveByte), mKinematic(kinematic) {}
+    void Process(sTaskContext&, sTaskResult& result) override {
+        result.record->driveState[0] = mDrift;
+        result.record->driveState[1] = mDriveByte;
+        result.record->kinematic = mKinematic;
+        result.finished = 0;
+    }
+    void Reset(sTaskContext&) override {}
+    const sTaskTypeTag* GetTypeTag() const override { return &kTypeTag; }
+
+private:
+    uint8_t mDrift;
+    uint8_t mDriveByte;
+    uint8_t mKinematic;
+};
+
+// The two drive-state bytes of the record become the vehicle's kinematic
+// drift (flag B bit 15) and its drive byte; the kinematic flag alone moves
+// neither, and a driverless vehicle keeps the drift it had.
+TEST_F(VehicleProcessTest, TheDriveStateBytesBecomeTheDriftAndTheDriveByte) {
+    const struct {
+        const char* name;
+        uint8_t drift;
+        uint8_t driveByte;
+        uint8_t kinematic;
+        bool drifts;
+    } cases[] = {
+        {"a kinematic drive", 1, 1, 1, true},
+        {"the drive state alone", 1, 3, 0, true},
+        {"the kinematic flag alone", 0, 0, 1, false},
+        {"nothing", 0, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cProcessVehicle* vehicle = Make();
+        vehicle->Seats().SetSeatMask(1);
+        vehicle->Seats().SetVirtualSeats(1);
+        vehicle->SetFlagB(15, !c.drifts);
+        auto* task = new cDriveStateTask(c.drift, c.driveByte, c.kinematic);
+        ASSERT_TRUE(cPed::GiveTask(*vehicle, task, cTaskManager::kPrimarySlot, true));
+        vehicle->Process();
+        vehicle->Process();
+        EXPECT_EQ(vehicle->GetFlagB(15), c.drifts);
+        EXPECT_EQ(vehicle->DriveByte(), c.driveByte);
+    }
+    cProcessVehicle* parked = Make();
+    parked->SetFlagB(15, true);
+    parked->Process();
+    EXPECT_TRUE(parked->GetFlagB(15)) << "no task, no driver: the drift stays";
 }
 
 TEST_F(VehicleProcessTest, ADriverlessVehicleRollsToAStopOnceUntilItSlowsDown) {

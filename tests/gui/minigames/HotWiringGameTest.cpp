@@ -509,6 +509,51 @@ TEST_F(HotWiringGameTest, TimeRunningOutWithoutACarGivesTheCameraBehindThePlayer
     EXPECT_EQ(camera->GetType(), CAM_TYPE_FOLLOW_PED);
 }
 
+// Warped out of the car while the screen comes in or is played: the screen
+// goes, the HUD comes back and the player on foot has his controls again.
+TEST_F(HotWiringGameTest, WarpedOutOfTheCarThePlayerGetsHisControlsBack) {
+    const struct {
+        const char* name;
+        int32_t framesAfterTask;  // -1: once the screen runs
+        uint8_t count;
+    } cases[] = {
+        {"as the task starts", 0, 0},
+        {"as the screen is asked for", 1, 0},
+        {"while it slides in", 5, 0},
+        {"while it slides in, timed", 5, 1},
+        {"mid-game", -1, 0},
+        {"mid-game, timed", -1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(mGame.PlacePlayer(cMiniGameHarness::ePlace::kInVehicle));
+        Frames(5);
+        ASSERT_TRUE(Player().IsControlsEnabled());
+        if (c.framesAfterTask < 0) {
+            ASSERT_NE(Open(cHotWiringApp::kEasy, c.count), nullptr);
+            Frames(10);
+        } else {
+            Car().SetEngineRunning(false);
+            Car().SetAlarmKind(cHotWiringApp::kEasy);
+            Car().Mark();
+            ClearHotwireRecord(Player().GetHotWireRecord());
+            Player().GetHotWireRecord().counts[cHotWiringApp::kEasy] = c.count;
+            auto* task = new cPlayerInVehicleHotwire(Car().GetModelIndex(false));
+            ASSERT_TRUE(Player().GiveTask(task, cTaskManager::kPrimarySlot, true));
+            Frames(c.framesAfterTask);
+        }
+        const ScriptPlayer& script = GetScriptPlayer(0);
+        const sFixedVector at = Car().GetPosition();
+        ASSERT_TRUE(script.WarpOutOfVehicleTo({at.x + 4 * kFixedOne, at.y, at.z}, 1, 0));
+        ASSERT_EQ(Player().GetVehicle(), nullptr);
+        Frames(150);
+        EXPECT_EQ(Pda().GetCurrentAppId(), Gui::cPda::kHudAppId);
+        EXPECT_FALSE(Pda().IsAppSwitching());
+        EXPECT_TRUE(Player().IsControlsEnabled());
+        EXPECT_FALSE(Player().IsControlBlocked());
+    }
+}
+
 // Opened for a player on foot: finished at once, not hot-wired, on the easy
 // layout and untimed.
 TEST_F(HotWiringGameTest, OnFootTheScreenIsFinishedAtOnce) {

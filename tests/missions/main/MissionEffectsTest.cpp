@@ -331,6 +331,16 @@ TEST_F(MissionEffectsTest, TheRefreshPutsTheSpawnersPercentsBackToFull) {
     EXPECT_EQ(spawner.categoryPercents[3].ped, 100);
 }
 
+// A mission that asked for a white fade and ended before its way back to
+// the HUD (a death in the middle of its mini-game) leaves none for a later
+// return to the HUD.
+TEST_F(MissionEffectsTest, TheRefreshDropsAWhiteFadeTheEndedMissionNeverUsed) {
+    SetPdaWhiteFadeTransition(true);
+    ASSERT_TRUE(Pda().IsWhiteFadeRequested());
+    Dir().RefreshWorld();
+    EXPECT_FALSE(Pda().IsWhiteFadeRequested());
+}
+
 TEST_F(MissionEffectsTest, TheWantedCapIsSixAfter967EvenWithout949) {
     struct sCase {
         const char* name;
