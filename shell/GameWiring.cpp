@@ -230,6 +230,7 @@ void WireGameLayers() {
     Answer<iScriptMail, cScriptMailAnswers>();
     Answer<iOwnedSafehouses, cOwnedSafehousesAnswer>();
     Answer<iKeptPlayerCar, cKeptPlayerCarAnswers>();
+    Answer<iAmbientQuitAsks, cAmbientQuitAnswers>();
     Answer<iMarketTip, cMarketTipAnswer>();
     Answer<iDealerSites, cDealerSitesAnswer>();
     Answer<iPadInput, cControlsPadInput>();
