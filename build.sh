@@ -315,7 +315,7 @@ cmd_run() {
     "$dir/tools/mvk-sample-data" "$ROOT/tools/sample" "$data" || fail "sample data failed"
     if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
         say "running mvk in a window until it is closed (data: $data, documents: $docs)"
-        "$dir/platform/ios/mvk" --data "$data" --documents "$docs" "$@" \
+        "$dir/shell/mvk" --data "$data" --documents "$docs" "$@" \
             || fail "mvk exited with an error"
     else
         # Nobody at the screen: a new game played from the input script the
@@ -326,7 +326,7 @@ cmd_run() {
         local script="$ROOT/tools/sample/scripts/new-game.script"
         say "no display: running mvk headless through the opening and the swim onto the quay" \
             "(data: $data, documents: $docs, input: $script)"
-        "$dir/platform/ios/mvk" --data "$data" --documents "$docs" --headless --fixed-clock \
+        "$dir/shell/mvk" --data "$data" --documents "$docs" --headless --fixed-clock \
             --input-script "$script" --frames 2400 --screenshot "$ROOT/build/last-frame.png" "$@" \
             || fail "mvk exited with an error"
     fi

@@ -25,8 +25,8 @@
 #include "engine/audio/AudioBaseOAL.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/RomArchive.h"
+#include "platform/base/Clock.h"
 #include "platform/host/HostFolders.h"
-#include "platform/ios/base/Clock.h"
 #include "tests/engine/audio/SoundBankFixture.h"
 #include "tools/sampledata/ArchiveWriter.h"
 

@@ -12,8 +12,8 @@
 
 #include "engine/foundation/RomArchive.h"
 #include "engine/renderer/Fonts.h"
+#include "platform/base/EnginePlatform.h"
 #include "platform/host/HostFolders.h"
-#include "platform/ios/base/EnginePlatform.h"
 #include "tools/sampledata/ArchiveWriter.h"
 
 namespace bench_fonts {

@@ -30,8 +30,8 @@
 #include "gui/controls/AdjustableLayout.h"
 #include "gui/controls/ControlButtons.h"
 #include "gui/controls/TouchAim.h"
+#include "platform/base/EnginePlatform.h"
 #include "platform/host/HostFolders.h"
-#include "platform/ios/base/EnginePlatform.h"
 #include "tests/gui/controls/SpreadLayout.h"
 
 namespace {

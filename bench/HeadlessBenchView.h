@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "engine/renderer/GlInterface.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 
 inline double ThreadSeconds() {
     timespec now{};

@@ -25,8 +25,8 @@
 #include "gui/hud/HudBar.h"
 #include "gui/hud/HudOverlay.h"
 #include "gui/hud/TakedownHud.h"
+#include "platform/base/EnginePlatform.h"
 #include "platform/host/HeadlessGlSurface.h"
-#include "platform/ios/base/EnginePlatform.h"
 
 namespace {
 

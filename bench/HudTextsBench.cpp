@@ -26,8 +26,8 @@
 #include "gui/hud/DynamicHudLayout.h"
 #include "gui/hud/HelpTextBox.h"
 #include "gui/hud/ObjectiveText.h"
+#include "platform/base/EnginePlatform.h"
 #include "platform/host/HostFolders.h"
-#include "platform/ios/base/EnginePlatform.h"
 #include "tools/sampledata/ArchiveWriter.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "gui/controls/TouchState.h"
 #include "gui/window/ContainerWnd.h"
 #include "gui/window/ListBox.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "gui/map/MapLists.h"
 #include "gui/map/Radar.h"
 #include "gui/pda/Pda.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/TouchState.h"
 #include "gui/pda/Pda.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 
 inline void SetUpMapBenchWorld() {
     static bool done = false;

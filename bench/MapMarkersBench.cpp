@@ -28,7 +28,7 @@
 #include "gui/map/MapApp.h"
 #include "gui/map/Radar.h"
 #include "gui/pda/Pda.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 
 namespace {
 

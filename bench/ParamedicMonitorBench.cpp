@@ -16,7 +16,7 @@
 #include "engine/renderer/SpriteManager.h"
 #include "gui/hud/ParamedicApp.h"
 #include "gui/pda/Pda.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/ios/base/PvrtcDecoder.h"
+#include "platform/base/PvrtcDecoder.h"
 
 namespace {
 

@@ -38,9 +38,9 @@
 #include "gui/map/Radar.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
+#include "platform/base/EnginePlatform.h"
 #include "platform/host/HeadlessGlSurface.h"
 #include "platform/host/HostFolders.h"
-#include "platform/ios/base/EnginePlatform.h"
 #include "tools/sampledata/PakWriter.h"
 #include "tools/sampledata/TextureWriter.h"
 

@@ -28,8 +28,8 @@
 #include "gui/controls/TouchState.h"
 #include "gui/window/ContainerWnd.h"
 #include "gui/window/ScrollableButtonSet.h"
+#include "platform/base/EnginePlatform.h"
 #include "platform/host/HeadlessGlSurface.h"
-#include "platform/ios/base/EnginePlatform.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/Heap2d.h"
 #include "engine/renderer/SpriteManager.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/runtime/ScriptSequences.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/platform/host/TestFolders.h"

@@ -13,12 +13,12 @@
 #include "gui/controls/InputState.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
-#include "platform/ios/GameControllers.h"
-#include "platform/ios/GlView.h"
-#include "platform/ios/PadInput.h"
-#include "platform/ios/TouchEntry.h"
-#include "platform/ios/base/EnginePlatform.h"
-#include "tests/platform/ios/FakeControllers.h"
+#include "platform/base/EnginePlatform.h"
+#include "shell/GameControllers.h"
+#include "shell/GlView.h"
+#include "shell/PadInput.h"
+#include "shell/TouchEntry.h"
+#include "tests/shell/FakeControllers.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "gui/map/Radar.h"
 #include "gui/map/TaxiDestinationPanel.h"
 #include "gui/pda/Pda.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 
 namespace {
 

@@ -35,9 +35,9 @@
 #include "gui/map/TurfMap.h"
 #include "gui/pda/Pda.h"
 #include "missions/ambient/DealerNetwork.h"
+#include "platform/base/EnginePlatform.h"
 #include "platform/host/HeadlessGlSurface.h"
 #include "platform/host/HostFolders.h"
-#include "platform/ios/base/EnginePlatform.h"
 #include "tools/sampledata/PakWriter.h"
 #include "tools/sampledata/TextureWriter.h"
 

@@ -126,7 +126,7 @@ set(MVK_TEST_TIMEOUT 300)
 # The libraries above the engine, with the test game that starts them all
 # (tests/TestGame.cmake): a program that links none of them is a program of
 # the engine's layers and gets the engine's runtime (mvk_add_test_runtime).
-set(MVK_GAME_TOP_LIBRARIES mvk_script mvk_gui mvk_missions mvk_platform_ios mvk_test_game mvk_test_mission_kit
+set(MVK_GAME_TOP_LIBRARIES mvk_script mvk_gui mvk_missions mvk_shell mvk_test_game mvk_test_mission_kit
     mvk_test_mission_answers mvk_test_hes_c01_steps)
 
 # mvk_add_test_runtime()

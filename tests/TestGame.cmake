@@ -14,7 +14,7 @@ add_library(mvk_test_game STATIC
     tests/game/ScriptedRun.cpp
     tests/game/FrameDrawing.cpp
     tests/game/WalkAt.cpp
-    tests/platform/ios/ShellHarness.cpp
+    tests/shell/ShellHarness.cpp
     tests/script/runtime/HeadlessScriptRunner.cpp
     tests/script/runtime/ScriptInjectors.cpp
     tests/gui/minigames/MiniGameHarness.cpp
@@ -23,5 +23,5 @@ add_library(mvk_test_game STATIC
 )
 target_include_directories(mvk_test_game PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(mvk_test_game
-    PUBLIC mvk_platform_ios mvk_platform_host mvk_missions mvk_script mvk_gui mvk_engine    PRIVATE mvk_warnings)
+    PUBLIC mvk_shell mvk_platform_host mvk_missions mvk_script mvk_gui mvk_engine    PRIVATE mvk_warnings)
 mvk_use_sample_data(mvk_test_game)

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Lists what the product code builds and nobody uses.
 
-Three lists over engine/, gui/, platform/, services/, script/, missions/ and
-ui/ (tests/, tools/ and bench/ are not read: a use there does not count):
+Three lists over engine/, gui/, platform/, services/, script/, missions/,
+ui/ and shell/ (tests/, tools/ and bench/ are not read: a use there does not
+count):
 
 1. Functions and methods with no caller outside their own files. A
    function's own files are the header that declares it, the files of the
@@ -63,7 +64,7 @@ import re
 import sys
 from collections import defaultdict
 
-PRODUCT = ("engine", "gui", "platform", "services", "script", "missions", "ui")
+PRODUCT = ("engine", "gui", "platform", "services", "script", "missions", "ui", "shell")
 SOURCE_EXTENSIONS = (".h", ".hpp", ".cpp", ".cc", ".inl", ".mm")
 HEADER_EXTENSIONS = (".h", ".hpp", ".inl")
 

@@ -21,7 +21,7 @@ import sys
 # its layer; tools/ and bench/ hold none and are not checked.
 LAYERS = {
     "platform/host": 0,
-    "platform/ios/base": 1,
+    "platform/base": 1,
     "engine/foundation": 2,
     "engine/core": 3,
     "engine/renderer": 3,
@@ -35,7 +35,7 @@ LAYERS = {
     "missions": 6,
     "services": 7,
     "ui": 7,
-    "platform/ios": 8,
+    "shell": 8,
 }
 CHECKED = sorted({folder.split("/")[0] for folder in LAYERS})
 TOP = max(LAYERS.values())

@@ -2,7 +2,7 @@
 
 #include "engine/audio/AudioBaseOAL.h"
 #include "engine/foundation/Trace.h"
-#include "platform/ios/base/Clock.h"
+#include "platform/base/Clock.h"
 
 namespace {
 

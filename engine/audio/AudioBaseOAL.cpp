@@ -9,7 +9,7 @@
 #include "engine/audio/SoundSlot.h"
 #include "engine/core/SaveGame.h"
 #include "engine/foundation/Trace.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 
 namespace {
 

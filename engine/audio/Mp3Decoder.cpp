@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "engine/foundation/Trace.h"
-#include "platform/ios/base/FileStream.h"
+#include "platform/base/FileStream.h"
 
 static_assert(std::is_same_v<mpg123_handle, mpg123_handle_struct>);
 

@@ -11,8 +11,8 @@
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Boat.h"
 #include "engine/vehicles/Vehicle.h"
-#include "platform/ios/base/Clock.h"
-#include "platform/ios/base/UserMusic.h"
+#include "platform/base/Clock.h"
+#include "platform/base/UserMusic.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
-#include "platform/ios/base/Clock.h"
-#include "platform/ios/base/EnginePlatform.h"
-#include "platform/ios/base/Threads.h"
+#include "platform/base/Clock.h"
+#include "platform/base/EnginePlatform.h"
+#include "platform/base/Threads.h"
 
 using namespace SoundBankLayout;
 

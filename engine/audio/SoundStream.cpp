@@ -5,7 +5,7 @@
 #include "engine/audio/SoundManager.h"
 #include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
-#include "platform/ios/base/Clock.h"
+#include "platform/base/Clock.h"
 
 namespace {
 

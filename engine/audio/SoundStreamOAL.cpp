@@ -7,10 +7,10 @@
 
 #include "engine/audio/AudioBaseOAL.h"
 #include "engine/foundation/Trace.h"
-#include "platform/ios/base/Clock.h"
-#include "platform/ios/base/EnginePlatform.h"
-#include "platform/ios/base/Threads.h"
-#include "platform/ios/base/UserMusic.h"
+#include "platform/base/Clock.h"
+#include "platform/base/EnginePlatform.h"
+#include "platform/base/Threads.h"
+#include "platform/base/UserMusic.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleInfo.h"
-#include "platform/ios/base/Clock.h"
+#include "platform/base/Clock.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/audio/SoundFrame.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/core/GameStats.h"
-#include "platform/ios/base/UserMusic.h"
+#include "platform/base/UserMusic.h"
 
 namespace {
 

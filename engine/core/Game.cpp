@@ -117,8 +117,8 @@
 #include "engine/world/Pickups.h"
 #include "engine/world/ProcessContext.h"
 #include "engine/world/PropManager.h"
-#include "platform/ios/base/Clock.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/Clock.h"
+#include "platform/base/EnginePlatform.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/vehicles/HotWireRecord.h"
-#include "platform/ios/base/EnginePlatform.h"
-#include "platform/ios/base/GameFiles.h"
+#include "platform/base/EnginePlatform.h"
+#include "platform/base/GameFiles.h"
 
 namespace {
 

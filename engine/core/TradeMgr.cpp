@@ -15,7 +15,7 @@
 #include "engine/foundation/Seam.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/Renderer.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 
 namespace {
 

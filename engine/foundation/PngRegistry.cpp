@@ -7,7 +7,7 @@
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/Trace.h"
-#include "platform/ios/base/FileStream.h"
+#include "platform/base/FileStream.h"
 
 namespace {
 

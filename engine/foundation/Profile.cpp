@@ -1,6 +1,6 @@
 #include "engine/foundation/Profile.h"
 
-#include "platform/ios/base/Clock.h"
+#include "platform/base/Clock.h"
 
 namespace {
 

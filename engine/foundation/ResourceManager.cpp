@@ -9,9 +9,9 @@
 #include "engine/foundation/ResourceHeapUsers.h"
 #include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
-#include "platform/ios/base/Clock.h"
-#include "platform/ios/base/FileStream.h"
-#include "platform/ios/base/Threads.h"
+#include "platform/base/Clock.h"
+#include "platform/base/FileStream.h"
+#include "platform/base/Threads.h"
 
 namespace {
 

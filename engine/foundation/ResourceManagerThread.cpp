@@ -8,10 +8,10 @@
 #include "engine/foundation/PngRegistry.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/RomArchive.h"
-#include "platform/ios/base/Clock.h"
-#include "platform/ios/base/FileStream.h"
-#include "platform/ios/base/StreamingJitter.h"
-#include "platform/ios/base/Threads.h"
+#include "platform/base/Clock.h"
+#include "platform/base/FileStream.h"
+#include "platform/base/StreamingJitter.h"
+#include "platform/base/Threads.h"
 
 namespace {
 

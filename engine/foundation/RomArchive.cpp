@@ -12,9 +12,9 @@
 #include "engine/foundation/PadReset.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/Trace.h"
-#include "platform/ios/base/Clock.h"
-#include "platform/ios/base/EnginePlatform.h"
-#include "platform/ios/base/GameFiles.h"
+#include "platform/base/Clock.h"
+#include "platform/base/EnginePlatform.h"
+#include "platform/base/GameFiles.h"
 
 // The table is read straight into sTocEntry records.
 static_assert(std::endian::native == std::endian::little);

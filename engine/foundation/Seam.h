@@ -3,7 +3,7 @@
 // the narrow interface it needs (named for what it asks, not for who
 // answers) and calls it through cSeam<Interface>; the higher layer registers
 // its implementation once at start-up, where the shell wires the game
-// (platform/ios/GameWiring.cpp). Until something registers, Get() answers
+// (shell/GameWiring.cpp). Until something registers, Get() answers
 // with the interface's own neutral implementation, so a lower layer runs,
 // and is tested, without the layers above it; a test puts a double in
 // place with cSeamRegistration.

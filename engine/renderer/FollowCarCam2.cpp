@@ -11,7 +11,7 @@
 #include "engine/renderer/CameraMath.h"
 #include "engine/world/ProcessContext.h"
 #include "engine/world/SimpleMover.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 
 namespace {
 

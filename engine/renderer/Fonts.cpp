@@ -9,7 +9,7 @@
 #include "engine/foundation/Trace.h"
 #include "engine/renderer/ResidentResources.h"
 #include "engine/renderer/TextTable.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/foundation/Trace.h"
 #include "engine/renderer/GlDispatch.h"
 #include "engine/renderer/ShaderProgram.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 
 namespace {
 

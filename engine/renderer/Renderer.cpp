@@ -14,7 +14,7 @@
 #include "engine/renderer/ScreenFade.h"
 #include "engine/renderer/TextureNames.h"
 #include "engine/renderer/TimeCycle.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 
 namespace {
 

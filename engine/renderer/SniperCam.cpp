@@ -13,7 +13,7 @@
 #include "engine/renderer/ModelInstance.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/world/ProcessContext.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 
 namespace {
 

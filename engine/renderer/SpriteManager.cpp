@@ -22,7 +22,7 @@
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/TextBlock.h"
 #include "engine/renderer/Texture.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 
 namespace {
 

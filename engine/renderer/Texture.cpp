@@ -11,7 +11,7 @@
 #include "engine/renderer/GlDispatch.h"
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/PngDecoder.h"
-#include "platform/ios/base/PvrtcDecoder.h"
+#include "platform/base/PvrtcDecoder.h"
 
 namespace {
 

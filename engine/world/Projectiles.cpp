@@ -27,7 +27,7 @@
 #include "engine/world/Fire.h"
 #include "engine/world/ParticleEmitterBase.h"
 #include "engine/world/WaterEmitters.h"
-#include "platform/ios/base/Clock.h"
+#include "platform/base/Clock.h"
 
 static_assert(sizeof(cFlashBang) <= kEntityPoolUnits[kObjectPool]);
 static_assert(sizeof(cGrenade) <= kEntityPoolUnits[kObjectPool]);

@@ -25,7 +25,7 @@
 #include "engine/world/SecurityCamProp.h"
 #include "engine/world/StuntJumpProp.h"
 #include "engine/world/TrafficLight.h"
-#include "platform/ios/base/Clock.h"
+#include "platform/base/Clock.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "gui/controls/ControlScreen.h"
 #include "gui/controls/InputState.h"
 #include "gui/controls/TouchLayer.h"
-#include "platform/ios/base/Clock.h"
+#include "platform/base/Clock.h"
 
 namespace Gui {
 

@@ -9,8 +9,8 @@
 #include "engine/foundation/Trace.h"
 #include "gui/controls/TouchLayer.h"
 #include "gui/pda/DeviceIdiom.h"
-#include "platform/ios/base/EnginePlatform.h"
-#include "platform/ios/base/FileStream.h"
+#include "platform/base/EnginePlatform.h"
+#include "platform/base/FileStream.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/foundation/Trace.h"
 #include "gui/pda/DeviceIdiom.h"
 #include "gui/pda/Pda.h"
-#include "platform/ios/base/FileStream.h"
+#include "platform/base/FileStream.h"
 
 namespace {
 

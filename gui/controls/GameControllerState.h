@@ -1,6 +1,6 @@
 #pragma once
 // The pad record the shell fills once a frame from the keys, the first game
-// controller and the tilt (platform/ios/PadInput.h), and that the controls,
+// controller and the tilt (shell/PadInput.h), and that the controls,
 // the PDA and the HUD read: whether the pad rather than the touch controls
 // drives the game, which control scheme it uses, its sticks and triggers,
 // the tilt vector and the controller's virtual cursor. The pad button word

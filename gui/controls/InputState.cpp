@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "gui/controls/PlatformInput.h"
-#include "platform/ios/base/Clock.h"
+#include "platform/base/Clock.h"
 
 namespace {
 

@@ -38,7 +38,7 @@
 #include "gui/window/Button.h"
 #include "gui/window/MessageBox.h"
 #include "gui/window/SpriteWindow.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/MissionEnd.h"

@@ -17,7 +17,7 @@
 #include "gui/hud/TakedownHud.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 
 namespace {
 

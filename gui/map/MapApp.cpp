@@ -21,7 +21,7 @@
 #include "gui/window/ListBox.h"
 #include "gui/window/MessageBox.h"
 #include "gui/window/WidgetBar.h"
-#include "platform/ios/base/Clock.h"
+#include "platform/base/Clock.h"
 #include "script/runtime/MapQueries.h"
 
 namespace Gui {

@@ -28,7 +28,7 @@
 #include "gui/pda/PdaHelpManager.h"
 #include "gui/window/SpriteWindow.h"
 #include "gui/window/WidgetBar.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/runtime/DealerSites.h"
 #include "script/runtime/MapQueries.h"
 

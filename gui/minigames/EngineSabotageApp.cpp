@@ -18,7 +18,7 @@
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/window/InteractiveSpriteWindow.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/runtime/HelpText.h"
 
 namespace Gui {

@@ -16,7 +16,7 @@
 #include "gui/window/BgWindow.h"
 #include "gui/window/ContainerWnd.h"
 #include "gui/window/SpriteWindow.h"
-#include "platform/ios/base/Clock.h"
+#include "platform/base/Clock.h"
 
 namespace Gui {
 

@@ -27,7 +27,7 @@
 #include "gui/pda/DeviceIdiom.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/runtime/ScriptSequences.h"
 
 namespace Gui {

@@ -41,7 +41,7 @@
 #include "gui/window/MessageBox.h"
 #include "gui/window/WidgetBar.h"
 #include "gui/worldapps/EmailStore.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/PdaScriptState.h"

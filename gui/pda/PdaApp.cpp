@@ -19,7 +19,7 @@
 #include "gui/pda/TaskBar.h"
 #include "gui/window/SpriteWindow.h"
 #include "gui/window/WidgetBar.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 
 namespace Gui {
 

@@ -26,7 +26,7 @@
 #include "gui/pda/PdaTransition.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/window/MessageBox.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/runtime/PdaScriptState.h"
 
 namespace Gui {

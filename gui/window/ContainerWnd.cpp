@@ -17,7 +17,7 @@
 #include "gui/window/GuiMemory.h"
 #include "gui/window/InteractiveSpriteWindow.h"
 #include "gui/window/SpriteWindow.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 
 namespace Gui {
 

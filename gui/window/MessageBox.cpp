@@ -19,7 +19,7 @@
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
 #include "gui/pda/Pda.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 
 namespace Gui {
 

@@ -9,7 +9,7 @@
 #include "engine/core/RandomInt.h"
 #include "engine/renderer/TextTable.h"
 #include "gui/minigames/touch/PlayerControl.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/runtime/GpsRouteCommands.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HudLeftEdge.h"

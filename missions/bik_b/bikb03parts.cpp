@@ -8,7 +8,7 @@
 #include "engine/peds/RoadQuery.h"
 #include "gui/minigames/touch/PlayerControl.h"
 #include "missions/main/MainScript.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/library/CutsceneBookend.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Game.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/HudLeftEdge.h"

@@ -12,7 +12,7 @@
 #include "missions/hes/hesc01.h"
 #include "missions/hes/hesc01handles.h"
 #include "missions/main/MainScript.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/runtime/AudioCommands.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"

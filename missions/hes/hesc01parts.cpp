@@ -6,7 +6,7 @@
 #include "engine/core/RandomInt.h"
 #include "missions/hes/hesc01.h"
 #include "missions/hes/hesc01handles.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/HudLeftEdge.h"
 #include "script/runtime/LocationSearches.h"

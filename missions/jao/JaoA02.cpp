@@ -6,7 +6,7 @@
 #include "engine/renderer/TextTable.h"
 #include "gui/minigames/touch/PlayerControl.h"
 #include "gui/pda/DeviceIdiom.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/library/FadeOutAndFadeIn.h"
 #include "script/runtime/AudioCommands.h"
 #include "script/runtime/CameraCommands.h"

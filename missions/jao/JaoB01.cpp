@@ -3,7 +3,7 @@
 #include "engine/core/Game.h"
 #include "engine/core/RandomInt.h"
 #include "engine/renderer/TextTable.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HudLeftEdge.h"

@@ -5,7 +5,7 @@
 #include "gui/controls/TouchLayer.h"
 #include "gui/minigames/touch/PlayerControl.h"
 #include "missions/main/ContextHelp.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/library/FadeOutAndFadeIn.h"
 #include "script/runtime/AudioCommands.h"
 #include "script/runtime/CameraCommands.h"

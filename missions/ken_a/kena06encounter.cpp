@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "engine/core/Game.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/runtime/GpsRouteCommands.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HudLeftEdge.h"

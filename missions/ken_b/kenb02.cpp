@@ -9,7 +9,7 @@
 #include "gui/minigames/touch/PlayerControl.h"
 #include "gui/pda/Pda.h"
 #include "missions/main/TripSkip.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/CreationCommands.h"
 #include "script/runtime/EntityCreation.h"

@@ -12,7 +12,6 @@
 #include "script/runtime/MarkerCommands.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionEnd.h"
-#include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/PdaScriptCommands.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/VehicleHandle.h"
@@ -49,64 +48,6 @@ constexpr uint32_t kDefaultButtonMode = 69;
 constexpr uint8_t kDiscovered = 1;
 
 }  // namespace
-
-// ---- the quit watcher ----
-
-bool cAmbientQuit::QuitEndsQuietly(uint32_t missionId) {
-    return missionId == 823 || (missionId >= 826 && missionId <= 831) || missionId == kTurretMission;
-}
-
-void cAmbientQuit::Setup(const sCallbackHandle& handle) {
-    // A job's own watcher takes over from the one its starter set up: two
-    // listening would show the hint twice and report a quit twice.
-    cMissionDirector& director = MissionDirector();
-    for (cAmbientQuit* starter : {&director.AmbientCar().QuitWatcher(), &director.AmbientFoot().QuitWatcher()}) {
-        if (starter != this && starter->IsWatching()) starter->Stop();
-    }
-    mQuit = handle;
-    Watch();
-}
-
-void cAmbientQuit::Stop() {
-    ClearCallbacks();
-    ClearHudQuitCallback();
-    mWatching = 0;
-    // The HUD's quit button goes with the watch: a tap would reach nothing.
-    // A watch stopped while the world objects are taken down makes no
-    // director again.
-    if (gScriptMain.HasDirector()) MissionDirector().SetQuitButton(false);
-}
-
-void cAmbientQuit::Watch() {
-    ClearCallbacks();
-    mWatching = 1;
-    MissionDirector().SetQuitButton(true);
-    // The HUD's quit button, once its question is answered yes. (The
-    // player's radar event is no quit: the radar posts it when a wanted
-    // level turns it blue.)
-    SetHudQuitCallback(MakeCallback(MVK_SCRIPT_FN(cAmbientQuit::Quit)));
-    WaitFrames(kHintDelay, MakeCallback(MVK_SCRIPT_FN(cAmbientQuit::ShowHint)));
-}
-
-void cAmbientQuit::ShowHint() {
-    ContextHelp().ShowHelp(kQuitHint, true, kHintFrames, false);
-    MissionDirector().SetQuitButton(true);
-}
-
-void cAmbientQuit::Quit() {
-    ClearCallbacks();
-    ClearHudQuitCallback();
-    mWatching = 0;
-    MissionDirector().SetQuitButton(false);
-    mQuit.Fire();
-    ClearHelp();
-    EndPdaMiniGame();
-    Player().SetControlLock(1, 0);
-    // A quit is kind 1, which the director does not count as a failure;
-    // the jobs that end themselves on a quit send nothing.
-    const uint32_t running = MissionDirector().ActiveRecord().missionId;
-    if (IsMissionRunning() && !QuitEndsQuietly(running)) EndMission(false, 1, 0);
-}
 
 // ---- the vehicle starter ----
 

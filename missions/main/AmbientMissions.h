@@ -2,13 +2,14 @@
 // The two watchers that start odd jobs and side activities, which have no
 // launch point at a contact: one when the player gets into a suitable
 // vehicle, one when he walks up to an activity place on foot. Both stop
-// while a mission runs and start again with the world refresh. The quit
-// watcher lets the player give up an activity; the activities use it too.
+// while a mission runs and start again with the world refresh. Each keeps
+// a quit watcher (script/library/AmbientQuit.h) for the activity it starts.
 
 #include <array>
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
+#include "script/library/AmbientQuit.h"
 #include "script/library/MissionTitler.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/Location.h"
@@ -34,34 +35,6 @@ struct sActivityEntry {
 struct sActivityEntryInfo {
     uint32_t missionId = 0;
     sFixedVector position{};
-};
-
-// The quit button of a running activity.
-class cAmbientQuit : public cScriptProcess<cAmbientQuit, 10u> {
-public:
-    static constexpr uint16_t kQuitHint = 870;
-    static constexpr int32_t kHintDelay = 60;
-    static constexpr int32_t kHintFrames = 150;
-
-    cAmbientQuit() = default;
-
-    // Stores the handle (called at the quit) and starts watching.
-    void Setup(const sCallbackHandle& handle);
-    void SetHandle(const sCallbackHandle& handle) { mQuit = handle; }
-    void Stop();
-
-    void Watch();
-    void ShowHint();
-    void Quit();
-
-    bool IsWatching() const { return mWatching != 0; }
-
-    // The running activities whose quit is not a failure at all.
-    static bool QuitEndsQuietly(uint32_t missionId);
-
-private:
-    cHeldCallbackHandle mQuit{*this};
-    uint8_t mWatching = 0;
 };
 
 class cAmbientCarMission : public cScriptProcess<cAmbientCarMission, 10u> {

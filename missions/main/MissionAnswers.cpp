@@ -4,6 +4,7 @@
 #include "gui/minigames/touch/PlayerControl.h"
 #include "missions/ambient/StockMarket.h"
 #include "missions/main/ContextHelp.h"
+#include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRecords.h"
 #include "missions/main/PlayerCarPreserver.h"
@@ -132,6 +133,17 @@ Vehicle cKeptPlayerCarAnswers::KeptCar() const { return PreservedCar(); }
 
 void cKeptPlayerCarAnswers::MoveIfInArea(const Location& area, const sFixedVector& point, int32_t heading) {
     MovePreservedCarIfInArea(area, point, heading);
+}
+
+void cAmbientQuitAnswers::SetQuitButton(bool shown) {
+    // A watch stopped while the world objects are taken down makes no
+    // director again: with none there is no button to take down.
+    if (!shown && !gScriptMain.HasDirector()) return;
+    MissionDirector().SetQuitButton(shown);
+}
+
+void cAmbientQuitAnswers::StopStarterWatchers(const cAmbientQuit* keep) {
+    MissionDirector().StopStarterQuitWatchers(keep);
 }
 
 int32_t cMarketTipAnswer::TipIndex() const { return StockMarket().TipIndex(); }

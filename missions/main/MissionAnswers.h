@@ -1,9 +1,10 @@
 #pragma once
 // The mission flow's answers to what the layers below it ask: the engine,
-// the script runtime and the HUD reach the director, the help gate, the
-// e-mail table, the stock market and the weapon-wheel block only through
-// these. Each forwards to the main script's object of the moment, so it
-// answers for whichever world runs; the shell registers one of each.
+// the script runtime, the script library and the HUD reach the director,
+// the help gate, the e-mail table, the stock market and the weapon-wheel
+// block only through these. Each forwards to the main script's object of
+// the moment, so it answers for whichever world runs; the shell registers
+// one of each.
 
 #include <cstdint>
 
@@ -14,6 +15,7 @@
 #include "engine/core/ScriptMail.h"
 #include "gui/hud/WeaponSelectAsks.h"
 #include "gui/map/MapMissions.h"
+#include "script/library/AmbientQuit.h"
 #include "script/library/KeptPlayerCar.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/MissionFrame.h"
@@ -86,6 +88,14 @@ class cKeptPlayerCarAnswers final : public iKeptPlayerCar {
 public:
     Vehicle KeptCar() const override;
     void MoveIfInArea(const Location& area, const sFixedVector& point, int32_t heading) override;
+};
+
+// The HUD's quit button is the director's flag; the starters' watchers are
+// the director's.
+class cAmbientQuitAnswers final : public iAmbientQuitAsks {
+public:
+    void SetQuitButton(bool shown) override;
+    void StopStarterWatchers(const cAmbientQuit* keep) override;
 };
 
 class cMarketTipAnswer final : public iMarketTip {

@@ -1,5 +1,7 @@
 #include "missions/main/MissionDirector.h"
 
+#include <initializer_list>
+
 #include "engine/core/GameStats.h"
 #include "engine/core/MissionReplay.h"
 #include "engine/core/ProgressRecord.h"
@@ -99,6 +101,12 @@ cAmbientCarMission& cMissionDirector::AmbientCar() {
 cAmbientFootMission& cMissionDirector::AmbientFoot() {
     if (!mAmbientFoot.has_value()) mAmbientFoot.emplace();
     return *mAmbientFoot;
+}
+
+void cMissionDirector::StopStarterQuitWatchers(const cAmbientQuit* keep) {
+    for (cAmbientQuit* starter : {&AmbientCar().QuitWatcher(), &AmbientFoot().QuitWatcher()}) {
+        if (starter != keep && starter->IsWatching()) starter->Stop();
+    }
 }
 
 void cMissionDirector::Reset() {

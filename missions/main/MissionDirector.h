@@ -179,6 +179,10 @@ public:
     // Made at their first use, as the titler is; Reset deletes them.
     cAmbientCarMission& AmbientCar();
     cAmbientFootMission& AmbientFoot();
+    // The starters' quit watchers that are watching stop, all but keep
+    // (null: none is kept): a job's own watcher or prompt takes the HUD's
+    // quit over from them.
+    void StopStarterQuitWatchers(const cAmbientQuit* keep);
     uint32_t HudButtonMode() const { return mHudButtonMode; }
     void SetHudButtonMode(uint32_t mode) { mHudButtonMode = mode; }
     bool QuitButton() const { return mQuitButton != 0; }

@@ -18,10 +18,10 @@
 
 #include "engine/foundation/EventWord.h"
 #include "engine/foundation/FixedMath.h"
-#include "missions/main/AmbientMissions.h"
 #include "missions/odd_jobs/ChineseDeliveryCustomer.h"
 #include "missions/odd_jobs/ChineseDeliveryDistricts.h"
 #include "missions/odd_jobs/ChineseDeliveryRivals.h"
+#include "script/library/AmbientQuit.h"
 #include "script/runtime/HudCounterHandle.h"
 #include "script/runtime/Location.h"
 #include "script/runtime/ModelRequest.h"

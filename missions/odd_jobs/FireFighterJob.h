@@ -11,9 +11,9 @@
 
 #include <cstdint>
 
-#include "missions/main/AmbientMissions.h"
 #include "missions/odd_jobs/FireFighterEvents.h"
 #include "missions/odd_jobs/FireResponseClock.h"
+#include "script/library/AmbientQuit.h"
 #include "script/runtime/ModelRequest.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"

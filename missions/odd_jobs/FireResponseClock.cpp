@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HudLeftEdge.h"
 #include "script/runtime/MarkerCommands.h"

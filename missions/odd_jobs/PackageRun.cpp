@@ -4,7 +4,7 @@
 #include "engine/renderer/TextTable.h"
 #include "gui/controls/TouchLayer.h"
 #include "gui/minigames/touch/PlayerControl.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/runtime/AudioCommands.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/HUDText.h"

@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
-#include "missions/main/AmbientMissions.h"
 #include "missions/odd_jobs/PackageRunManager.h"
 #include "missions/odd_jobs/PackageRunScenes.h"
+#include "script/library/AmbientQuit.h"
 #include "script/runtime/HudCounterHandle.h"
 #include "script/runtime/ModelRequest.h"
 #include "script/runtime/Overlay.h"

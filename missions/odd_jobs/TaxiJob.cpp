@@ -10,7 +10,7 @@
 #include "engine/renderer/TextTable.h"
 #include "missions/main/ContextHelp.h"
 #include "missions/main/MissionDirector.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/runtime/AudioCommands.h"
 #include "script/runtime/GpsRouteCommands.h"
 #include "script/runtime/HUDText.h"

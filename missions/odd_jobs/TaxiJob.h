@@ -15,8 +15,8 @@
 #include <span>
 
 #include "engine/foundation/FixedMath.h"
-#include "missions/main/AmbientMissions.h"
 #include "missions/odd_jobs/Taxi.h"
+#include "script/library/AmbientQuit.h"
 #include "script/runtime/HudBarHandle.h"
 #include "script/runtime/HudCounterHandle.h"
 #include "script/runtime/Location.h"

@@ -11,8 +11,8 @@
 #include <span>
 
 #include "engine/foundation/FixedMath.h"
-#include "missions/main/AmbientMissions.h"
 #include "missions/races/CheckpointBlips.h"
+#include "script/library/AmbientQuit.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/HudCounterHandle.h"
 #include "script/runtime/Location.h"

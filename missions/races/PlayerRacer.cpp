@@ -2,7 +2,7 @@
 
 #include "engine/core/EventDispatcher.h"
 #include "gui/pda/DeviceIdiom.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/ScriptPlayer.h"
 

@@ -11,7 +11,7 @@
 #include "missions/main/ContextHelp.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/PlayerCarPreserver.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/runtime/AudioCommands.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"

@@ -464,9 +464,7 @@ void cHobotronQuit::State_Start() {
     // The starters' own quit watchers would take the HUD's quit back from
     // this one when they re-arm.
     cMissionDirector& director = MissionDirector();
-    for (cAmbientQuit* starter : {&director.AmbientCar().QuitWatcher(), &director.AmbientFoot().QuitWatcher()}) {
-        if (starter->IsWatching()) starter->Stop();
-    }
+    director.StopStarterQuitWatchers(nullptr);
     director.SetQuitButton(true);
     SetHudQuitCallback(MakeCallback(MVK_SCRIPT_FN(hobotron::cHobotronQuit::Callback_Quit)));
 }

@@ -12,10 +12,10 @@
 #include <array>
 #include <cstdint>
 
-#include "missions/main/AmbientMissions.h"
 #include "missions/main/MissionRecords.h"
 #include "missions/rampages/RampageHUD.h"
 #include "missions/rampages/RampageTypes.h"
+#include "script/library/AmbientQuit.h"
 #include "script/library/AnimatedText.h"
 #include "script/library/MissionTitler.h"
 #include "script/runtime/HeldCallbackHandle.h"

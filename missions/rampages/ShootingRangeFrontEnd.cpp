@@ -11,7 +11,7 @@
 #include "gui/minigames/touch/PlayerControl.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/rampages/ShootingRange.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/runtime/AudioCommands.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/HUDText.h"

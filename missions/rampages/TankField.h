@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <span>
 
-#include "missions/main/AmbientMissions.h"
+#include "script/library/AmbientQuit.h"
 #include "script/library/FadeOutAndFadeIn.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/HudCounterHandle.h"

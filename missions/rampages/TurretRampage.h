@@ -11,8 +11,8 @@
 #include <array>
 #include <cstdint>
 
-#include "missions/main/AmbientMissions.h"
 #include "missions/rampages/TurretRules.h"
+#include "script/library/AmbientQuit.h"
 #include "script/library/FadeOutAndFadeIn.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/HudCounterHandle.h"

@@ -11,7 +11,7 @@
 #include <span>
 
 #include "engine/foundation/FixedMath.h"
-#include "missions/main/AmbientMissions.h"
+#include "script/library/AmbientQuit.h"
 #include "script/library/AnimatedText.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/HudCounterHandle.h"

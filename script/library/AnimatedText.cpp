@@ -5,7 +5,7 @@
 
 #include "engine/audio/SoundEffects.h"
 #include "engine/renderer/Fonts.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/runtime/HUDText.h"
 
 namespace {

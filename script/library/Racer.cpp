@@ -9,7 +9,7 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/Trace.h"
 #include "engine/renderer/Fonts.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/runtime/AudioCommands.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MarkerCommands.h"

@@ -16,7 +16,7 @@
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextBlock.h"
 #include "engine/renderer/TextTable.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/HudLeftEdge.h"
 #include "script/runtime/HudTextBoxes.h"

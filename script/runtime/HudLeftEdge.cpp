@@ -1,7 +1,7 @@
 #include "script/runtime/HudLeftEdge.h"
 
 #include "engine/core/Game.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 
 namespace {
 

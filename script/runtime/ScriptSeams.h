@@ -1,6 +1,6 @@
 #pragma once
 // The script runtime's answers to what the engine asks of it: the shell
-// registers one of each (platform/ios/GameWiring.cpp).
+// registers one of each (shell/GameWiring.cpp).
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 // look at the city) put that mission's stand-in back in its row once the
 // wiring is done and before the world starts.
 
-#include "platform/ios/ViewController.h"
+#include "shell/ViewController.h"
 
 void KeepFirstMissionStandIn();
 

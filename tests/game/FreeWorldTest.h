@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/peds/Player.h"
-#include "platform/ios/InputScript.h"
+#include "shell/InputScript.h"
 #include "tests/game/ScriptedRun.h"
 
 class FreeWorldTest : public ::testing::Test {

@@ -32,7 +32,7 @@
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
-#include "platform/ios/base/StreamingJitter.h"
+#include "platform/base/StreamingJitter.h"
 #include "tests/game/GoldenReplay.h"
 #include "tests/game/ScriptedRun.h"
 #include "tests/game/WorldState.h"

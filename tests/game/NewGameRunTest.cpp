@@ -32,9 +32,9 @@
 #include "gui/map/Radar.h"
 #include "gui/pda/Pda.h"
 #include "platform/host/PngWriter.h"
-#include "platform/ios/InputScript.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptSequences.h"
+#include "shell/InputScript.h"
 #include "tests/game/ScriptedRun.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/foundation/FixedMath.h"
-#include "platform/ios/InputScript.h"
+#include "shell/InputScript.h"
 #include "tests/game/ScriptedRun.h"
 #include "tests/game/WalkAt.h"
 #include "tests/gui/minigames/MiniGameHands.h"

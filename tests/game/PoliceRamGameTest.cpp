@@ -20,7 +20,7 @@
 #include "engine/foundation/FixedMath.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
-#include "platform/ios/InputScript.h"
+#include "shell/InputScript.h"
 #include "tests/game/ScriptedRun.h"
 #include "tests/game/StartCar.h"
 

@@ -2,8 +2,8 @@
 
 #include "gui/frontend/Settings.h"
 #include "missions/main/MainScript.h"
-#include "platform/ios/GameControllers.h"
-#include "platform/ios/ServicesBridge.h"
+#include "shell/GameControllers.h"
+#include "shell/ServicesBridge.h"
 
 void cScriptedRun::cSkippedSignIn::ImplZentrikShowInitial() { IOS_OnZentrikInitialComplete(); }
 

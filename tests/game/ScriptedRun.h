@@ -1,12 +1,12 @@
 #pragma once
 // The sample city played from an input script the way "mvk --headless
 // --fixed-clock --input-script FILE" plays it: the process's shared shell
-// game (tests/platform/ios/ShellHarness.h) on mvk's default view, the keys
+// game (tests/shell/ShellHarness.h) on mvk's default view, the keys
 // standing in for the touch controls (the game's own default), the
 // start-up sign-in skipped at once as the headless run's services player
 // skips it, the auto-save slot picker declined by the shell's headless
 // player, and from the world's start the script's input before every frame
-// (platform/ios/InputScriptPlayer.h). Game thread only; one at a time.
+// (shell/InputScriptPlayer.h). Game thread only; one at a time.
 //
 // Undrawn, as tests/game/FrameDrawing.h tells, the world is the same as
 // drawn.
@@ -16,11 +16,11 @@
 #include <string>
 
 #include "tests/game/FrameDrawing.h"
-#include "platform/ios/AppDelegate.h"
-#include "platform/ios/HeadlessPlayer.h"
-#include "platform/ios/InputScript.h"
-#include "platform/ios/InputScriptPlayer.h"
-#include "tests/platform/ios/ShellHarness.h"
+#include "shell/AppDelegate.h"
+#include "shell/HeadlessPlayer.h"
+#include "shell/InputScript.h"
+#include "shell/InputScriptPlayer.h"
+#include "tests/shell/ShellHarness.h"
 
 class cScriptedRun {
 public:

@@ -19,16 +19,16 @@
 #include "engine/vehicles/Car.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
-#include "platform/ios/ServicesBridge.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptProcess.h"
+#include "shell/ServicesBridge.h"
 #include "tests/game/SharedGame.h"
 #include "tests/game/WorldState.h"
-#include "tests/platform/ios/ShellHarness.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
+#include "tests/shell/ShellHarness.h"
 
 namespace {
 

@@ -24,10 +24,10 @@ using tFiles = std::vector<std::pair<std::string, std::string>>;
 const tFiles kCleanTree = {
     {"platform/host/SdlGlWindow.h", "#pragma once\n"},
     {"platform/host/CMakeLists.txt", "mvk_add_library(mvk_platform_host SOURCES SdlGlWindow.cpp)\n"},
-    {"platform/ios/base/Clock.h", "#pragma once\n#include \"platform/host/SdlGlWindow.h\"\n"},
-    {"platform/ios/base/CMakeLists.txt",
+    {"platform/base/Clock.h", "#pragma once\n#include \"platform/host/SdlGlWindow.h\"\n"},
+    {"platform/base/CMakeLists.txt",
      "mvk_add_library(mvk_platform_base\n    SOURCES Clock.cpp\n    DEPS mvk_platform_host\n)\n"},
-    {"engine/foundation/Seam.h", "#pragma once\n#include \"platform/ios/base/Clock.h\"\n"},
+    {"engine/foundation/Seam.h", "#pragma once\n#include \"platform/base/Clock.h\"\n"},
     {"engine/foundation/CMakeLists.txt",
      "mvk_add_library(mvk_foundation\n    SOURCES\n        Seam.cpp\n    DEPS\n        mvk_platform_base\n)\n"},
     {"engine/core/Game.cpp", "#include \"engine/core/Game.h\"\n\n#include <vector>\n\n#include \"engine/foundation/Seam.h\"\n"},
@@ -38,10 +38,10 @@ const tFiles kCleanTree = {
     {"gui/pda/CMakeLists.txt", "mvk_add_library(mvk_gui_pda SOURCES Pda.cpp DEPS mvk_core)\n"},
     {"missions/main/MainScript.cpp", "#include \"gui/pda/Pda.h\"\n"},
     {"missions/main/CMakeLists.txt", "mvk_add_library(mvk_missions_main SOURCES MainScript.cpp DEPS mvk_gui_pda)\n"},
-    {"platform/ios/GameWiring.cpp", "#include \"missions/main/MainScript.h\"\n"},
-    {"platform/ios/CMakeLists.txt",
-     "add_subdirectory(base)\nmvk_add_library(mvk_platform_ios SOURCES GameWiring.cpp DEPS mvk_missions_main)\n"
-     "add_executable(mvk Main.cpp)\ntarget_link_libraries(mvk PRIVATE mvk_platform_ios)\n"},
+    {"shell/GameWiring.cpp", "#include \"missions/main/MainScript.h\"\n"},
+    {"shell/CMakeLists.txt",
+     "mvk_add_library(mvk_shell SOURCES GameWiring.cpp DEPS mvk_missions_main)\n"
+     "add_executable(mvk Main.cpp)\ntarget_link_libraries(mvk PRIVATE mvk_shell)\n"},
 };
 
 struct sRun {
@@ -88,8 +88,8 @@ const sCase kCases[] = {
      {"engine/core/Game.cpp:3: includes gui/pda/Pda.h (layer 5) from layer 3"},
      "upward includes 1, upward links 0, library cycles 0"},
     {"the shell's base ranks below the shell",
-     {{"platform/ios/base/Clock.cpp", "#include \"platform/ios/GameWiring.h\"\n"}},
-     {"platform/ios/base/Clock.cpp:1: includes platform/ios/GameWiring.h (layer 8) from layer 1"},
+     {{"platform/base/Clock.cpp", "#include \"shell/GameWiring.h\"\n"}},
+     {"platform/base/Clock.cpp:1: includes shell/GameWiring.h (layer 8) from layer 1"},
      "upward includes 1, upward links 0, library cycles 0"},
     {"an upward link fails with its CMakeLists and line",
      {{"engine/core/CMakeLists.txt",
@@ -148,11 +148,11 @@ const sCase kCases[] = {
     {"an upward include in a test fails with its file and line",
      {{"tests/engine/core/GameTest.cpp",
        "#include \"engine/core/Game.h\"\n\n#include \"gui/pda/Pda.h\"\n#include \"tests/gui/pda/PdaWiring.h\"\n"},
-      {"tests/platform/host/FoldersTest.cpp", "#include \"tests/platform/ios/TestFolders.h\"\n"}},
+      {"tests/platform/host/FoldersTest.cpp", "#include \"tests/shell/TestFolders.h\"\n"}},
      // The gui's tests rank with the whole game on top.
      {"tests/engine/core/GameTest.cpp:3: includes gui/pda/Pda.h (layer 5) from layer 3",
       "tests/engine/core/GameTest.cpp:4: includes tests/gui/pda/PdaWiring.h (layer 8) from layer 3",
-      "tests/platform/host/FoldersTest.cpp:1: includes tests/platform/ios/TestFolders.h (layer 8) from layer 0"},
+      "tests/platform/host/FoldersTest.cpp:1: includes tests/shell/TestFolders.h (layer 8) from layer 0"},
      "upward includes 3, upward links 0, library cycles 0"},
     {"a test program that links above its sources' layer fails with its CMakeLists and line",
      {{"tests/CMakeLists.txt",
@@ -163,7 +163,7 @@ const sCase kCases[] = {
     {"the tests' own libraries rank by their sources, and their wrappers make programs",
      {{"tests/TestGame.cmake",
        "add_library(mvk_test_game STATIC\n    tests/game/SharedGame.cpp\n)\n"
-       "target_link_libraries(mvk_test_game PUBLIC mvk_platform_ios PRIVATE mvk_warnings)\n"},
+       "target_link_libraries(mvk_test_game PUBLIC mvk_shell PRIVATE mvk_warnings)\n"},
       {"tests/CMakeLists.txt",
        "function(mvk_add_game_test name)\n    mvk_add_test(${name} ${ARGN})\nendfunction()\n"
        "mvk_add_game_test(test_game SOURCES game/GameFrameTest.cpp DEPS mvk_test_game)\n"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/audio/SoundSlot.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "tests/engine/audio/AudioRig.h"
 #include "tests/engine/audio/SoundBankFixture.h"
 

@@ -18,7 +18,7 @@
 #include "engine/audio/AudioBaseOAL.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/RomArchive.h"
-#include "platform/ios/base/Clock.h"
+#include "platform/base/Clock.h"
 #include "tests/engine/foundation/TimeLimit.h"
 #include "tests/platform/host/TestFolders.h"
 #include "tools/sampledata/ArchiveWriter.h"

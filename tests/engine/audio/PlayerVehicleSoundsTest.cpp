@@ -16,7 +16,7 @@
 #include "engine/vehicles/Bike.h"
 #include "engine/vehicles/Car.h"
 #include "engine/vehicles/VehicleInfo.h"
-#include "platform/ios/base/UserMusic.h"
+#include "platform/base/UserMusic.h"
 #include "tests/engine/audio/SoundManagerTestSupport.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/peds/PlayerTestSupport.h"

@@ -4,7 +4,7 @@
 
 #include "engine/audio/Mp3Decoder.h"
 #include "engine/foundation/Trace.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "tests/engine/audio/StreamFixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "engine/audio/SoundFrame.h"
 #include "engine/core/GameStats.h"
-#include "platform/ios/base/UserMusic.h"
+#include "platform/base/UserMusic.h"
 #include "tests/engine/audio/StreamFixture.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TimeCycle.h"
-#include "platform/ios/base/FileStream.h"
+#include "platform/base/FileStream.h"
 #include "tests/engine/core/HudRequestDoubles.h"
 #include "tests/engine/core/ScreenDoubles.h"
 #include "tests/engine/foundation/RecordBytes.h"

@@ -19,7 +19,7 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/GlDispatch.h"
 #include "engine/renderer/Renderer.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "tests/engine/core/ScreenDoubles.h"
 #include "tests/engine/foundation/RecordBytes.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"

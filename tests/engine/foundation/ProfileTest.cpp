@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/Clock.h"
 #include "platform/host/MediaClock.h"
-#include "platform/ios/base/Clock.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/foundation/MemoryManager.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/Trace.h"
-#include "platform/ios/base/Clock.h"
+#include "platform/base/Clock.h"
 #include "tests/platform/host/TestFolders.h"
 #include "tools/sampledata/ArchiveWriter.h"
 

@@ -20,8 +20,8 @@
 #include "engine/renderer/GlVertex.h"
 #include "engine/renderer/ShaderProgram.h"
 #include "engine/renderer/SpriteSets.h"
+#include "platform/base/EnginePlatform.h"
 #include "platform/host/HeadlessGlSurface.h"
-#include "platform/ios/base/EnginePlatform.h"
 #include "tests/engine/peds/LaunchTestSupport.h"
 #include "tests/engine/renderer/GlDrawCapture.h"
 

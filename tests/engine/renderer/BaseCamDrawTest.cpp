@@ -19,8 +19,8 @@
 #include "engine/renderer/GlVertex.h"
 #include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/ShaderProgram.h"
+#include "platform/base/EnginePlatform.h"
 #include "platform/host/HeadlessGlSurface.h"
-#include "platform/ios/base/EnginePlatform.h"
 
 namespace {
 

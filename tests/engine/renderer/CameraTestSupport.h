@@ -20,7 +20,7 @@
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/ProcessContext.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/MissionStateDouble.h"
 #include "tests/engine/peds/PlayerTestSupport.h"

@@ -9,7 +9,7 @@
 #include "engine/core/Game.h"
 #include "engine/foundation/Trace.h"
 #include "engine/renderer/TextTable.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "tests/engine/renderer/FontTestSupport.h"
 #include "tools/sampledata/FontWriter.h"
 

@@ -16,8 +16,8 @@
 
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/ShaderProgram.h"
+#include "platform/base/EnginePlatform.h"
 #include "platform/host/HeadlessGlSurface.h"
-#include "platform/ios/base/EnginePlatform.h"
 
 struct sRgba {
     int r, g, b, a;

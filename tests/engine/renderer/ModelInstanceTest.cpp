@@ -11,7 +11,7 @@
 #include "engine/renderer/ModelCache.h"
 #include "engine/renderer/ModelInstance.h"
 #include "engine/renderer/RenderBuckets.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "tests/engine/renderer/ModelTestSupport.h"
 #include "tests/engine/renderer/RenderBucketCapture.h"
 #include "tests/engine/renderer/StillCam.h"

@@ -24,7 +24,7 @@
 #include "engine/renderer/PedSpriteModel.h"
 #include "engine/renderer/Texture.h"
 #include "engine/renderer/TimeCycle.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "tests/engine/foundation/RecordBytes.h"
 #include "tests/engine/foundation/TestResourcePackage.h"
 #include "tests/engine/renderer/GlDrawCapture.h"

@@ -27,7 +27,7 @@
 #include "engine/renderer/TimeCycle.h"
 #include "engine/renderer/WorldModelInstance.h"
 #include "engine/world/EntityPools.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "tests/engine/core/ScreenDoubles.h"
 #include "tests/engine/foundation/RecordBytes.h"
 #include "tests/engine/foundation/TestResourcePackage.h"

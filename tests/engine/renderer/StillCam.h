@@ -7,7 +7,7 @@
 #include "engine/foundation/FixedMath.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/GlInterface.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 
 class cStillCam : public cBaseCam {
 public:

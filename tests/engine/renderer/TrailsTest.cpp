@@ -17,8 +17,8 @@
 #include "engine/renderer/ShaderProgram.h"
 #include "engine/renderer/SpriteSets.h"
 #include "engine/renderer/Trails.h"
+#include "platform/base/EnginePlatform.h"
 #include "platform/host/HeadlessGlSurface.h"
-#include "platform/ios/base/EnginePlatform.h"
 #include "tests/engine/core/EntityTestSupport.h"
 
 namespace {

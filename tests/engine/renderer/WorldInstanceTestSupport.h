@@ -22,7 +22,7 @@
 #include "engine/renderer/RenderBuckets.h"
 #include "engine/renderer/RenderWorld.h"
 #include "engine/renderer/WorldModelInstance.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "tests/engine/foundation/RecordBytes.h"
 #include "tests/engine/renderer/ModelTestSupport.h"
 #include "tests/engine/renderer/RenderBucketCapture.h"

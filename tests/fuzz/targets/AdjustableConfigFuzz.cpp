@@ -12,7 +12,7 @@
 #include "engine/core/SaveGame.h"
 #include "gui/controls/AdjustableLayout.h"
 #include "gui/controls/TouchLayer.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "tests/fuzz/FuzzFiles.h"
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tests/fuzz/FuzzTrace.h"

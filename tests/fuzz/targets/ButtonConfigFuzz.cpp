@@ -11,7 +11,7 @@
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/ButtonConfig.h"
 #include "gui/controls/TouchLayer.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "tests/fuzz/FuzzFiles.h"
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tests/fuzz/FuzzTrace.h"

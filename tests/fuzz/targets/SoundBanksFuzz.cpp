@@ -12,7 +12,7 @@
 #include "engine/audio/SoundBanks.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/RomArchive.h"
-#include "platform/ios/base/Clock.h"
+#include "platform/base/Clock.h"
 #include "tests/fuzz/FuzzFiles.h"
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tests/fuzz/FuzzTrace.h"

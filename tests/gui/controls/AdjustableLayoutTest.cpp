@@ -11,8 +11,8 @@
 #include "engine/core/SaveGame.h"
 #include "gui/controls/AdjustableLayout.h"
 #include "gui/controls/TouchLayer.h"
-#include "platform/ios/base/EnginePlatform.h"
-#include "platform/ios/base/FileStream.h"
+#include "platform/base/EnginePlatform.h"
+#include "platform/base/FileStream.h"
 #include "tests/platform/host/TestFolders.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/core/SaveGame.h"
 #include "engine/foundation/Trace.h"
 #include "gui/controls/ButtonConfig.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "tests/gui/controls/LayoutFileBytes.h"
 #include "tests/platform/host/TestFolders.h"
 #include "tools/sampledata/ButtonConfigWriter.h"

@@ -24,7 +24,7 @@
 #include "platform/host/HostFolders.h"
 #include "tests/engine/renderer/GlDrawCapture.h"
 #include "tests/gui/controls/ShellGameTest.h"
-#include "tests/platform/ios/ShellHarness.h"
+#include "tests/shell/ShellHarness.h"
 
 namespace {
 

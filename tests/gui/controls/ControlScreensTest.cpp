@@ -19,7 +19,7 @@
 #include "gui/controls/TouchLayer.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "tests/gui/controls/SpreadLayout.h"
 #include "tests/platform/host/TestFolders.h"
 

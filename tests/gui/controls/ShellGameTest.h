@@ -8,7 +8,7 @@
 #include <string>
 
 #include "gui/controls/TouchLayer.h"
-#include "tests/platform/ios/ShellHarness.h"
+#include "tests/shell/ShellHarness.h"
 
 class cShellGameTest : public ::testing::Test {
 protected:

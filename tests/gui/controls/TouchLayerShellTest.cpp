@@ -15,7 +15,7 @@
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchLayer.h"
 #include "tests/gui/controls/ShellGameTest.h"
-#include "tests/platform/ios/ShellHarness.h"
+#include "tests/shell/ShellHarness.h"
 
 namespace {
 

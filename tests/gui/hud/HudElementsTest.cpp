@@ -34,7 +34,7 @@
 #include "gui/pda/TaskBar.h"
 #include "gui/window/GuiMemory.h"
 #include "gui/worldapps/EmailStore.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "gui/pda/TaskBar.h"
 #include "script/runtime/HudBarHandle.h"
 #include "tests/gui/hud/HudHandles.h"
-#include "tests/platform/ios/ShellHarness.h"
+#include "tests/shell/ShellHarness.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "gui/hud/HudTexts.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 
 // A ped the player can take down.

@@ -17,7 +17,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/ios/InputScript.h"
+#include "shell/InputScript.h"
 #include "tests/game/ScriptedRun.h"
 
 namespace {

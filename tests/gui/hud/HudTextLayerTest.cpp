@@ -16,7 +16,7 @@
 #include "engine/foundation/MemoryManager.h"
 #include "engine/peds/Player.h"
 #include "gui/hud/HudTexts.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/ScriptPlayer.h"

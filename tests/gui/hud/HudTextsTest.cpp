@@ -24,7 +24,7 @@
 #include "gui/hud/ObjectiveText.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "tests/gui/hud/HudTextFixture.h"
 
 namespace {

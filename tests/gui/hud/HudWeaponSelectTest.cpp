@@ -35,7 +35,7 @@
 #include "gui/window/MessageBox.h"
 #include "gui/window/SpriteWindow.h"
 #include "gui/worldapps/EmailStore.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/PdaScriptCommands.h"
 #include "tests/engine/core/EntityTestSupport.h"

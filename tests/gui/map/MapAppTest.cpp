@@ -9,7 +9,7 @@
 #include "gui/frontend/Settings.h"
 #include "gui/hud/Hud.h"
 #include "gui/window/WidgetBar.h"
-#include "platform/ios/base/Clock.h"
+#include "platform/base/Clock.h"
 #include "tests/engine/core/ZoneRecordBytes.h"
 #include "tests/engine/foundation/TestResourcePackage.h"
 #include "tests/gui/map/MapAppFixture.h"

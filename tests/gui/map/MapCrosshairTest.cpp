@@ -14,7 +14,7 @@
 #include "gui/map/Radar.h"
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailStore.h"
-#include "platform/ios/base/Clock.h"
+#include "platform/base/Clock.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/renderer/GlTestSurface.h"

@@ -17,7 +17,7 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/Texture.h"
 #include "gui/map/Radar.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "tests/engine/foundation/TestResourcePackage.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/renderer/GlTestSurface.h"

@@ -20,7 +20,7 @@
 #include "gui/minigames/ExplodingPoliceVansApp.h"
 #include "gui/pda/Pda.h"
 #include "gui/window/Wnd.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/runtime/HelpText.h"
 #include "tests/gui/minigames/MiniGameHarness.h"
 

@@ -28,11 +28,11 @@
 #include "gui/pda/PdaApp.h"
 #include "gui/window/Button.h"
 #include "platform/host/ControllerSource.h"
-#include "platform/ios/GameControllers.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/HudBarHandle.h"
 #include "script/runtime/PdaScreenCommands.h"
+#include "shell/GameControllers.h"
 #include "tests/gui/minigames/MiniGameHarness.h"
 
 namespace {

@@ -12,13 +12,13 @@
 #include "gui/controls/InputState.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
-#include "platform/ios/GameControllers.h"
-#include "platform/ios/GlView.h"
-#include "platform/ios/TouchEntry.h"
-#include "platform/ios/base/Clock.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/Clock.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/PdaScreenCommands.h"
+#include "shell/GameControllers.h"
+#include "shell/GlView.h"
+#include "shell/TouchEntry.h"
 
 namespace {
 

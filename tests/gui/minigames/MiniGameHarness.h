@@ -52,8 +52,8 @@
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/VehicleHandle.h"
 #include "tests/game/FrameDrawing.h"
-#include "tests/platform/ios/FakeControllers.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
+#include "tests/shell/FakeControllers.h"
 
 class cGenericPlayerMiniGameTask;
 class cVehicle;

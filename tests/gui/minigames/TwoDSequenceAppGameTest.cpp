@@ -22,7 +22,7 @@
 #include "engine/renderer/RenderWorld.h"
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextTable.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "gui/minigames/SequenceMovieText.h"
 #include "gui/minigames/TwoDSequenceApp.h"
 #include "gui/pda/DeviceIdiom.h"

@@ -12,7 +12,7 @@
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaHelpManager.h"
 #include "gui/window/MessageBox.h"
-#include "tests/platform/ios/ShellHarness.h"
+#include "tests/shell/ShellHarness.h"
 
 // The shell's game started on a screen of the size, its first frame run on
 // the HUD.

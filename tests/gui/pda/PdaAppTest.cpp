@@ -18,7 +18,7 @@
 #include "gui/window/GuiMemory.h"
 #include "gui/window/SpriteWindow.h"
 #include "gui/worldapps/EmailStore.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 #include "tests/engine/renderer/GridFontTest.h"
 #include "tests/gui/window/WindowTestSupport.h"

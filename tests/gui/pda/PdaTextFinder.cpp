@@ -7,7 +7,7 @@
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextBlock.h"
 #include "gui/pda/Pda.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 
 namespace Gui {
 

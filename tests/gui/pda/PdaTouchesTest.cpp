@@ -21,7 +21,7 @@
 #include "gui/window/DraggableButton.h"
 #include "gui/window/MessageBox.h"
 #include "tests/gui/pda/DesktopSession.h"
-#include "tests/platform/ios/ShellHarness.h"
+#include "tests/shell/ShellHarness.h"
 
 namespace {
 

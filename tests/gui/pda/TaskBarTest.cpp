@@ -27,7 +27,7 @@
 #include "gui/window/Wnd.h"
 #include "gui/worldapps/EmailStore.h"
 #include "gui/worldapps/WorldApps.h"
-#include "tests/platform/ios/ShellHarness.h"
+#include "tests/shell/ShellHarness.h"
 
 namespace {
 

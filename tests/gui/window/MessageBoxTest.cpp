@@ -24,7 +24,7 @@
 #include "gui/pda/PdaApp.h"
 #include "gui/worldapps/PdaBackground.h"
 #include "tests/gui/window/WindowTestSupport.h"
-#include "tests/platform/ios/ShellHarness.h"
+#include "tests/shell/ShellHarness.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "gui/window/ContainerWnd.h"
 #include "gui/window/GuiMemory.h"
 #include "gui/window/Wnd.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 
 namespace window_test {
 

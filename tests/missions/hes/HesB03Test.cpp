@@ -27,7 +27,7 @@
 #include "missions/main/GarageManager.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/library/CoverPed.h"
 #include "script/library/PursuitCars.h"
 #include "script/runtime/CameraCommands.h"

@@ -23,7 +23,7 @@
 #include "engine/core/ProgressRecord.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
-#include "platform/ios/MoviePlayer.h"
+#include "shell/MoviePlayer.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "missions/ambient/EnvSetupHandler.h"
 #include "missions/main/MissionDirector.h"

@@ -36,6 +36,7 @@ public:
         cSeam<iScriptMail>::Register(mScriptMail);
         cSeam<iOwnedSafehouses>::Register(mOwnedSafehouses);
         cSeam<iKeptPlayerCar>::Register(mKeptPlayerCar);
+        cSeam<iAmbientQuitAsks>::Register(mAmbientQuit);
         cSeam<iMarketTip>::Register(mMarketTip);
         cSeam<iDealerSites>::Register(mDealerSites);
         cSeam<iMissionRequests>::Register(mMissionRequests);
@@ -66,6 +67,7 @@ public:
         cSeam<iScriptMail>::Unregister(mScriptMail);
         cSeam<iOwnedSafehouses>::Unregister(mOwnedSafehouses);
         cSeam<iKeptPlayerCar>::Unregister(mKeptPlayerCar);
+        cSeam<iAmbientQuitAsks>::Unregister(mAmbientQuit);
         cSeam<iMarketTip>::Unregister(mMarketTip);
         cSeam<iDealerSites>::Unregister(mDealerSites);
         cSeam<iMissionRequests>::Unregister(mMissionRequests);
@@ -85,6 +87,7 @@ private:
     cScriptMailAnswers mScriptMail;
     cOwnedSafehousesAnswer mOwnedSafehouses;
     cKeptPlayerCarAnswers mKeptPlayerCar;
+    cAmbientQuitAnswers mAmbientQuit;
     cMarketTipAnswer mMarketTip;
     cDealerSitesAnswer mDealerSites;
     cMissionRequestsAnswers mMissionRequests;

@@ -31,7 +31,7 @@
 #include "missions/odd_jobs/FireProtesters.h"
 #include "missions/odd_jobs/FireResponseClock.h"
 #include "missions/odd_jobs/FireSceneDressing.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/CreationCommands.h"
 #include "script/runtime/EntityCreation.h"

@@ -25,7 +25,7 @@
 #include "engine/renderer/Fonts.h"
 #include "engine/renderer/ScreenFade.h"
 #include "engine/renderer/TextTable.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 #include "script/library/MissionTitler.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/HUDText.h"

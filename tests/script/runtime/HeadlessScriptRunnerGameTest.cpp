@@ -16,15 +16,15 @@
 
 #include "engine/peds/Player.h"
 #include "missions/main/MissionDirector.h"
-#include "platform/ios/MoviePlayer.h"
-#include "platform/ios/TouchEntry.h"
-#include "platform/ios/base/Clock.h"
+#include "platform/base/Clock.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptProcess.h"
-#include "tests/platform/ios/MovieTestHelpers.h"
+#include "shell/MoviePlayer.h"
+#include "shell/TouchEntry.h"
+#include "tests/shell/MovieTestHelpers.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 
 namespace {
 

@@ -29,9 +29,9 @@
 
 #include "missions/hes/hesc01.h"
 #include "missions/odd_jobs/ChineseDelivery.h"
-#include "platform/ios/MovieWaitKind.h"
 #include "script/library/Racer.h"
 #include "script/runtime/ScriptProbe.h"
+#include "shell/MovieWaitKind.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ constexpr std::array<std::string_view, 4> kHandleTypes = {
     "sCallbackHandle", "sEvent", "cPersistentCallBack", "cPersistentCallBack_Base"};
 constexpr std::string_view kHeldHandle = "cHeldCallbackHandle";
 // The layers below the test's own whose classes a script's handle reaches.
-constexpr std::array<std::string_view, 5> kScannedFolders = {"engine", "script", "gui", "missions", "platform/ios"};
+constexpr std::array<std::string_view, 5> kScannedFolders = {"engine", "script", "gui", "missions", "shell"};
 
 struct sHandleMember {
     // The class, nested ones with their outer class ("sSequence::sEventSlot").

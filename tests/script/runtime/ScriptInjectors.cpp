@@ -30,8 +30,6 @@
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailStore.h"
-#include "platform/ios/MoviePlayer.h"
-#include "platform/ios/MovieWaitKind.h"
 #include "script/library/Racer.h"
 #include "script/runtime/BridgeWaitKinds.h"
 #include "script/runtime/DumpsterStash.h"
@@ -48,6 +46,8 @@
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/SequenceWaitKinds.h"
 #include "script/runtime/ServiceWaitKinds.h"
+#include "shell/MoviePlayer.h"
+#include "shell/MovieWaitKind.h"
 
 namespace {
 

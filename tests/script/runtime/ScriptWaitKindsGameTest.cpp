@@ -28,7 +28,6 @@
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/TripSkip.h"
-#include "platform/ios/MoviePlayer.h"
 #include "script/library/Racer.h"
 #include "script/runtime/CollectiveHandle.h"
 #include "script/runtime/DumpsterStash.h"
@@ -58,6 +57,7 @@
 #include "script/runtime/ScriptSequences.h"
 #include "script/runtime/TimeOfDay.h"
 #include "script/runtime/TradeCommands.h"
+#include "shell/MoviePlayer.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 
 namespace {

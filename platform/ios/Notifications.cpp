@@ -1,6 +1,0 @@
-#include "platform/ios/Notifications.h"
-
-cNotificationCenter& DefaultNotificationCenter() {
-    static cNotificationCenter center;
-    return center;
-}

@@ -1,0 +1,6 @@
+#include "shell/Notifications.h"
+
+cNotificationCenter& DefaultNotificationCenter() {
+    static cNotificationCenter center;
+    return center;
+}
