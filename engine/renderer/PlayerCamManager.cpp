@@ -15,7 +15,7 @@
 #include "engine/renderer/ScreenAnchors.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/ProcessContext.h"
-#include "platform/ios/base/EnginePlatform.h"
+#include "platform/base/EnginePlatform.h"
 
 namespace {
 
