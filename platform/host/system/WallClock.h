@@ -26,8 +26,8 @@ public:
     explicit cManualWallClock(double unixSeconds = 1'700'000'000.0) : mSeconds(unixSeconds) {}
 
     double UnixSeconds() const override { return mSeconds.load(); }
-    void Set(double unixSeconds) { mSeconds.store(unixSeconds); }
-    void Advance(double seconds) { mSeconds.store(mSeconds.load() + seconds); }
+    void Set(double unixSeconds) { mSeconds = unixSeconds; }
+    void Advance(double seconds) { mSeconds = mSeconds.load() + seconds; }
 
 private:
     std::atomic<double> mSeconds;
