@@ -504,6 +504,10 @@ TEST_F(ZhoA03Test, TheLastCarComesWithTheFirstDriveHomeOnly) {
         Frames(10),
         IntoTheTruck(),
         Await("cZHO_A03::PlayerEnterGarage", 30, 2),
+        // The drive home may have left him wanted; the wait is about the
+        // last car, and an officer of the ambient streets ending it with an
+        // arrest in the garage would say nothing of it.
+        {.kind = eKitStep::kWantedLevel, .value = 0},
         Frames(450),
         Act(OneLastCarRequest),
         {.kind = eKitStep::kBust},
