@@ -43,6 +43,14 @@ public:
     // away, the four cuts drawn in their order, and the goods found tapped
     // to take them. Whether the screen was up and went.
     bool SlashVan() const;
+    // An armoured van's rear door cut open as its screen asks: the cutting
+    // tool taken by a finger and drawn once round the door's outline, then,
+    // at each corner, carried back and forth between a point up one side
+    // and a point just round the corner, so that each jump cuts a chord
+    // across the corner, until enough is burnt through and the panel
+    // falls. Whether the screen was up and the panel fell, passing the game
+    // (its opener puts the screen away).
+    bool CutVanDoor() const;
     // A stalled engine restarted as its screen asks: the handle wound two
     // turns clockwise by a finger circling it, the cord pulled along its
     // line, and (the first pull never starts it) wound and pulled again.
