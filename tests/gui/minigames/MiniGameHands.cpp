@@ -372,10 +372,8 @@ bool cMiniGameHands::CutVanDoor() const {
     const bool fell = app->GameState() == App::kPanelFalling;
     mTouch(ePhase::kUp, finger.x, finger.y);
     mFrames(1);
-    // Landed, the panel passes the game, which ends a little later; whoever
-    // opened the screen puts it away.
-    return fell && Until(kCutCloseFrames,
-                         [app] { return !IsScreenUp(App::kAppId) || app->GameState() == App::kEnding; });
+    // Landed, the panel passes the game, which ends a little later.
+    return fell && Until(kCutCloseFrames, [] { return !IsScreenUp(App::kAppId); });
 }
 
 bool cMiniGameHands::RestartEngine() const {

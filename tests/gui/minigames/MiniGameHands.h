@@ -48,8 +48,7 @@ public:
     // at each corner, carried back and forth between a point up one side
     // and a point just round the corner, so that each jump cuts a chord
     // across the corner, until enough is burnt through and the panel
-    // falls. Whether the screen was up and the panel fell, passing the game
-    // (its opener puts the screen away).
+    // falls. Whether the screen was up, the panel fell, and the screen went.
     bool CutVanDoor() const;
     // A stalled engine restarted as its screen asks: the handle wound two
     // turns clockwise by a finger circling it, the cord pulled along its

@@ -404,7 +404,8 @@ TEST_F(VanCuttingGameTest, TracedRoundTheOutlineTheCutIsDoneAtSevenThousandOneHu
 
 // Played by a finger alone, as a player plays it: the tool taken and drawn
 // round the outline, then carried across each corner until enough is burnt
-// through; the panel falls and the game passes within its timer.
+// through; the panel falls, the game passes within its timer and the task
+// that opened it closes the screen.
 TEST_F(VanCuttingGameTest, CutByAFingerRoundTheOutlineAndAcrossItsCornersThePanelFallsAndTheGamePasses) {
     cVanCuttingApp* app = Open();
     ASSERT_NE(app, nullptr);
@@ -422,8 +423,7 @@ TEST_F(VanCuttingGameTest, CutByAFingerRoundTheOutlineAndAcrossItsCornersThePane
         },
         [this](int32_t frames) { mGame.RunFrames(frames); });
     ASSERT_TRUE(hands.CutVanDoor()) << "burnt " << BurntPixels() << ", timer " << app->Timer();
-    EXPECT_GT(app->Timer(), 0);
-    for (int32_t i = 0; i < 90 && mGame.Calls().empty(); ++i) mGame.RunFrames(1);
+    EXPECT_NE(Pda().GetCurrentAppId(), kAppId);
     ASSERT_EQ(mGame.Calls().size(), 1u);
     EXPECT_TRUE(mGame.Calls()[0].passed);
 }
