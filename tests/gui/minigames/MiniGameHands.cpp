@@ -1,7 +1,10 @@
 #include "tests/gui/minigames/MiniGameHands.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <span>
 
 #include "engine/core/CurrentScreen.h"
 #include "gui/minigames/BombPlantingApp.h"
@@ -13,8 +16,10 @@
 #include "gui/minigames/HotWiringApp.h"
 #include "gui/minigames/RestartEngineApp.h"
 #include "gui/minigames/SmashElectronicLockApp.h"
+#include "gui/minigames/TattooingApp.h"
 #include "gui/minigames/VanCuttingApp.h"
 #include "gui/minigames/WinchingApp.h"
+#include "gui/minigames/touch/TattooingGesture.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "gui/window/Wnd.h"
@@ -95,6 +100,27 @@ constexpr float kChordStep = 6.0f;
 constexpr int32_t kChordFrames = 1;
 constexpr int32_t kChordPasses = 3;
 constexpr int32_t kCutCloseFrames = 300;
+
+// The strokes a tattoo's guides show, as a player traces them: 16 points
+// of the shape in a 300-point box, y down (the shapes the stroke
+// recogniser knows them by). The box lies where the finger draws it; a
+// stroke is held down a moment first, and lifted a moment after.
+struct sStrokeShape {
+    const char* name;
+    std::array<std::array<int16_t, 2>, 16> points;
+};
+constexpr std::array<sStrokeShape, 2> kStrokeShapes{{
+    {"q", {{{240, 89}, {216, 36}, {158, 2}, {86, 0}, {25, 30}, {0, 81}, {16, 134}, {68, 170},
+            {141, 177}, {205, 150}, {235, 100}, {239, 131}, {239, 188}, {239, 244}, {239, 300}, {300, 272}}}},
+    {"s", {{{297, 50}, {246, 14}, {165, 0}, {80, 8}, {21, 37}, {0, 79}, {29, 119}, {97, 144},
+            {182, 151}, {258, 171}, {300, 208}, {295, 250}, {246, 284}, {165, 300}, {80, 291}, {21, 263}}}},
+}};
+constexpr float kStrokeBoxX = 300.0f;
+constexpr float kStrokeBoxY = 200.0f;
+constexpr int32_t kStrokeHoldFrames = 4;
+constexpr int32_t kStrokeLiftFrames = 3;
+constexpr int32_t kGuideWaitFrames = 120;
+constexpr int32_t kGradeFrames = 300;
 
 constexpr float kLayoutHeight = 768.0f;
 
@@ -374,6 +400,51 @@ bool cMiniGameHands::CutVanDoor() const {
     mFrames(1);
     // Landed, the panel passes the game, which ends a little later.
     return fell && Until(kCutCloseFrames, [] { return !IsScreenUp(App::kAppId); });
+}
+
+bool cMiniGameHands::InkTattoo() const {
+    using Gui::cTattooDesign;
+    using Gui::cTattooingApp;
+    using Gui::cTattooingGesture;
+    auto* app = dynamic_cast<cTattooingApp*>(Pda().GetCurrentApp());
+    if (app == nullptr || app->IsSeries()) return false;
+    const cTattooDesign* design = app->CurrentDesign();
+    if (design == nullptr) return false;
+    // The stroke the guides ask for now: the layer's gesture waiting for
+    // its finger.
+    const auto waiting = [design]() -> const cTattooingGesture* {
+        if (design->Phase() != 0) return nullptr;
+        for (int32_t place = 0; place < cTattooDesign::kPlaces; ++place) {
+            const cTattooingGesture* gesture = design->Gesture(design->CurrentLayer(), place);
+            if (gesture != nullptr && gesture->State() == cTattooingGesture::kWaiting) return gesture;
+        }
+        return nullptr;
+    };
+    for (int32_t stroke = 0; stroke < design->GestureCount(); ++stroke) {
+        if (!Until(kGuideWaitFrames, [&waiting] { return waiting() != nullptr; })) return false;
+        const char* name = waiting()->Name();
+        const auto shape = std::find_if(kStrokeShapes.begin(), kStrokeShapes.end(), [name](const sStrokeShape& s) {
+            return name != nullptr && std::strcmp(s.name, name) == 0;
+        });
+        if (shape == kStrokeShapes.end()) return false;
+        const auto at = [](const std::array<int16_t, 2>& point) {
+            return std::array<float, 2>{kStrokeBoxX + point[0], kStrokeBoxY + point[1]};
+        };
+        const std::array<float, 2> first = at(shape->points.front());
+        mTouch(ePhase::kDown, first[0], first[1]);
+        mFrames(kStrokeHoldFrames);
+        for (size_t i = 1; i < shape->points.size(); ++i) {
+            const std::array<float, 2> next = at(shape->points[i]);
+            mTouch(ePhase::kMove, next[0], next[1]);
+            mFrames(1);
+        }
+        const std::array<float, 2> last = at(shape->points.back());
+        mTouch(ePhase::kUp, last[0], last[1]);
+        mFrames(kStrokeLiftFrames);
+    }
+    if (!Until(kGradeFrames, [app] { return app->ResultText() >= 0; })) return false;
+    const bool matched = design->MatchedCount() == design->GestureCount();
+    return matched && Until(kGradeFrames, [] { return !IsScreenUp(cTattooingApp::kAppId); });
 }
 
 bool cMiniGameHands::RestartEngine() const {
