@@ -48,7 +48,6 @@
 #include "gui/minigames/MolotovManager.h"
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailStore.h"
-#include "missions/ambient/AmbDealerHandler.h"
 #include "missions/ambient/AmbientTruckHandler.h"
 #include "missions/ambient/EmergService.h"
 #include "missions/ambient/EnvSetupHandler.h"
@@ -234,31 +233,12 @@ bool EncounterKeepsClear() {
     return false;
 }
 
-// The network's dealer comes out at a site once no mission runs and the
-// player stands in its square (the launch spot of a mission may lie in
-// one): he, his car and his marker are the street's, not the mission's.
-const cAmbDealer* StreetDealer() {
-    const cAmbDealerHandler* handler = AmbDealerHandler();
-    return handler != nullptr && handler->Dealer().IsActive() ? &handler->Dealer() : nullptr;
-}
-
-bool IsStreetDealerMarker(const iPosition* primitive) {
-    const cAmbDealer* dealer = StreetDealer();
-    return dealer != nullptr && primitive == dealer->DealerMarker().GetPrimitive();
-}
-
 // The emergency service's ambient events take world entities and markers
 // as the world goes on around a mission: what they hold is the world's,
 // not the mission's.
 std::vector<const cEntity*> AmbientEventEntities(int64_t& playerHolds) {
     std::vector<const cEntity*> held;
     playerHolds = 0;
-    if (const cAmbDealer* dealer = StreetDealer()) {
-        for (const Entity* entity : {static_cast<const Entity*>(&dealer->DealerPed()),
-                                     static_cast<const Entity*>(&dealer->Car())}) {
-            if (entity->IsValid()) held.push_back(entity->GetEntity());
-        }
-    }
     if (!gScriptMain.HasEmergService()) return held;
     const cEmergService& service = gScriptMain.EmergService();
     // The player's own body may be the ambulance's patient: he stays
@@ -430,9 +410,7 @@ cWorldState cMissionKit::Snapshot() {
         p->GetPosition(at);
         const auto same = [&](const sFixedVector& place) { return place.x == at.x && place.y == at.y; };
         if (std::any_of(activities.begin(), activities.end(), same)) continue;
-        if (IsAmbientEventMarker(p) || IsStuntJumpMarker(p) || IsMolotovBuyMarker(p) || IsStreetDealerMarker(p)) {
-            continue;
-        }
+        if (IsAmbientEventMarker(p) || IsStuntJumpMarker(p) || IsMolotovBuyMarker(p)) continue;
         if (IsEncounterMarker(p, at) || IsSafehouseMarker(p, at)) continue;
         ++primitives[ScriptClassName(typeid(*p)) + " at (" + std::to_string(at.x / kFixedOne) + ", " +
                      std::to_string(at.y / kFixedOne) + ")"];
