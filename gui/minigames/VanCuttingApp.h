@@ -104,8 +104,6 @@ public:
     void OnClosed() override;
     // No way out by a swipe either.
     bool OnSwipeRight(GuiEvent& /*event*/) override { return true; }
-    bool IsFinished() const override { return mFinished != 0; }
-    int32_t GetResult() const override { return mResult; }
 
     // The burnt-through pixels of the picture, as the cut counts them every
     // frame; and whether that many finish the cut.
@@ -164,6 +162,9 @@ private:
     void FollowSlide();
 
     int32_t mGrabSide = -1;
+    // The outcome the ending hands on once its delay has run; the game's
+    // finished state and result are the base's, which the task that
+    // opened it reads to close it.
     uint8_t mResult = kResultFail;
     int32_t mState = kCutting;
     uint8_t mSide = 1;
@@ -185,7 +186,6 @@ private:
     uint8_t mTimerRunning = 0;
     int8_t mGrinderHold = 0;
     int32_t mGrinderVoice = kNoVoice;
-    uint8_t mFinished = 0;
     uint8_t mPictureId = 0;
     sPoint12 mGrabOffset{};
     uint8_t mGrabbed = 0;

@@ -36,6 +36,7 @@
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/PdaMailCommands.h"
+#include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptText.h"
 #include "tests/game/SharedGame.h"
 
@@ -125,11 +126,16 @@ bool cPlayThrough::HasControl() const {
            (task->IsType(&cPlayerOnFoot::kTypeTag) || task->IsType(&cPlayerInVehicle::kTypeTag));
 }
 
-std::vector<uint8_t> cPlayThrough::SaveWithMissionsDone(std::span<const uint32_t> missions) {
+std::vector<uint8_t> cPlayThrough::SaveWithMissionsDone(std::span<const uint32_t> missions, uint32_t armedFor) {
     // Passed, each is done and has paid what it pays.
     for (const uint32_t mission : missions) {
         MissionDirector().SetMissionDone(mission);
         MissionDirector().RewardForMission(mission, false);
+    }
+    // The weapons the missions left him with: the game's own list of what a
+    // player has as the mission starts, which its replay hands him.
+    for (const sReplayWeapon& weapon : ReplayStartingWeapons(armedFor)) {
+        GetScriptPlayer(0).GiveWeapon(weapon.type, weapon.ammo, false);
     }
     // The mails that came with them meanwhile, each read by the player, and
     // the records the world's refresh after a pass writes for the save.
@@ -141,9 +147,9 @@ std::vector<uint8_t> cPlayThrough::SaveWithMissionsDone(std::span<const uint32_t
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-bool cPlayThrough::StartAfterMissions(std::span<const uint32_t> missions, std::string& error) {
+bool cPlayThrough::StartAfterMissions(std::span<const uint32_t> missions, std::string& error, uint32_t armedFor) {
     if (!Start(error, eFirstMission::kStandIn)) return false;
-    const std::vector<uint8_t> save = SaveWithMissionsDone(missions);
+    const std::vector<uint8_t> save = SaveWithMissionsDone(missions, armedFor);
     if (save.empty()) {
         error = "the game with the missions done could not be saved";
         return false;
@@ -452,6 +458,8 @@ bool cPlayThrough::SmashLock() { return Hands().SmashLock(); }
 
 bool cPlayThrough::SlashVan() { return Hands().SlashVan(); }
 
+bool cPlayThrough::CutVanDoor() { return Hands().CutVanDoor(); }
+
 bool cPlayThrough::RestartEngine() { return Hands().RestartEngine(); }
 
 bool cPlayThrough::WindWinch(int32_t turns) { return Hands().WindWinch(turns); }
@@ -595,4 +603,20 @@ bool cPlayThrough::DriveTo(const sFixedVector& point, int32_t reach, int32_t fra
     }
     LetGo();
     return stopped;
+}
+
+bool cPlayThrough::SteerFullOnAt(const sFixedVector& point) {
+    const auto* vehicle = dynamic_cast<const cVehicle*>(Player().GetVehicle());
+    if (vehicle == nullptr) return false;
+    const int32_t error = Wrapped(HeadingFrom(vehicle->GetPosition(), point) - vehicle->GetHeading());
+    Hold(kKeySteerLeft, error < -kSteerDeadBand);
+    Hold(kKeySteerRight, error > kSteerDeadBand);
+    Hold(kKeyDrive, true);
+    return true;
+}
+
+void cPlayThrough::BackOff(int32_t frames) {
+    Hold(kKeyBrake, true);
+    Frames(frames);
+    LetGo();
 }

@@ -66,10 +66,12 @@ public:
     // their order: each recorded done and paid as a pass does it, the mails
     // that came meanwhile read, then saved through the game's own save path
     // into slot 0; that file's bytes, empty when it could not be written.
-    std::vector<uint8_t> SaveWithMissionsDone(std::span<const uint32_t> missions);
-    // A game that roams free, saved with the missions done, and started
-    // from that save; false with the reason.
-    bool StartAfterMissions(std::span<const uint32_t> missions, std::string& error);
+    // Armed for a mission (not 0), he holds what the game hands a player
+    // at its start in a replay: what one who played that far holds.
+    std::vector<uint8_t> SaveWithMissionsDone(std::span<const uint32_t> missions, uint32_t armedFor = 0);
+    // A game that roams free, saved with the missions done (armed for one
+    // when asked), and started from that save; false with the reason.
+    bool StartAfterMissions(std::span<const uint32_t> missions, std::string& error, uint32_t armedFor = 0);
     // The missions a player has passed before the mission is offered: the
     // first mission, then each mission it waits for after its own, in an
     // order a player could have passed them. Of the running game's director.
@@ -159,6 +161,20 @@ public:
     bool GetOut(int32_t frameLimit);
     // Drives the vehicle he sits in at the point and stops within reach.
     bool DriveTo(const sFixedVector& point, int32_t reach, int32_t frameLimit);
+    // Drives the vehicle he sits in full on at the point where() gives (a
+    // vehicle to ram, a man to run down: it moves as he comes) until done()
+    // holds, at most frameLimit frames; whether it came.
+    template <class tWhere, class tDone>
+    bool DriveAt(tWhere where, tDone done, int32_t frameLimit) {
+        for (int32_t i = 0; i < frameLimit && !done(); ++i) {
+            if (!SteerFullOnAt(where())) break;
+            Frame();
+        }
+        LetGo();
+        return done();
+    }
+    // The brake held for the frames: once stopped he backs off.
+    void BackOff(int32_t frames);
     // The player reads the mail of the subject on the PDA's mail screen,
     // once it has come, and goes back to the game; whether he could. The
     // screen is opened and the mail picked as the screen's own buttons do.
@@ -198,6 +214,9 @@ public:
     // The van-cutting screen played by a finger: the four cuts, and the
     // goods found taken; whether the screen went.
     bool SlashVan();
+    // The armoured van's rear door cut open by a finger (round its outline
+    // and across its corners); whether the panel fell and the screen went.
+    bool CutVanDoor();
     // The restart-engine screen played by a finger: the handle wound and
     // the cord pulled, twice; whether the engine ran and the screen went.
     bool RestartEngine();
@@ -264,6 +283,9 @@ private:
     // The keys of one frame of a walk at the point, stepping aside while he
     // has made no way for a while.
     void StepTowards(const sFixedVector& point);
+    // The keys of one frame of a drive full on at the point; false while he
+    // sits in no vehicle.
+    bool SteerFullOnAt(const sFixedVector& point);
 
     cInputScript mNoScript;
     std::optional<cScriptedRun> mRun;

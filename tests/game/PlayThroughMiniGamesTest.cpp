@@ -2,12 +2,16 @@
 // that open them: from a game with the missions before each passed (a save
 // of the game's own stands for them), he walks into the mission's marker,
 // does what it asks on the keys until its screen opens, plays the screen by
-// touch, and the mission goes on past it; and the dojo's training, fought
-// on the keys, and the dumpster after it opened at its prompt. Drives stand in for themselves. Nothing here is made in the
-// world: the truck, its car, the dummy and the people are the missions' own.
+// touch, and the mission goes on past it; the dojo's training, fought on
+// the keys, and the dumpster after it opened at its prompt; and the
+// ammunition truck the world sends after a mission, taken and cut open.
+// Drives stand in for themselves. Nothing here is made in the world: the
+// trucks, the cars, the dummy and the people are the world's and the
+// missions' own.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -15,19 +19,23 @@
 #include <vector>
 
 #include "engine/core/CurrentScreen.h"
+#include "engine/core/GameStats.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/Pickups.h"
 #include "gui/minigames/HotWiringApp.h"
 #include "gui/minigames/WinchingApp.h"
+#include "missions/ambient/AmbientTruckHandler.h"
 #include "missions/hes/hesa01.h"
 #include "missions/ken_a/kena02.h"
+#include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionLauncher.h"
 #include "missions/main/MissionRecords.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/HelpText.h"
+#include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "tests/game/PlayThrough.h"
 #include "tests/game/PlayThroughMissions.h"
@@ -265,6 +273,87 @@ TEST_F(PlayThroughMiniGamesTest, KenA02sDojoTrainingIsPassedOnTheKeysAndItsDumps
     ASSERT_TRUE(mPlay.TapActionButton(60));
     EXPECT_TRUE(mPlay.Until(600, [] { return KenA02State() == "cKEN_A02::GetToRestaurant"; }))
         << "the dumpster opened and its gun taken: " << KenA02State() << " at " << Where();
+}
+
+// Safehouse 0's yard car (the plan's car generator parks it there for
+// good), and the kerb of the avenue in front of the safehouse.
+constexpr int32_t kYardCarModel = 16;
+constexpr sFixedVector kYardCar{365 * kUnit, 3 * kUnit, 0};
+constexpr sFixedVector kAvenueKerb{366 * kUnit, 24 * kUnit, 0};
+
+// The ammunition truck the world sends once mission 959 is done, met as a
+// player meets it, from a save after that mission (which leaves him the
+// pistol its start hands him): on the kerb of the avenue, facing the road,
+// he waits until one turns up; in the yard's car he rams it until its
+// driver gets out, runs the driver down as he comes on, takes the truck and
+// drives it into the marker at the safehouse; walked behind it, he cuts its
+// rear door open by touch, and the crate falls out.
+TEST_F(PlayThroughMiniGamesTest, TheWorldsAmmunitionTruckIsRammedTakenToASafehouseAndItsDoorCutOpenByTouch) {
+    std::vector<uint32_t> missions = cPlayThrough::MissionsBefore(cAmbientTruckHandler::kAmmoMission);
+    missions.push_back(cAmbientTruckHandler::kAmmoMission);
+    std::string error;
+    ASSERT_TRUE(mPlay.StartAfterMissions(missions, error, cAmbientTruckHandler::kAmmoMission)) << error;
+    cAmmoZoneTruck& ammo = gScriptMain.AmbientTrucks().AmmoTruck();
+    cVehicle* car = mPlay.AwaitVehicle(kYardCarModel, kYardCar, 3 * kUnit, 300);
+    ASSERT_NE(car, nullptr);
+    // The truck is sent onto the road a few steps ahead of him.
+    ASSERT_TRUE(mPlay.WalkTo(kAvenueKerb, kUnit, 600)) << Where();
+    mPlay.TurnTowards(0, 60);
+    ASSERT_TRUE(mPlay.Until(6000, [&ammo] { return ammo.Truck().IsValid(); })) << "no truck came";
+    ASSERT_TRUE(mPlay.WalkTo(car->GetPosition(), 3 * kUnit, 600)) << Where();
+    ASSERT_TRUE(mPlay.GetIn(600)) << Where();
+    mPlay.Frames(60);
+    auto* truck = dynamic_cast<cVehicle*>(ammo.Truck().GetEntity());
+    ASSERT_NE(truck, nullptr);
+    EXPECT_EQ(truck->GetModelIndex(false), cAmmoZoneTruck::kTruckModel);
+
+    // Rammed, hit after hit, until the driver gets out.
+    constexpr int32_t kBackOffFrames = 40;
+    constexpr int32_t kRams = 20;
+    for (int32_t ram = 0; ram < kRams && !ammo.HasBailed() && ammo.IsActive(); ++ram) {
+        const int32_t health = ammo.Truck().GetHealth();
+        mPlay.DriveAt([truck] { return truck->GetPosition(); },
+                      [&ammo, health] { return ammo.Truck().GetHealth() != health; }, 300);
+        mPlay.BackOff(kBackOffFrames);
+    }
+    ASSERT_TRUE(ammo.HasBailed()) << "the driver forced out";
+
+    // The driver comes at him with his gun: run down.
+    const Ped& driver = ammo.Driver().GetPed();
+    const auto down = [&driver] { return !driver.IsValid() || !driver.IsAlive(); };
+    const auto gap = [this, &driver] {
+        const sFixedVector at = mPlay.PlayerPosition();
+        const sFixedVector him = driver.GetPosition();
+        return std::hypot((at.x - him.x) / 4096.0, (at.y - him.y) / 4096.0);
+    };
+    constexpr double kAtHim = 2.5;
+    constexpr int32_t kRuns = 40;
+    for (int32_t run = 0; run < kRuns && !down(); ++run) {
+        mPlay.DriveAt([&driver] { return driver.GetPosition(); }, [&] { return down() || gap() < kAtHim; }, 90);
+        const double after = gap();
+        mPlay.Frames(5);
+        if (after > kAtHim) mPlay.BackOff(kBackOffFrames);
+    }
+    ASSERT_TRUE(down()) << "the driver run down";
+
+    // Into the truck, and on to the safehouse's marker.
+    ASSERT_TRUE(mPlay.GetOut(300));
+    mPlay.WalkUntil(truck->GetPosition(), 300, [&] { return mPlay.IsNear(truck->GetPosition(), 4 * kUnit); });
+    ASSERT_TRUE(mPlay.GetIn(600)) << Where();
+    ASSERT_EQ(mPlay.Player().GetVehicle(), truck);
+    ASSERT_TRUE(mPlay.Until(60, [&ammo] { return ammo.IsPlayerInTruck(); }));
+    ASSERT_TRUE(mPlay.Until(60, [&ammo] { return ammo.DeliveryMarker().IsValid(); }));
+    mPlay.DriveTo(ammo.DeliveryMarker().GetCentre(), 2 * kUnit, 900);
+    ASSERT_TRUE(mPlay.Until(300, [] { return IsScreenUp(cAmmoZoneTruck::kCutApp); }))
+        << "walked behind the truck, the cut opens: " << Where();
+    EXPECT_EQ(mPlay.Player().GetVehicle(), nullptr);
+
+    // The door cut by his finger: the crate is thrown out and he has his
+    // controls again.
+    const uint32_t robbed = GameStats().TrucksRobbed();
+    EXPECT_TRUE(mPlay.CutVanDoor());
+    EXPECT_TRUE(mPlay.Until(120, [robbed] { return GameStats().TrucksRobbed() != robbed; })) << "the crate";
+    EXPECT_TRUE(mPlay.Until(300, [this] { return mPlay.HasControl(); }));
 }
 
 }  // namespace

@@ -348,8 +348,9 @@ TEST_F(PlayThroughMissionScreensTest, MobB03sCarIsEnteredFromThePavementAndTheGa
     ASSERT_EQ(mPlay.Player().GetVehicle(), car);
     ASSERT_TRUE(mPlay.Until(60, [] { return MobB03State() == "cMOB_B03::GoToMeet"; })) << MobB03State();
 
-    // The drive ends on the road north of the meeting's marker; he drives
-    // on into it.
+    // The drive there by the roads is a teleport (the pilot drives only
+    // straight; the drive is tested elsewhere): it ends on the road north
+    // of the meeting's marker, and he drives on into it.
     constexpr int32_t kShortOfIt = 25 * kUnit;
     mPlay.PutVehicleAt(*car, {kMeetingPoint.x, kMeetingPoint.y + kShortOfIt, 0}, 180);
     mPlay.DriveTo(kMeetingPoint, 2 * kUnit, 900);

@@ -1,7 +1,10 @@
 #include "tests/gui/minigames/MiniGameHands.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <span>
 
 #include "engine/core/CurrentScreen.h"
 #include "gui/minigames/BombPlantingApp.h"
@@ -13,9 +16,13 @@
 #include "gui/minigames/HotWiringApp.h"
 #include "gui/minigames/RestartEngineApp.h"
 #include "gui/minigames/SmashElectronicLockApp.h"
+#include "gui/minigames/TattooingApp.h"
+#include "gui/minigames/VanCuttingApp.h"
 #include "gui/minigames/WinchingApp.h"
+#include "gui/minigames/touch/TattooingGesture.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
+#include "gui/window/Wnd.h"
 #include "platform/base/EnginePlatform.h"
 
 namespace {
@@ -76,6 +83,44 @@ constexpr int32_t kTouchRestFrames = 12;
 constexpr int32_t kKeyMiddle = 75;
 constexpr int32_t kWatchFrames = 300;
 constexpr int32_t kPlantAttempts = 3;
+
+// The van's cutting tool is taken a little inside its sprite's corner, and
+// goes to the outline's point nearest to a point this far left of the
+// finger. The lap moves it a step at a time; near a corner the chords
+// run from points up one side to a point just round it, which is what
+// joins them (a cut joins only points closer than 52.5 on both axes, and a
+// jump to another side only when it lands near a corner).
+constexpr float kToolGrip = 20.0f;
+constexpr float kToolPull = 119.0f;
+constexpr float kLapStep = 20.0f;
+constexpr float kRoundTheCorner = 8.0f;
+constexpr float kChordFirst = 14.0f;
+constexpr float kChordLast = 50.0f;
+constexpr float kChordStep = 6.0f;
+constexpr int32_t kChordFrames = 1;
+constexpr int32_t kChordPasses = 3;
+constexpr int32_t kCutCloseFrames = 300;
+
+// The strokes a tattoo's guides show, as a player traces them: 16 points
+// of the shape in a 300-point box, y down (the shapes the stroke
+// recogniser knows them by). The box lies where the finger draws it; a
+// stroke is held down a moment first, and lifted a moment after.
+struct sStrokeShape {
+    const char* name;
+    std::array<std::array<int16_t, 2>, 16> points;
+};
+constexpr std::array<sStrokeShape, 2> kStrokeShapes{{
+    {"q", {{{240, 89}, {216, 36}, {158, 2}, {86, 0}, {25, 30}, {0, 81}, {16, 134}, {68, 170},
+            {141, 177}, {205, 150}, {235, 100}, {239, 131}, {239, 188}, {239, 244}, {239, 300}, {300, 272}}}},
+    {"s", {{{297, 50}, {246, 14}, {165, 0}, {80, 8}, {21, 37}, {0, 79}, {29, 119}, {97, 144},
+            {182, 151}, {258, 171}, {300, 208}, {295, 250}, {246, 284}, {165, 300}, {80, 291}, {21, 263}}}},
+}};
+constexpr float kStrokeBoxX = 300.0f;
+constexpr float kStrokeBoxY = 200.0f;
+constexpr int32_t kStrokeHoldFrames = 4;
+constexpr int32_t kStrokeLiftFrames = 3;
+constexpr int32_t kGuideWaitFrames = 120;
+constexpr int32_t kGradeFrames = 300;
 
 constexpr float kLayoutHeight = 768.0f;
 
@@ -278,6 +323,128 @@ bool cMiniGameHands::SlashVan() const {
     }
     constexpr int32_t kResultFrames = 300;
     return Until(kResultFrames, [] { return !IsScreenUp(cDrugVanSlashApp::kAppId); });
+}
+
+bool cMiniGameHands::CutVanDoor() const {
+    using App = Gui::cVanCuttingApp;
+    auto* app = dynamic_cast<App*>(Pda().GetCurrentApp());
+    if (app == nullptr) return false;
+    if (!Until(kSlideFrames, [app] { return app->SlideCurrent().x == 0 && Pda().InputDelay() == 0; })) return false;
+    const Gui::cWnd* tool = app->ToolWindow();
+    if (tool == nullptr) return false;
+    const float gripX = static_cast<float>(tool->X()) + kToolGrip;
+    const float gripY = static_cast<float>(tool->Y()) + kToolGrip;
+    mTouch(ePhase::kDown, gripX, gripY);
+    mFrames(1);
+    if (!Until(kStepFrames, [app] { return app->IsGrabbed(); })) {
+        mTouch(ePhase::kUp, gripX, gripY);
+        return false;
+    }
+    // A point of the door's picture, and the finger put where the grab
+    // takes the tool to it.
+    struct sAt {
+        float x;
+        float y;
+    };
+    const auto corner = [](int32_t k) {
+        const App::sPoint12& c = App::kCorners[static_cast<size_t>(k)];
+        return sAt{static_cast<float>(c.x) / App::kOne, static_cast<float>(c.y) / App::kOne};
+    };
+    const auto length = [&corner](int32_t side) {
+        const sAt from = corner(side);
+        const sAt to = corner(side + 1);
+        return std::hypot(to.x - from.x, to.y - from.y);
+    };
+    const auto along = [&corner, &length](int32_t side, float distance) {
+        const sAt from = corner(side);
+        const sAt to = corner(side + 1);
+        const float f = distance / length(side);
+        return sAt{from.x + f * (to.x - from.x), from.y + f * (to.y - from.y)};
+    };
+    sAt finger{gripX, gripY};
+    const auto aim = [&](const sAt& at, int32_t frames) {
+        finger = {at.x + kToolPull + kToolGrip, at.y + kToolGrip};
+        mTouch(ePhase::kMove, finger.x, finger.y);
+        mFrames(frames);
+    };
+    const auto cutting = [app] { return app->GameState() == App::kCutting; };
+    // Once round, side by side to each corner; each side is taken up just
+    // round its corner first, as a jump to another side further on is not
+    // joined to the cut.
+    for (int32_t side = 1; side <= 4 && cutting(); ++side) {
+        aim(along(side, kRoundTheCorner), 1);
+        for (float d = kLapStep; d < length(side) && cutting(); d += kLapStep) aim(along(side, d), 1);
+        aim(corner(side + 1), 1);
+    }
+    // The chords across each corner: from up the side before it to just
+    // round it, and from up the side after it to just short of it; a
+    // second pass between the first's.
+    for (int32_t pass = 0; pass < kChordPasses && cutting(); ++pass) {
+        const float first = kChordFirst + static_cast<float>(pass) * kChordStep / kChordPasses;
+        for (int32_t side = 1; side <= 4 && cutting(); ++side) {
+            const int32_t next = side % 4 + 1;
+            const float before = length(side);
+            for (float d = first; d <= kChordLast && cutting(); d += kChordStep) {
+                aim(along(side, before - d), kChordFrames);
+                aim(along(next, kRoundTheCorner), kChordFrames);
+            }
+            for (float d = first; d <= kChordLast && cutting(); d += kChordStep) {
+                aim(along(next, d), kChordFrames);
+                aim(along(side, before - kRoundTheCorner), kChordFrames);
+            }
+        }
+    }
+    Until(kStepFrames, [&cutting] { return !cutting(); });
+    const bool fell = app->GameState() == App::kPanelFalling;
+    mTouch(ePhase::kUp, finger.x, finger.y);
+    mFrames(1);
+    // Landed, the panel passes the game, which ends a little later.
+    return fell && Until(kCutCloseFrames, [] { return !IsScreenUp(App::kAppId); });
+}
+
+bool cMiniGameHands::InkTattoo() const {
+    using Gui::cTattooDesign;
+    using Gui::cTattooingApp;
+    using Gui::cTattooingGesture;
+    auto* app = dynamic_cast<cTattooingApp*>(Pda().GetCurrentApp());
+    if (app == nullptr || app->IsSeries()) return false;
+    const cTattooDesign* design = app->CurrentDesign();
+    if (design == nullptr) return false;
+    // The stroke the guides ask for now: the layer's gesture waiting for
+    // its finger.
+    const auto waiting = [design]() -> const cTattooingGesture* {
+        if (design->Phase() != 0) return nullptr;
+        for (int32_t place = 0; place < cTattooDesign::kPlaces; ++place) {
+            const cTattooingGesture* gesture = design->Gesture(design->CurrentLayer(), place);
+            if (gesture != nullptr && gesture->State() == cTattooingGesture::kWaiting) return gesture;
+        }
+        return nullptr;
+    };
+    for (int32_t stroke = 0; stroke < design->GestureCount(); ++stroke) {
+        if (!Until(kGuideWaitFrames, [&waiting] { return waiting() != nullptr; })) return false;
+        const char* name = waiting()->Name();
+        const auto shape = std::find_if(kStrokeShapes.begin(), kStrokeShapes.end(), [name](const sStrokeShape& s) {
+            return name != nullptr && std::strcmp(s.name, name) == 0;
+        });
+        if (shape == kStrokeShapes.end()) return false;
+        const auto at = [](const std::array<int16_t, 2>& point) {
+            return std::array<float, 2>{kStrokeBoxX + point[0], kStrokeBoxY + point[1]};
+        };
+        const std::array<float, 2> first = at(shape->points.front());
+        mTouch(ePhase::kDown, first[0], first[1]);
+        mFrames(kStrokeHoldFrames);
+        for (size_t i = 1; i < shape->points.size(); ++i) {
+            const std::array<float, 2> next = at(shape->points[i]);
+            mTouch(ePhase::kMove, next[0], next[1]);
+            mFrames(1);
+        }
+        const std::array<float, 2> last = at(shape->points.back());
+        mTouch(ePhase::kUp, last[0], last[1]);
+        mFrames(kStrokeLiftFrames);
+    }
+    if (!Until(kGradeFrames, [app] { return app->ResultText() >= 0; })) return false;
+    const bool matched = design->MatchedCount() == design->GestureCount();
+    return matched && Until(kGradeFrames, [] { return !IsScreenUp(cTattooingApp::kAppId); });
 }
 
 bool cMiniGameHands::RestartEngine() const {

@@ -43,6 +43,19 @@ public:
     // away, the four cuts drawn in their order, and the goods found tapped
     // to take them. Whether the screen was up and went.
     bool SlashVan() const;
+    // An armoured van's rear door cut open as its screen asks: the cutting
+    // tool taken by a finger and drawn once round the door's outline, then,
+    // at each corner, carried back and forth between a point up one side
+    // and a point just round the corner, so that each jump cuts a chord
+    // across the corner, until enough is burnt through and the panel
+    // falls. Whether the screen was up, the panel fell, and the screen went.
+    bool CutVanDoor() const;
+    // A single tattoo inked as its screen asks: each layer's stroke traced
+    // over its pulsing guide along the shape the guide shows, a point a
+    // frame. The hands know the shapes of the strokes the recruiting's
+    // closing tattoo asks for. Whether every stroke matched and the screen
+    // went once its grade had shown.
+    bool InkTattoo() const;
     // A stalled engine restarted as its screen asks: the handle wound two
     // turns clockwise by a finger circling it, the cord pulled along its
     // line, and (the first pull never starts it) wound and pulled again.

@@ -28,6 +28,7 @@
 #include "gui/window/SpriteWindow.h"
 #include "platform/host/ControllerSource.h"
 #include "script/runtime/PdaScreenCommands.h"
+#include "tests/gui/minigames/MiniGameHands.h"
 #include "tests/gui/minigames/MiniGameHarness.h"
 
 namespace {
@@ -211,6 +212,31 @@ TEST_F(TattooingAppGameTest, ASingleTattooTracedAlongItsTemplatesGradesPerfectAn
     RunToHud();
     EXPECT_EQ(GetTattooResult(), 0) << "read only while the game is up";
     EXPECT_FALSE(IsSoundPlaying(kAmbience)) << "the ambience goes with the tattoo";
+}
+
+// Inked by the hands a play-through gives the player, from the screen's
+// own state alone: every stroke matched, the game passed and the screen
+// gone.
+TEST_F(TattooingAppGameTest, TheHandsInkTheSingleTattooStrokeByStrokeAndTheScreenGoes) {
+    cTattooingApp& app = Open(0);
+    const cTattooDesign& design = *app.CurrentDesign();
+    const cMiniGameHands hands(
+        [this](cMiniGameHands::ePhase phase, float x, float y) {
+            const auto ix = static_cast<int32_t>(x);
+            const auto iy = static_cast<int32_t>(y);
+            if (phase == cMiniGameHands::ePhase::kDown) {
+                mGame.TouchDown(ix, iy);
+            } else if (phase == cMiniGameHands::ePhase::kMove) {
+                mGame.TouchMove(ix, iy);
+            } else {
+                mGame.TouchUp(ix, iy);
+            }
+        },
+        [this](int32_t frames) { Run(frames); });
+    ASSERT_TRUE(hands.InkTattoo()) << "matched " << static_cast<int32_t>(design.MatchedCount());
+    ASSERT_EQ(mGame.Calls().size(), 1u);
+    EXPECT_TRUE(mGame.Calls()[0].passed);
+    RunToHud();
 }
 
 TEST_F(TattooingAppGameTest, TheHelpComesFromTheMissionTextsOfWhoeverOpensTheGame) {

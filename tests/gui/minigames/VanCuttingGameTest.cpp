@@ -22,6 +22,7 @@
 #include "gui/minigames/touch/GlowSprites.h"
 #include "gui/pda/Pda.h"
 #include "gui/window/Wnd.h"
+#include "tests/gui/minigames/MiniGameHands.h"
 #include "tests/gui/minigames/MiniGameHarness.h"
 
 namespace {
@@ -399,6 +400,32 @@ TEST_F(VanCuttingGameTest, TracedRoundTheOutlineTheCutIsDoneAtSevenThousandOneHu
     EXPECT_EQ(app->GameState(), cVanCuttingApp::kPanelFalling);
     EXPECT_EQ(BurntPixels(), 0) << "the picture cleared";
     EXPECT_EQ(Gfx2d::BgManager().GetBmpPixel(kSlot, 128, 200), 0u);
+}
+
+// Played by a finger alone, as a player plays it: the tool taken and drawn
+// round the outline, then carried across each corner until enough is burnt
+// through; the panel falls, the game passes within its timer and the task
+// that opened it closes the screen.
+TEST_F(VanCuttingGameTest, CutByAFingerRoundTheOutlineAndAcrossItsCornersThePanelFallsAndTheGamePasses) {
+    cVanCuttingApp* app = Open();
+    ASSERT_NE(app, nullptr);
+    const cMiniGameHands hands(
+        [this](cMiniGameHands::ePhase phase, float x, float y) {
+            const auto ix = static_cast<int32_t>(x);
+            const auto iy = static_cast<int32_t>(y);
+            if (phase == cMiniGameHands::ePhase::kDown) {
+                Down(ix, iy);
+            } else if (phase == cMiniGameHands::ePhase::kMove) {
+                Move(ix, iy);
+            } else {
+                Up();
+            }
+        },
+        [this](int32_t frames) { mGame.RunFrames(frames); });
+    ASSERT_TRUE(hands.CutVanDoor()) << "burnt " << BurntPixels() << ", timer " << app->Timer();
+    EXPECT_NE(Pda().GetCurrentAppId(), kAppId);
+    ASSERT_EQ(mGame.Calls().size(), 1u);
+    EXPECT_TRUE(mGame.Calls()[0].passed);
 }
 
 TEST_F(VanCuttingGameTest, IdleTheTimerRunsOutAndBeatsTheLastBurnOfItsLastFrame) {

@@ -9,15 +9,18 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/GameStats.h"
+#include "engine/ai/NewGetInVehicle.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "gui/minigames/HotWiringApp.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/minigames/SmashElectronicLockApp.h"
+#include "gui/controls/InputState.h"
 #include "missions/ambient/EmergService.h"
 #include "missions/ambient/GateManager.h"
 #include "missions/ambient/WHouseManager.h"
@@ -32,6 +35,7 @@
 #include "script/runtime/ScriptProbe.h"
 #include "shell/GlView.h"
 #include "shell/TouchEntry.h"
+#include "tests/game/WalkAt.h"
 #include "tests/gui/minigames/MiniGameHands.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 #include "tools/sampledata/CityPlan.h"
@@ -39,6 +43,31 @@
 
 class cWarehouseRaidTestWorld : public ::testing::Test {
 protected:
+    // The game's keys a player at a keyboard uses to walk and to get in.
+    static constexpr int32_t kKeyEnter = 27;
+    static constexpr uint8_t kPlayerEntry = 1;
+    static constexpr int32_t kEnterRetryFrames = 150;
+    static constexpr int32_t kBesideVehicle = 5 * 4096;
+
+    static void HoldKey(int32_t key, bool down) {
+        const sKeyEvent event{key, 0};
+        InputState::OnEvent(down ? kInputKeyDown : kInputKeyUp, &event);
+    }
+
+    // The direction keys of one frame of a walk along the heading; none for
+    // none.
+    static void HoldDirectionKeys(std::optional<int32_t> heading) {
+        constexpr int32_t kKeyUp = 29;
+        constexpr int32_t kKeyLeft = 42;
+        constexpr int32_t kKeyDown = 43;
+        constexpr int32_t kKeyRight = 44;
+        const sDirectionControls controls = heading.has_value() ? DirectionControlsFor(*heading) : sDirectionControls{};
+        HoldKey(kKeyUp, controls.up);
+        HoldKey(kKeyRight, controls.right);
+        HoldKey(kKeyDown, controls.down);
+        HoldKey(kKeyLeft, controls.left);
+    }
+
     static constexpr uint32_t kSeed = 29;
     static constexpr uint32_t kDoneStatus = 3;
     static constexpr uint32_t kUnlockMission = 951;
@@ -127,7 +156,8 @@ protected:
         return true;
     }
     // The lock smashed: the player on foot at the gate's lock facing south,
-    // the game's pass reported.
+    // its screen played by a finger as it asks, and he has his controls
+    // again once it has gone.
     bool SmashLock() {
         PutPlayer(Spot("raid-gate-point"), 180);
         if (!RunUntilEntered("warehouseoj::cWHouseOJ::TriggerLockSmashing", 30)) return false;
@@ -135,18 +165,42 @@ protected:
             ADD_FAILURE() << "the lock game did not open";
             return false;
         }
-        auto* app = dynamic_cast<Gui::cSmashElectronicLockApp*>(CurrentScreen().GetCurrentApp());
-        if (app == nullptr) return false;
-        // The lock as its game leaves it once smashed.
-        app->SetDoneByte(1);
-        app->Finish(Gui::cMiniGameApp::kResultPass);
+        if (!Hands().SmashLock()) {
+            ADD_FAILURE() << "the lock was not smashed by the finger";
+            return false;
+        }
         return RunUntilEntered("warehouseoj::cWHouseOJ::GetToTruck", 60, false);
     }
-    // Into the van's driving seat; the raid hears the warp's entered-vehicle
-    // event, or its next look finds him there.
+    // Into the van as a player gets in: walked up to it on the direction
+    // keys until the enter control shows, then the enter key pressed until
+    // he sits in it.
     bool EnterVan() {
         if (!Raid().van.IsValid()) return false;
-        return Player().WarpIntoVehicle(Raid().van, 0, 0);
+        return WalkInto(*Raid().van.GetEntity());
+    }
+    bool WalkInto(const cEntity& vehicle, int32_t limit = 600) {
+        cWalkAt walk;
+        int32_t presses = 0;
+        for (int32_t frame = 0; frame <= limit; ++frame) {
+            cPlayer* player = ThePlayer();
+            if (player == nullptr || player->GetVehicle() != nullptr) break;
+            // Up to it first: the enter control shows for whatever stands
+            // nearest, a cover car on the way among them.
+            const sFixedVector at = player->GetPosition();
+            const sFixedVector to = vehicle.GetPosition();
+            const bool beside = std::abs(at.x - to.x) < kBesideVehicle && std::abs(at.y - to.y) < kBesideVehicle;
+            if (presses > 0 || (beside && cNewGetInVehicle::FindVehicleToEnter(*player, kPlayerEntry))) {
+                HoldDirectionKeys(std::nullopt);
+                HoldKey(kKeyEnter, presses++ % kEnterRetryFrames == 0);
+            } else {
+                HoldDirectionKeys(walk.Step(player->GetPosition(), vehicle.GetPosition()));
+            }
+            mRunner.RunFrames(1);
+        }
+        HoldDirectionKeys(std::nullopt);
+        HoldKey(kKeyEnter, false);
+        const cPlayer* player = ThePlayer();
+        return player != nullptr && player->GetVehicle() == &vehicle;
     }
     // The hot-wiring screen his seat in the locked van opens, played by a
     // finger on the view as the screen asks; whether it came, was done and
@@ -156,7 +210,12 @@ protected:
             ADD_FAILURE() << "the hot-wiring screen did not open";
             return false;
         }
-        const cMiniGameHands hands(
+        return Hands().HotWire();
+    }
+    // A finger on the view, put where the screen up shows the layout's
+    // point.
+    cMiniGameHands Hands() {
+        return cMiniGameHands(
             [](cMiniGameHands::ePhase phase, float x, float y) {
                 float sx = 0.0f;
                 float sy = 0.0f;
@@ -169,7 +228,6 @@ protected:
             // The runner's frames are the shell's: the touches go in
             // before the game's steps and move on after them.
             [this](int32_t frames) { mRunner.RunFrames(frames); });
-        return hands.HotWire();
     }
     // The van (with him in it) at the point.
     void DriveVanTo(const sFixedVector& at) {
