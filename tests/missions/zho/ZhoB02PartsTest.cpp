@@ -221,13 +221,13 @@ protected:
 
     // Rides up to the car until the photo comes, the player's camera
     // following his bike when inView and looking away from it otherwise;
-    // false when it does not come. A rider's own mark is never set by the
-    // frame (a seated ped is not drawn by himself) and the bike does not
-    // pass its own on to him: he is marked as his bike reads.
+    // false when it does not come. A rider is never seen by himself: he
+    // reads on screen as his bike does.
     bool PhotoTaken(bool inView = false) {
         sRunner->ViewEntity(host->pap.bike, inView);
         if (host->pap.bike.IsOnScreen() != inView) return false;
-        host->pap.photographer.GetEntity()->SetOnScreen(host->pap.bike.IsOnScreen());
+        EXPECT_EQ(host->pap.photographer.IsOnScreen(), inView) << "the rider reads as his bike";
+        if (host->pap.photographer.IsOnScreen() != inView) return false;
         host->pap.SetState(MVK_SCRIPT_FN(BikePap::ChasePlayer));
         for (int32_t i = 0; i < 30 && host->fired[0] == 0; ++i) {
             host->pap.bike.SetPosition(car.GetOffsetPosition({3 * kUnit, 0, 0}), 0, 0);
