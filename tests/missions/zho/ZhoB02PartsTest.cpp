@@ -264,16 +264,23 @@ TEST_F(ZhoB02PartsTest, ABikeWithinSixUnitsTakesAPhotoAndTheOwnerHearsInTheSameC
     EXPECT_TRUE(host->pap.chaseTimer.tooLongHandle.IsLive());
 }
 
+// The rider's mark is his bike's in drawn frames as in undrawn ones.
 TEST_F(ZhoB02PartsTest, APhotoFlashesWhiteOnlyWhenThePhotographerIsInView) {
-    for (const bool inView : {false, true}) {
-        host = std::make_unique<cHost>();
-        RidingPhotographer();
-        ASSERT_TRUE(PhotoTaken(inView)) << inView;
-        EXPECT_EQ(GetFadeLevel(GetPlayer(0)) < 16 || IsFading(GetPlayer(0), true, false), inView) << inView;
-        sRunner->RunFrames(10);
-        EXPECT_EQ(GetFadeLevel(GetPlayer(0)), 16) << "the flash is over";
-        host->pap.SetState(MVK_SCRIPT_FN(BikePap::DeleteUp));
+    for (const eDrawing drawing : {eDrawing::kUndrawn, eDrawing::kDrawn}) {
+        sRunner->Session().SetDrawing(drawing);
+        for (const bool inView : {false, true}) {
+            SCOPED_TRACE(std::string(drawing == eDrawing::kDrawn ? "drawn" : "undrawn") +
+                         (inView ? ", in view" : ", out of view"));
+            host = std::make_unique<cHost>();
+            RidingPhotographer();
+            ASSERT_TRUE(PhotoTaken(inView));
+            EXPECT_EQ(GetFadeLevel(GetPlayer(0)) < 16 || IsFading(GetPlayer(0), true, false), inView);
+            sRunner->RunFrames(10);
+            EXPECT_EQ(GetFadeLevel(GetPlayer(0)), 16) << "the flash is over";
+            host->pap.SetState(MVK_SCRIPT_FN(BikePap::DeleteUp));
+        }
     }
+    sRunner->Session().SetDrawing(eDrawing::kUndrawn);
 }
 
 TEST_F(ZhoB02PartsTest, APhotoHeldFarFromThePlayerWarnsAtOneFiftyAndEscapesAtTwoFifty) {
