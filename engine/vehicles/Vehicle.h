@@ -211,6 +211,11 @@ public:
     // instance takes the water state.
     void OnEnterWater() override;
     void OnLeaveWater() override;
+    // Coming into view and going out of it, the vehicle links or unlinks
+    // its model and tells the peds seated in it, who are never seen by
+    // themselves.
+    void OnEnterScreen() override { AddToRenderList(); }
+    void OnLeaveScreen() override { RemoveFromRenderList(); }
     // The entity's own wreck handling; Wreck runs the vehicle's.
     bool Kill() override { return cPhysical::Kill(); }
     // Every hit on a vehicle runs the vehicle's damage steps.

@@ -596,16 +596,21 @@ TEST_F(VehicleBaseTest, TheLightPartIsLinkedOnlyWhileShownAndOnScreen) {
     vehicle.SetLightPart(true);
     EXPECT_TRUE(vehicle.GetFlagB(cVehicle::kFlagBLightPartShown));
     EXPECT_FALSE(vehicle.LightPart().IsLinked()) << "off screen";
+    // Coming into view links both, going out of it unlinks them.
     vehicle.SetOnScreen(true);
-    vehicle.AddToRenderList();
     EXPECT_TRUE(vehicle.LightPart().IsLinked());
     EXPECT_TRUE(vehicle.RenderModel().IsLinked());
-    vehicle.RemoveFromRenderList();
+    vehicle.SetOnScreen(false);
     EXPECT_FALSE(vehicle.LightPart().IsLinked());
     EXPECT_FALSE(vehicle.RenderModel().IsLinked());
 
     vehicle.SetLightPart(true);
     EXPECT_FALSE(vehicle.LightPart().IsLinked()) << "no change asked: nothing done";
+    vehicle.SetLightPart(false);
+    vehicle.SetLightPart(true);
+    EXPECT_FALSE(vehicle.LightPart().IsLinked()) << "shown off screen";
+    vehicle.SetOnScreen(true);
+    EXPECT_TRUE(vehicle.LightPart().IsLinked());
     vehicle.SetLightPart(false);
     vehicle.SetLightPart(true);
     EXPECT_TRUE(vehicle.LightPart().IsLinked()) << "shown on screen";

@@ -288,6 +288,67 @@ TEST_F(VehicleOccupantsTest, LeaveVehicleFindsThePedsSeatInAnyState) {
     EXPECT_EQ(car.engineCalls, 1);
 }
 
+// --- in view ---
+
+// Frame by frame, a seated ped reads on screen as his vehicle does, whatever
+// his own sphere gave the camera; the vehicle's model is linked for drawing
+// only while it is on screen. A ped still on his way to a seat, and one who
+// got out, read by their own marks.
+TEST_F(VehicleOccupantsTest, ASeatedPedReadsOnScreenAsHisVehicleDoesUntilHeGetsOut) {
+    LoadModel(4, {});
+    cOccupantCar car;
+    Place(car);
+    cOccupantPed driver;
+    cOccupantPed passenger;
+    cOccupantPed boarding;
+    SitIn(car, driver, 0);
+    SitIn(car, passenger, 2);
+    car.Seats().Occupy(&boarding, 1);
+    ASSERT_FALSE(car.Seats().IsSeated(1));
+    const std::array<cOccupantPed*, 3> peds = {&driver, &passenger, &boarding};
+    // One frame: the renderer marks what the camera saw, then every
+    // entity's every-frame step reads its mark.
+    const auto frame = [&](bool carSeen, bool pedsSeen) {
+        if (carSeen) car.MarkSeen();
+        for (cOccupantPed* ped : peds) {
+            if (pedsSeen) ped->MarkSeen();
+        }
+        car.ProcessEveryFrame();
+        for (cOccupantPed* ped : peds) ped->ProcessEveryFrame();
+    };
+    const struct sCase {
+        const char* what;
+        bool carSeen;
+        bool pedsSeen;
+    } cases[] = {
+        {"into view", true, false},
+        {"held in view", true, false},
+        {"out of view, the peds' own spheres in it", false, true},
+        {"held out of view", false, true},
+        {"back in view", true, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame(c.carSeen, c.pedsSeen);
+        EXPECT_EQ(car.IsOnScreen(), c.carSeen);
+        EXPECT_EQ(car.RenderModel().IsLinked(), c.carSeen);
+        EXPECT_EQ(driver.IsOnScreen(), c.carSeen);
+        EXPECT_EQ(passenger.IsOnScreen(), c.carSeen);
+        EXPECT_EQ(boarding.IsOnScreen(), c.pedsSeen) << "not seated yet";
+    }
+
+    // Out of his seat, the passenger's own mark counts again.
+    ASSERT_EQ(car.WarpOutOfSeat(2, true, true, false, true, true), &passenger);
+    frame(true, false);
+    EXPECT_TRUE(driver.IsOnScreen());
+    EXPECT_FALSE(passenger.IsOnScreen()) << "out of the car, he is not in view himself";
+    frame(false, true);
+    EXPECT_FALSE(driver.IsOnScreen());
+    EXPECT_TRUE(passenger.IsOnScreen());
+    car.Seats().ReleaseAll();
+    driver.SetVehicle(nullptr, false);
+}
+
 TEST_F(VehicleOccupantsTest, JackingAnEmptySeatOnlyTurnsTheIndicatorsOff) {
     cOccupantCar car;
     cOccupantPed ped;

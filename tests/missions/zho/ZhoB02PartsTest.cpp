@@ -221,13 +221,13 @@ protected:
 
     // Rides up to the car until the photo comes, the player's camera
     // following his bike when inView and looking away from it otherwise;
-    // false when it does not come. A rider's own mark is never set by the
-    // frame (a seated ped is not drawn by himself) and the bike does not
-    // pass its own on to him: he is marked as his bike reads.
+    // false when it does not come. A rider is never seen by himself: he
+    // reads on screen as his bike does.
     bool PhotoTaken(bool inView = false) {
         sRunner->ViewEntity(host->pap.bike, inView);
         if (host->pap.bike.IsOnScreen() != inView) return false;
-        host->pap.photographer.GetEntity()->SetOnScreen(host->pap.bike.IsOnScreen());
+        EXPECT_EQ(host->pap.photographer.IsOnScreen(), inView) << "the rider reads as his bike";
+        if (host->pap.photographer.IsOnScreen() != inView) return false;
         host->pap.SetState(MVK_SCRIPT_FN(BikePap::ChasePlayer));
         for (int32_t i = 0; i < 30 && host->fired[0] == 0; ++i) {
             host->pap.bike.SetPosition(car.GetOffsetPosition({3 * kUnit, 0, 0}), 0, 0);
@@ -264,16 +264,23 @@ TEST_F(ZhoB02PartsTest, ABikeWithinSixUnitsTakesAPhotoAndTheOwnerHearsInTheSameC
     EXPECT_TRUE(host->pap.chaseTimer.tooLongHandle.IsLive());
 }
 
+// The rider's mark is his bike's in drawn frames as in undrawn ones.
 TEST_F(ZhoB02PartsTest, APhotoFlashesWhiteOnlyWhenThePhotographerIsInView) {
-    for (const bool inView : {false, true}) {
-        host = std::make_unique<cHost>();
-        RidingPhotographer();
-        ASSERT_TRUE(PhotoTaken(inView)) << inView;
-        EXPECT_EQ(GetFadeLevel(GetPlayer(0)) < 16 || IsFading(GetPlayer(0), true, false), inView) << inView;
-        sRunner->RunFrames(10);
-        EXPECT_EQ(GetFadeLevel(GetPlayer(0)), 16) << "the flash is over";
-        host->pap.SetState(MVK_SCRIPT_FN(BikePap::DeleteUp));
+    for (const eDrawing drawing : {eDrawing::kUndrawn, eDrawing::kDrawn}) {
+        sRunner->Session().SetDrawing(drawing);
+        for (const bool inView : {false, true}) {
+            SCOPED_TRACE(std::string(drawing == eDrawing::kDrawn ? "drawn" : "undrawn") +
+                         (inView ? ", in view" : ", out of view"));
+            host = std::make_unique<cHost>();
+            RidingPhotographer();
+            ASSERT_TRUE(PhotoTaken(inView));
+            EXPECT_EQ(GetFadeLevel(GetPlayer(0)) < 16 || IsFading(GetPlayer(0), true, false), inView);
+            sRunner->RunFrames(10);
+            EXPECT_EQ(GetFadeLevel(GetPlayer(0)), 16) << "the flash is over";
+            host->pap.SetState(MVK_SCRIPT_FN(BikePap::DeleteUp));
+        }
     }
+    sRunner->Session().SetDrawing(eDrawing::kUndrawn);
 }
 
 TEST_F(ZhoB02PartsTest, APhotoHeldFarFromThePlayerWarnsAtOneFiftyAndEscapesAtTwoFifty) {
