@@ -217,7 +217,9 @@ function(mvk_add_test name)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} mvk_test_framework GTest::gtest GTest::gmock GTest::gtest_main
         mvk_warnings)
     # The test framework's headers, compiled once for the tree (tests/CMakeLists.txt).
-    target_precompile_headers(${name} REUSE_FROM mvk_test_framework)
+    if(NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
+        target_precompile_headers(${name} REUSE_FROM mvk_test_framework)
+    endif()
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     # Any test may reach the game's audio start-up, which must never open the
     # machine's sound device: every test gets the silent driver.
