@@ -49,7 +49,7 @@ namespace {
 constexpr int32_t kWidth = 1024;
 constexpr int32_t kHeight = 768;
 constexpr double kFrameSeconds = 1.0 / 30.0;
-constexpr double kBudget = kFrameSeconds * 0.03;
+[[maybe_unused]] constexpr double kBudget = kFrameSeconds * 0.03;
 constexpr int32_t kMarks = 20;
 constexpr int32_t kBlips = 30;
 constexpr int32_t kLines = 40;

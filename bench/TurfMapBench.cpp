@@ -45,7 +45,7 @@ namespace {
 
 constexpr int32_t kWidth = 1024;
 constexpr int32_t kHeight = 768;
-constexpr double kBudget = 1.0 / 30.0 * 0.03;
+[[maybe_unused]] constexpr double kBudget = 1.0 / 30.0 * 0.03;
 constexpr uint16_t kTableId = 1;
 constexpr uint16_t kPictureId = 2;
 

@@ -102,9 +102,9 @@ endfunction()
 # source's compile. Only the standard headers, so a source sees nothing of
 # the game it does not include itself, and the layers stay as their
 # includes say. A library of a few sources would spend more on its header
-# than it saves. Called after every library is defined. The fuzz build
-# (clang) precompiles nothing: its headers would name the checkout's folder,
-# which the compiler cache must not key on.
+# than it saves. Called after every library is defined. A clang build (the
+# test tree's, the fuzz build's) precompiles nothing: its headers would name
+# the checkout's folder, which the compiler cache must not key on.
 set(MVK_PRECOMPILED_STANDARD_HEADERS
     <algorithm> <array> <atomic> <cmath> <cstdint> <cstdlib> <cstring> <functional> <memory> <mutex> <optional>
     <span> <string> <string_view> <utility> <vector>)
@@ -217,7 +217,10 @@ function(mvk_add_test name)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} mvk_test_framework GTest::gtest GTest::gmock GTest::gtest_main
         mvk_warnings)
     # The test framework's headers, compiled once for the tree (tests/CMakeLists.txt).
-    target_precompile_headers(${name} REUSE_FROM mvk_test_framework)
+    # (Not in a build that precompiles nothing: see the top CMakeLists.txt.)
+    if(NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
+        target_precompile_headers(${name} REUSE_FROM mvk_test_framework)
+    endif()
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     # Any test may reach the game's audio start-up, which must never open the
     # machine's sound device: every test gets the silent driver.

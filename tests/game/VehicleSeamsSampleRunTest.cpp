@@ -44,7 +44,6 @@ namespace {
 
 constexpr int32_t kWidth = 256;
 constexpr int32_t kHeight = 192;
-constexpr uint32_t kVehicleList = 1u << 4;
 constexpr int32_t kPrimarySlot = 0;
 constexpr int32_t kTaskOptions = 1051;
 // The unmarked police car, which the game's reset loads; its first driver

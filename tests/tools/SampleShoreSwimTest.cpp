@@ -43,8 +43,6 @@ protected:
     static constexpr double kPlungeZ = -7.5;
     static constexpr sWaypoint kShore{-307.74, -40.05};
     static constexpr double kShoreRadius = 5;
-    // The slipway up from the stage meets the quay there.
-    static constexpr double kSlipwayHead = -21.25;
     static constexpr int32_t kFrames = 30 * 60;
 
     static void SetUpTestSuite() {

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int32_t Units(double v) { return static_cast<int32_t>(v * 4096.0); }
+[[maybe_unused]] constexpr int32_t Units(double v) { return static_cast<int32_t>(v * 4096.0); }
 
 bool Ended(const sTaskResult& result) { return result.finished != 0 && result.remove != 0; }
 

@@ -29,7 +29,7 @@
 namespace {
 
 constexpr int32_t U(double units) { return static_cast<int32_t>(units * 4096.0); }
-constexpr int32_t kHeliTypeId = 44;
+[[maybe_unused]] constexpr int32_t kHeliTypeId = 44;
 
 // A helicopter as the tasks see it: a vehicle of the helicopter's class
 // that the test places by hand.

@@ -41,7 +41,6 @@ using ped_info_bytes::kTypeTableAt;
 constexpr int32_t kKindType0 = 0;
 constexpr int32_t kKindType1 = 1;   // models 0..4 are kinds 1..5
 constexpr int32_t kKindType10 = 6;  // models 0..3 are kinds 6..9
-constexpr int32_t kKindType13 = 10;
 constexpr int32_t kKindType16 = 11;
 
 class cPedInfoFile {

@@ -402,11 +402,12 @@ TEST_F(ModelTest, MalformedModelsLoadReadyWithNoMeshes) {
         // An instance of it works and draws nothing; its box is the point
         // where node 0 puts it.
         {
+            // The list outlives the instance, which unlinks itself from it.
+            cListLink<cRenderable> list;
+            list.MakeEmpty();
             cModelInstance instance;
             Manager().AddRef(kModelA);
             instance.SetModelId(kModelA);
-            cListLink<cRenderable> list;
-            list.MakeEmpty();
             instance.Attach(list);
             sFixedMatrix place;
             place.SetIdentity();

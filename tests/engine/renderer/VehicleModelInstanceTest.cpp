@@ -36,6 +36,8 @@ using vehicle_record_bytes::sRecordFields;
 using namespace model_test;
 
 constexpr int32_t U(double v) { return static_cast<int32_t>(std::lround(v * 4096.0)); }
+// A record's length and width fields are 16 bits wide.
+int16_t U16(double v) { return static_cast<int16_t>(U(v)); }
 
 constexpr int32_t kList = cRenderWorld::kVehicleList;
 constexpr uint32_t kBodyMask = 0xFC000000u;  // no variant bit
@@ -127,7 +129,7 @@ protected:
 
     // Models A and B (ids 3 and 4) in the package, both loaded, and the
     // vehicle records.
-    void Setup(const sModel& a, const sModel& b, const std::vector<sRecordFields>& records,
+    void LoadModels(const sModel& a, const sModel& b, const std::vector<sRecordFields>& records,
                const std::vector<uint8_t>& colours = {}) {
         mPackage = std::make_unique<cTestResourcePackage>(
             std::vector<std::vector<uint8_t>>{std::vector<uint8_t>(56, 0), {1}, {2}, a.Bytes(), b.Bytes()});
@@ -215,7 +217,7 @@ TEST_F(VehicleModelTest, TheShadowIsInTheMainTablePartWhileTheInstanceLives) {
 }
 
 TEST_F(VehicleModelTest, SetModelTakesTheRecordsModelAndStartsOpaqueWithoutShadow) {
-    Setup(ModelWithMasks({1u << 3}), ModelWithMasks({1u << 3}),
+    LoadModels(ModelWithMasks({1u << 3}), ModelWithMasks({1u << 3}),
           {{0, kModelA, 1u << 3, 0, 0}, {0, kModelB, 1u << 3, 0, 0}, {0, kModelA, 1u << 3, 0, 0}});
     cVehicleModelInstance& instance = NewInstance();
     instance.SetAlpha(4);
@@ -258,7 +260,7 @@ TEST_F(VehicleModelTest, SetModelTakesTheRecordsModelAndStartsOpaqueWithoutShado
 TEST_F(VehicleModelTest, AWantedVariantFallsBackToThePreferredThenTheFirstPresent) {
     // Model A has meshes for variants 3 and 7 besides its body; model B only
     // a body.
-    Setup(ModelWithMasks({kBodyMask, 1u << 3, 1u << 7}), ModelWithMasks({kBodyMask}),
+    LoadModels(ModelWithMasks({kBodyMask, 1u << 3, 1u << 7}), ModelWithMasks({kBodyMask}),
           {
               {0, kModelA, (1u << 7) | (1u << 5), 0, 0},
               {0, kModelA, 1u << 5, 0, 0},
@@ -312,7 +314,7 @@ TEST_F(VehicleModelTest, WithoutAModelTheWantedVariantIsKept) {
 }
 
 TEST_F(VehicleModelTest, NoVariantAtAllShowsTheBodyAndResetsNoCounter) {
-    Setup(ModelWithMasks({kBodyMask}), ModelWithMasks({kBodyMask}), {{0, kModelB, 0, 0, 0}});
+    LoadModels(ModelWithMasks({kBodyMask}), ModelWithMasks({kBodyMask}), {{0, kModelB, 0, 0, 0}});
     cVehicleInfoManager& info = VehicleInfoManager();
     for (int32_t v = 0; v < cVehicleInfoManager::kColourCount; ++v) info.SetColourAge(v, 5);
     cVehicleModelInstance& instance = NewInstance();
@@ -333,7 +335,7 @@ TEST_F(VehicleModelTest, NoVariantAtAllShowsTheBodyAndResetsNoCounter) {
 }
 
 TEST_F(VehicleModelTest, AChosenVariantsCounterResetsSoTheNextVehiclePrefersAnother) {
-    Setup(ModelWithMasks({1u << 3, 1u << 7, 1u << 9}), ModelWithMasks({kBodyMask}),
+    LoadModels(ModelWithMasks({1u << 3, 1u << 7, 1u << 9}), ModelWithMasks({kBodyMask}),
           {{0, kModelA, (1u << 3) | (1u << 7) | (1u << 9), 0, 0}});
     cVehicleInfoManager& info = VehicleInfoManager();
     info.SetColourAge(3, 4);
@@ -354,7 +356,7 @@ TEST_F(VehicleModelTest, AChosenVariantsCounterResetsSoTheNextVehiclePrefersAnot
 }
 
 TEST_F(VehicleModelTest, TheVariantColourComesFromTheManagerOr7C1F) {
-    Setup(ModelWithMasks({1u << 3, 1u << 4}), ModelWithMasks({kBodyMask}), {{0, kModelA, 1u << 3, 0, 0}},
+    LoadModels(ModelWithMasks({1u << 3, 1u << 4}), ModelWithMasks({kBodyMask}), {{0, kModelA, 1u << 3, 0, 0}},
           ColourBytes({0, 0, 0, 0x03E0}));
     cVehicleModelInstance& instance = NewInstance();
     instance.SetModel(0);
@@ -404,8 +406,8 @@ TEST_F(VehicleModelTest, TheShadowTransformLiesOnTheGroundOrAtTheBoatHeight) {
 // Pixel space: world units are pixels, the shadow centred on (32, 32).
 TEST_F(VehicleModelTest, TheShadowReadsBackWhereItsAxesAndSizesPutIt) {
     // Length 6 and width 4 units: 9 x 6 half sizes, or 9 x 4.8 in category 5.
-    Setup(ModelWithMasks({1u << 0}), ModelWithMasks({kBodyMask}),
-          {{1, kModelA, 1u << 0, U(6), U(4)}, {5, kModelA, 1u << 0, U(6), U(4)}});
+    LoadModels(ModelWithMasks({1u << 0}), ModelWithMasks({kBodyMask}),
+          {{1, kModelA, 1u << 0, U16(6), U16(4)}, {5, kModelA, 1u << 0, U16(6), U16(4)}});
     UseWhiteShadowSheet();
     struct sCase {
         const char* name;
@@ -451,7 +453,7 @@ TEST_F(VehicleModelTest, TheShadowReadsBackWhereItsAxesAndSizesPutIt) {
 }
 
 TEST_F(VehicleModelTest, TheShadowLiesFlatAtThePositionRaisedOnceMore) {
-    Setup(ModelWithMasks({1u << 0}), ModelWithMasks({kBodyMask}), {{1, kModelA, 1u << 0, U(2), U(1)}});
+    LoadModels(ModelWithMasks({1u << 0}), ModelWithMasks({kBodyMask}), {{1, kModelA, 1u << 0, U16(2), U16(1)}});
     UseWhiteShadowSheet();
     cVehicleModelInstance& instance = NewInstance();
     instance.SetModel(0);
@@ -479,7 +481,7 @@ TEST_F(VehicleModelTest, TheShadowLiesFlatAtThePositionRaisedOnceMore) {
 }
 
 TEST_F(VehicleModelTest, NoShadowWhenOffCulledUnlinkedOrWithoutTransform) {
-    Setup(ModelWithMasks({1u << 0}), ModelWithMasks({kBodyMask}), {{1, kModelA, 1u << 0, U(2), U(1)}});
+    LoadModels(ModelWithMasks({1u << 0}), ModelWithMasks({kBodyMask}), {{1, kModelA, 1u << 0, U16(2), U16(1)}});
     UseWhiteShadowSheet();
     cVehicleModelInstance& instance = NewInstance();
     auto drawnVertices = [&]() {

@@ -216,7 +216,7 @@ TEST_F(MiniGameAppsTest, TheTaskBarGoesAwayWithOrWithoutTheWeaponLockAndComesBac
 
 TEST_F(MiniGameAppsTest, TheTestScreenWithoutItsIconSetPlaysOnBareButtonsAndTellsAOneShotTaskOnce) {
     // No archive here: the icon set is missing, the buttons have no picture.
-    const auto play = [this](Gui::cDummyApp& screen, int32_t x) {
+    const auto play = [](Gui::cDummyApp& screen, int32_t x) {
         Pda().SetCurrentApp(&screen);
         EXPECT_TRUE(screen.Init());
         EXPECT_EQ(screen.IconSet().Count(), 0);

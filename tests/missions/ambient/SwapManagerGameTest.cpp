@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int32_t kUnit = 4096;
 constexpr int32_t kCarModel = 13;
 
 class SwapManagerGameTest : public ::testing::Test {

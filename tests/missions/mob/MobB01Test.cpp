@@ -276,8 +276,6 @@ TEST_F(MobB01Test, WavesSpawnOneAheadAndTheBodyRingHoldsThree) {
         EXPECT_EQ(points, expected) << "wave " << wave;
         ASSERT_TRUE(KillCurrentWave());
         sRunner->RunFrames(2);
-        int32_t lying = 0;
-        for (const Ped& body : dead) lying += body.IsValid() && body.GetEntity() != nullptr ? 1 : 0;
         int32_t ring = 0;
         for (const Ped& body : mission->bodies) ring += body.IsValid() ? 1 : 0;
         EXPECT_LE(ring, 3);

@@ -53,7 +53,6 @@ using mobb02::At;
 constexpr uint32_t kSeed = 43;
 constexpr int32_t kNeutralFrames = 30;
 constexpr int32_t kLaunchFrames = 1500;
-constexpr int32_t kDriveFrames = 600;
 constexpr std::array<uint32_t, 1> kPrerequisites{985};
 constexpr int32_t kHotWiringApp = 62;
 

@@ -58,7 +58,6 @@ constexpr const char* kLevelComplete = "shootingrange::cShootingRange::State_Lev
 constexpr const char* kAssemble = "shootingrange::cShootingRange::State_AssembleRifleMinigame";
 constexpr const char* kSniperRound = "shootingrange::cShootingRange::State_StartSniperRifleRound";
 constexpr const char* kLevelStart = "shootingrange::cShootingRange::State_LevelStart";
-constexpr const char* kCheckInput = "shootingrange::cLevelSelect::State_CheckInput";
 
 // A few units from the entrance (out of reach of the range's starter), and
 // well away from it.

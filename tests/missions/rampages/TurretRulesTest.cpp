@@ -52,8 +52,9 @@ TEST(TurretRulesTest, HalfwayBetweenTwoPointsGivesTheLowerNumber) {
     // is as far from each.
     const sFixedVector mid03 = Midway(Point(0), Point(3));
     const sFixedVector mid34 = Midway(Point(3), Point(4));
-    for (const auto& [mid, lower, higher] :
+    for (const auto& [midway, lower, higher] :
          {std::tuple{mid03, 0, 3}, std::tuple{mid34, 3, 4}}) {
+        const sFixedVector mid = midway;
         const auto units = [&](const sFixedVector& p) {
             const double dx = (mid.x - p.x) / 4096.0;
             const double dy = (mid.y - p.y) / 4096.0;

@@ -71,7 +71,6 @@ cTTCourseSelect* Select() { return Running() != nullptr ? &Running()->courseSele
 
 constexpr const char* kCheckPointRace = "timetrial::cTTRace::State_CheckPointRace";
 constexpr const char* kMenu = "timetrial::cTTCourseSelect::Menu";
-constexpr const char* kResultsCleanup = "timetrial::cTTRaceResults::State_FadeOutAndExit";
 
 std::u16string Copy(const uint16_t* text) {
     std::u16string out;
@@ -1087,7 +1086,8 @@ constexpr int32_t kRunChunks = 8;
 class TimeTrialKitTest : public TimeTrialTest, public ::testing::WithParamInterface<std::tuple<int32_t, int32_t>> {};
 
 TEST_P(TimeTrialKitTest, TheDerivedRunsEndCleanly) {
-    const auto [module, chunk] = GetParam();
+    const int32_t module = std::get<0>(GetParam());
+    const int32_t chunk = std::get<1>(GetParam());
     const auto m = static_cast<uint32_t>(module);
     const auto base = static_cast<uint32_t>(Def(module).activityBase);
     const auto hold = [&] {

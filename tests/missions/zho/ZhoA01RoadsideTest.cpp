@@ -33,7 +33,6 @@ using namespace zhoa01;
 constexpr uint32_t kSeed = 13;
 constexpr int32_t kUnit = 4096;
 constexpr int32_t kKillTask = 0;
-constexpr int32_t kWanderTask = 6;
 constexpr int32_t kModelFrames = 240;
 
 uint32_t Visits(const cScriptProcessBase& process, std::string_view member) {

@@ -82,7 +82,8 @@ TEST_F(CollectiveHandleTest, TheLastHandleDeletesTheGroupAndCopiesShareIt) {
             ASSERT_TRUE(first.AddMember(Entity(&P(0))));
         }
         EXPECT_NE(seen.Target(), nullptr) << "one handle still holds it";
-        first = first;
+        Collective& same = first;
+        first = same;
         EXPECT_EQ(first.GetCollective()->HandleReferences(), 1) << "self-assignment keeps the one count";
         EXPECT_TRUE(first.Reset());
         EXPECT_FALSE(first.IsValid());

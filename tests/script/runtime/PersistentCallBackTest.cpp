@@ -38,7 +38,7 @@ public:
     explicit cOtherProcess(std::vector<std::string>& log) : mLog(log) {}
 
 private:
-    std::vector<std::string>& mLog;
+    [[maybe_unused]] std::vector<std::string>& mLog;
 };
 
 class cPersistentCallBackTest : public cSystemPoolsTest {

@@ -617,7 +617,7 @@ protected:
     }
     cPlayer* player = nullptr;
     // The player's report of a theft reaches the scripts.
-    const cScriptSeamsInPlace mWired;
+    const cScriptSeamsInPlace mWired{};
 };
 
 TEST_F(VehicleTheftTest, AClaimIsRecordedAndTheTheftReportedAsThePoliceWouldSeeIt) {

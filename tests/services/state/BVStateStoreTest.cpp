@@ -19,7 +19,7 @@ const std::string kRule(47, '=');
 class BVStateStoreTest : public testing::Test {
 protected:
     // Runs the start-up check; what it printed goes to printed.
-    std::optional<GCError> SetUp(std::string& printed) {
+    std::optional<GCError> RunSetUp(std::string& printed) {
         testing::internal::CaptureStdout();
         std::optional<GCError> failure = BVState::SetUpSharedKeychain();
         printed = testing::internal::GetCapturedStdout();
@@ -27,7 +27,7 @@ protected:
     }
     void SetUpOrFail() {
         std::string printed;
-        ASSERT_FALSE(SetUp(printed));
+        ASSERT_FALSE(RunSetUp(printed));
         ASSERT_EQ(printed, "");
     }
 
@@ -101,7 +101,7 @@ TEST_F(BVStateStoreTest, AProbeThatFailsLeavesTheGroupEmptyAndReportsNothing) {
         SCOPED_TRACE(failing == eOperation::Read ? "read fails" : "write fails");
         mHost.keychain.SetFailing(failing, true);
         std::string printed;
-        EXPECT_FALSE(SetUp(printed));
+        EXPECT_FALSE(RunSetUp(printed));
         EXPECT_EQ(printed, kRule + "\n"
                            "== ZentrikMobile Error =======================\n"
                            "== Could not load bundleSeedId from keychain ==\n" +
@@ -117,7 +117,7 @@ TEST_F(BVStateStoreTest, AFailedReadBackPrintsTheBannerAndReportsTheError) {
     ASSERT_EQ(mHost.keychain.Write(kApplicationGroup, "bundleSeedID", ""), eKeychainStatus::Success);
     mHost.keychain.SetFailing(cMemoryKeychain::eOperation::Write, true);
     std::string printed;
-    EXPECT_EQ(SetUp(printed), GCError::keychainSharingNotEanbled());
+    EXPECT_EQ(RunSetUp(printed), GCError::keychainSharingNotEanbled());
     // In words a player at a desktop can act on, with no capabilities page.
     EXPECT_EQ(printed, kRule + "\n"
                        "== ZentrikMobile Error =======================\n"

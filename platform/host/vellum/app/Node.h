@@ -133,7 +133,10 @@ protected:
 
 private:
     // Whether the view may update this node in place.
-    bool Accepts(const cView& view) const { return typeid(view) == typeid(*mView) && view.key == mView->key; }
+    bool Accepts(const cView& view) const {
+        const cView& current = *mView;
+        return typeid(view) == typeid(current) && view.key == current.key;
+    }
     tView mView;
     cNode* mParent = nullptr;
     cAppInstance* mApp = nullptr;

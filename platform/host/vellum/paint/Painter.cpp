@@ -98,7 +98,7 @@ constexpr const char* kAttributes[] = {"a_geometry", "a_shape", "a_gradient", "a
 
 }  // namespace
 
-cPainter::cPainter(const cFontSet& fonts, tLog log) : mFonts(fonts), mLog(std::move(log)), mAtlas(fonts) {
+cPainter::cPainter(const cFontSet& fonts, tLog log) : mLog(std::move(log)), mAtlas(fonts) {
     mVertices.reserve(kMaxQuads * 4);
 }
 

@@ -113,7 +113,6 @@ private:
     sPoint ToPixels(sPoint logical) const;
     void SetColor(uint8_t (&out)[4], tColor color) const;
 
-    const cFontSet& mFonts;
     tLog mLog;
     cGlyphAtlas mAtlas;
     GLuint mProgram = 0;
