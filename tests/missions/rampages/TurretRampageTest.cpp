@@ -396,6 +396,18 @@ TEST_F(TurretRampageTest, TheAttackersScoreWhenDestroyedAndGoWithoutPointsWhenFa
     ASSERT_TRUE(attacker.IsValid());
     EXPECT_EQ(attacker.GetModelIndex(), 84);
     const Vehicle turretVehicle = run->turretVehicle;
+    // The critical target comes on the same street, and one that stands by
+    // the attacker dies in its blast and scores too (its replacement may come
+    // on the wreck and die in the fire). Parked on the player's far side from
+    // the attacker, out of the blast's and the gunner's reach and short of
+    // escaping, it leaves the score to this one kill.
+    const Vehicle critical = AwaitCritical(*run, Vehicle{});
+    ASSERT_TRUE(critical.IsValid()) << "the critical target never came";
+    const sFixedVector ahead = turretVehicle.GetOffsetPosition({0, Units(150), 0});
+    const sFixedVector behind = turretVehicle.GetOffsetPosition({0, Units(-150), 0});
+    const bool aheadIsFar =
+        UnitsBetween(ahead, attacker.GetPosition()) > UnitsBetween(behind, attacker.GetPosition());
+    critical.SetPosition(aheadIsFar ? ahead : behind);
     turretVehicle.SetHealth(252);
     const int32_t scoreBefore = manager.score;
     attacker.Explode();
