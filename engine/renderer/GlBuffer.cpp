@@ -4,12 +4,15 @@
 
 namespace {
 
-cGlVertexBuffer* gFirst = nullptr;
+uint32_t gGeneration = 1;
+uint32_t gLive = 0;
 
 }  // namespace
 
+uint32_t cGlVertexBuffer::Name() const { return mGeneration == gGeneration ? mName : 0; }
+
 uint32_t cGlVertexBuffer::Ensure(std::span<const uint8_t> bytes) {
-    if (mName != 0 || bytes.empty()) return mName;
+    if (Name() != 0 || bytes.empty()) return Name();
     const sGlDispatch& gl = Gl();
     GLuint name = 0;
     gl.glGenBuffers(1, &name);
@@ -18,47 +21,22 @@ uint32_t cGlVertexBuffer::Ensure(std::span<const uint8_t> bytes) {
     gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes.size()), bytes.data(), GL_STATIC_DRAW);
     // Every draw binds the array buffer it reads, so no binding is put back.
     mName = name;
-    Link();
+    mGeneration = gGeneration;
+    ++gLive;
     return mName;
 }
 
 void cGlVertexBuffer::Release() {
-    if (mName == 0) return;
-    const GLuint name = mName;
-    Gl().glDeleteBuffers(1, &name);
+    const GLuint name = Name();
     mName = 0;
-    Unlink();
-}
-
-void cGlVertexBuffer::Link() {
-    mPrevious = nullptr;
-    mNext = gFirst;
-    if (gFirst != nullptr) gFirst->mPrevious = this;
-    gFirst = this;
-}
-
-void cGlVertexBuffer::Unlink() {
-    if (mPrevious != nullptr) {
-        mPrevious->mNext = mNext;
-    } else {
-        gFirst = mNext;
-    }
-    if (mNext != nullptr) mNext->mPrevious = mPrevious;
-    mPrevious = mNext = nullptr;
+    if (name == 0) return;
+    Gl().glDeleteBuffers(1, &name);
+    --gLive;
 }
 
 void ForgetGlVertexBuffers() {
-    for (cGlVertexBuffer* buffer = gFirst; buffer != nullptr;) {
-        cGlVertexBuffer* next = buffer->mNext;
-        buffer->mName = 0;
-        buffer->mPrevious = buffer->mNext = nullptr;
-        buffer = next;
-    }
-    gFirst = nullptr;
+    ++gGeneration;
+    gLive = 0;
 }
 
-uint32_t LiveGlVertexBufferCount() {
-    uint32_t count = 0;
-    for (const cGlVertexBuffer* buffer = gFirst; buffer != nullptr; buffer = buffer->mNext) ++count;
-    return count;
-}
+uint32_t LiveGlVertexBufferCount() { return gLive; }

@@ -26,26 +26,22 @@ public:
     // there are no bytes or GL gave no name: the caller then draws from its
     // client bytes as before.
     uint32_t Ensure(std::span<const uint8_t> bytes);
-    uint32_t Name() const { return mName; }
+    // 0 while there is none in the current context.
+    uint32_t Name() const;
     // Deletes the buffer (with the context it was made in); the next Ensure
     // makes it again.
     void Release();
 
 private:
-    friend void ForgetGlVertexBuffers();
-    friend uint32_t LiveGlVertexBufferCount();
-
-    void Link();
-    void Unlink();
-
     uint32_t mName = 0;
-    // The buffers that hold a name, so that a new context can forget them.
-    cGlVertexBuffer* mPrevious = nullptr;
-    cGlVertexBuffer* mNext = nullptr;
+    // The context the name belongs to, counted by ForgetGlVertexBuffers. A
+    // count rather than a list of buffers: an owner whose storage is dropped
+    // whole (a pool made anew) leaves nothing behind to walk.
+    uint32_t mGeneration = 0;
 };
 
 // The GL context the buffers were made in is gone: their names are dropped
 // unused, never deleted (in a new context they may name someone else's).
 void ForgetGlVertexBuffers();
-// Buffers that hold a name now.
+// Buffers made in the current context and not released.
 uint32_t LiveGlVertexBufferCount();
