@@ -17,6 +17,7 @@
     X(glBindFramebuffer)             \
     X(glBindRenderbuffer)            \
     X(glBindTexture)                 \
+    X(glBufferData)                  \
     X(glBlendEquation)               \
     X(glBlendFunc)                   \
     X(glCheckFramebufferStatus)      \
@@ -28,6 +29,7 @@
     X(glCreateProgram)               \
     X(glCreateShader)                \
     X(glCullFace)                    \
+    X(glDeleteBuffers)               \
     X(glDeleteFramebuffers)          \
     X(glDeleteProgram)               \
     X(glDeleteRenderbuffers)         \
@@ -42,6 +44,7 @@
     X(glEnableVertexAttribArray)     \
     X(glFramebufferRenderbuffer)     \
     X(glFramebufferTexture2D)        \
+    X(glGenBuffers)                  \
     X(glGenFramebuffers)             \
     X(glGenRenderbuffers)            \
     X(glGetIntegerv)                 \

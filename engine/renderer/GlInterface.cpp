@@ -7,6 +7,7 @@
 
 #include "engine/core/CurrentScreen.h"
 #include "engine/foundation/Trace.h"
+#include "engine/renderer/GlBuffer.h"
 #include "engine/renderer/GlDispatch.h"
 #include "engine/renderer/ShaderProgram.h"
 #include "platform/base/EnginePlatform.h"
@@ -102,6 +103,8 @@ cGlInterface::cGlInterface() : mBatchEnd(mBatch + kGlBatchBytes), mBatchWrite(mB
 
 void cGlInterface::Init() {
     const sGlDispatch& gl = Gl();
+    // Buffers named in an earlier context are made again at their next draw.
+    ForgetGlVertexBuffers();
     SetKeyBits(kShaderKeyTextured | kShaderKeyLighting | kShaderKeyExtraLight, false);
     mInitialised = 1;
 

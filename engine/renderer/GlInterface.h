@@ -226,8 +226,12 @@ public:
                         const void* first);
     void Flush();
     void DrawArrays(int32_t mode, int32_t first, int32_t count);
-    void BindArrays(const void* base);
-    void DrawLitArrays(const void* base, int32_t count);
+    // Points the enabled arrays at their layouts' offsets from base, in the
+    // array buffer named (0: base is a client address).
+    void BindArrays(uint32_t buffer, uintptr_t base);
+    // A lit triangle strip of count model vertices at offset in buffer (0:
+    // offset is a client address).
+    void DrawLitArrays(uint32_t buffer, uintptr_t offset, int32_t count);
 
     // Four vertices as two triangles, outline first, second, fourth, third.
     template <class V>

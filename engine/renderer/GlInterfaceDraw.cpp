@@ -50,9 +50,7 @@ sGlArrayLayout Rebased(sGlArrayLayout layout, const void* base) {
     return layout;
 }
 
-const void* AddressOf(const void* base, uintptr_t offset) {
-    return reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(base) + offset);
-}
+const void* AddressOf(uintptr_t base, uintptr_t offset) { return reinterpret_cast<const void*>(base + offset); }
 
 }  // namespace
 
@@ -159,7 +157,7 @@ void cGlInterface::DrawArrays(int32_t mode, int32_t first, int32_t count) {
     if (count == 0) {
         return;
     }
-    BindArrays(nullptr);
+    BindArrays(0, 0);
 
     uint32_t key = mShaderKey;
     if ((key & kShaderKeyLighting) != 0) {
@@ -183,9 +181,9 @@ void cGlInterface::DrawArrays(int32_t mode, int32_t first, int32_t count) {
     ProfileAddCount(FrameProfile(), static_cast<uint32_t>(count));
 }
 
-void cGlInterface::BindArrays(const void* base) {
+void cGlInterface::BindArrays(uint32_t buffer, uintptr_t base) {
     const sGlDispatch& gl = Gl();
-    gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, buffer);
 
     auto bind = [&](uint32_t attribute, bool enabled, const sGlArrayLayout& layout, int32_t count,
                     GLboolean normalised) {
@@ -216,8 +214,8 @@ void cGlInterface::BindArrays(const void* base) {
     }
 }
 
-void cGlInterface::DrawLitArrays(const void* base, int32_t count) {
-    BindArrays(base);
+void cGlInterface::DrawLitArrays(uint32_t buffer, uintptr_t offset, int32_t count) {
+    BindArrays(buffer, offset);
     mShaderKey = (mShaderKey & ~(kShaderKey3d | kShaderKey2d)) | kShaderKey3d;
     const bool lit = (mShaderKey & kShaderKeyLighting) != 0;
     if (lit && (mExtraLightDiffuse[0] != 0.0f || mExtraLightDiffuse[1] != 0.0f ||

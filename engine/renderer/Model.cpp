@@ -200,7 +200,17 @@ bool RequestAndReferenceModel(uint32_t id) {
 
 // Resource operations ---------------------------------------------------------
 
+uint32_t cModel::VertexBuffer() const {
+    if (!IsReady() || mData == nullptr) return 0;
+    if (mVertexBuffer.Name() != 0) return mVertexBuffer.Name();
+    const cModelData view(mData);
+    size_t vertices = 0;
+    for (const sModelMesh& mesh : view.Meshes()) vertices += mesh.vertexCount;
+    return mVertexBuffer.Ensure({view.Vertices(), vertices * kModelVertexSize});
+}
+
 void cModel::FreeData() {
+    mVertexBuffer.Release();
     ResourceManager().Heap().Free(mData);
     mData = nullptr;
     mLoadedSize = 0;
@@ -215,6 +225,7 @@ void cModel::SetRelocatable(bool on) {
     }
 }
 
+// The vertex buffer holds a copy of bytes that moved unchanged: it stays.
 void cModel::Fixup() {
     if (mData != nullptr) ResourceManager().Heap().FixupPointer(mData);
 }

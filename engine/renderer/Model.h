@@ -17,6 +17,7 @@
 
 #include "engine/foundation/FixedMatrix.h"
 #include "engine/foundation/ResourceManager.h"
+#include "engine/renderer/GlBuffer.h"
 
 class cPool;
 
@@ -169,6 +170,10 @@ public:
     // The model's bytes from its header on, once they have been read and
     // trimmed; empty before and after.
     std::span<const uint8_t> LoadedBytes() const { return {mData, mData != nullptr ? mLoadedSize : 0}; }
+    // The GL buffer holding the vertices of every mesh from the first on
+    // (offset 0 is Vertices()), uploaded at the first call; 0 while the model
+    // is not ready or GL gives no buffer, when the meshes draw from Data().
+    uint32_t VertexBuffer() const;
 
     // Reserves the block that id's data is read into; false (logged) when
     // the resource heap has no room.
@@ -184,6 +189,9 @@ private:
 
     uint8_t* mData = nullptr;
     uint32_t mLoadedSize = 0;
+    // A copy of the vertices, made at the first draw: the data may move in
+    // the heap, the copy needs nothing then.
+    mutable cGlVertexBuffer mVertexBuffer;
 };
 
 cPool& ModelPool();

@@ -180,13 +180,14 @@ void cModelInstance::Render() {
     mVisible = 1;
 
     const uint32_t mask = CurrentMask(*model);
-    const uint8_t* vertices = data.Vertices();
+    const uint32_t buffer = model->VertexBuffer();
+    uintptr_t vertices = buffer != 0 ? 0 : reinterpret_cast<uintptr_t>(data.Vertices());
     for (const sModelMesh& mesh : data.Meshes()) {
         if ((mesh.mask & mask) != 0) {
             const uint32_t alpha = (static_cast<uint32_t>(mesh.alpha) * (mAlpha + 1u)) >> 8;
-            PushRenderItem(reinterpret_cast<const uint8_t*>(&mesh), &mWorld[mesh.node], vertices,
+            PushRenderItem(reinterpret_cast<const uint8_t*>(&mesh), &mWorld[mesh.node], buffer, vertices,
                            mesh.vertexCount, 1, alpha);
         }
-        vertices += static_cast<size_t>(mesh.vertexCount) * kModelVertexSize;
+        vertices += static_cast<uintptr_t>(mesh.vertexCount) * kModelVertexSize;
     }
 }

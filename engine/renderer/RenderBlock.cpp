@@ -154,9 +154,15 @@ void cRenderWorldStreamingBlock::OnDataReady(uint32_t, void* data) {
     SetState(kResourceLoaded);
 }
 
+uint32_t cRenderWorldStreamingBlock::VertexBuffer() {
+    if (State() != kResourceLoaded || mData == nullptr) return 0;
+    return mVertexBuffer.Ensure({mData, mDataSize});
+}
+
 void cRenderWorldStreamingBlock::OnLastReference(uint32_t id) { ResourceManager().Destroy(id); }
 
 void cRenderWorldStreamingBlock::OnDestroy(uint32_t) {
+    mVertexBuffer.Release();
     // After the world renderer stopped the heap is gone, and the memory with it.
     if (mData != nullptr && gBlockHeap != nullptr && gBlockHeap->Contains(mData)) gBlockHeap->Free(mData);
     mData = nullptr;

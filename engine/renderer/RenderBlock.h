@@ -21,6 +21,7 @@
 
 #include "engine/foundation/FixedMatrix.h"
 #include "engine/foundation/ResourceManager.h"
+#include "engine/renderer/GlBuffer.h"
 
 constexpr uint16_t kNoRenderBlock = 0xFFFF;
 
@@ -162,9 +163,21 @@ public:
     uint8_t* Data() const { return mData; }
     // After a compaction of the render-block heap.
     uint8_t*& DataPointer() { return mData; }
+    // The bytes the read fills, set with the data pointer.
+    void SetDataSize(uint32_t size) { mDataSize = size; }
+
+    // The GL buffer holding the whole block (offsets as in Data()), uploaded
+    // at the first call once loaded; 0 before, without a size, or when GL
+    // gives no buffer, when the meshes draw from Data().
+    uint32_t VertexBuffer();
 
 private:
     uint8_t* mData = nullptr;
+    uint32_t mDataSize = 0;
+    // Only the mesh images' vertices are read from it, and those never
+    // change once loaded: the records written at run time may differ, and a
+    // move in the heap needs no fix-up here.
+    cGlVertexBuffer mVertexBuffer;
 };
 
 // Made by the world renderer's Init (and by tests).

@@ -168,8 +168,8 @@ void CloseRenderBucket(uint32_t bucketIndex) {
     bucket.openKey = kRenderNoKey;
 }
 
-void PushRenderItem(const uint8_t* material, const sFixedMatrix* worldMatrix, const void* vertices,
-                    uint16_t vertexCount, uint8_t flag, uint32_t alpha) {
+void PushRenderItem(const uint8_t* material, const sFixedMatrix* worldMatrix, uint32_t buffer,
+                    uintptr_t vertices, uint16_t vertexCount, uint8_t flag, uint32_t alpha) {
     sRenderBucketTable& table = RenderBuckets();
     uint32_t key = MaterialKey(material, alpha);
     uint32_t bucketIndex = table.currentBucket;
@@ -195,5 +195,5 @@ void PushRenderItem(const uint8_t* material, const sFixedMatrix* worldMatrix, co
         bucket.write = chunk->items;
         bucket.end = chunk->items + kRenderChunkItems;
     }
-    *bucket.write++ = sRenderItem{worldMatrix, vertices, vertexCount, flag, 0};
+    *bucket.write++ = sRenderItem{worldMatrix, vertices, buffer, vertexCount, flag};
 }

@@ -26,10 +26,10 @@ constexpr uint32_t kRenderNoKey = 0xFFFFFFFFu;
 
 struct sRenderItem {
     const sFixedMatrix* matrix;  // the piece's node's world matrix
-    const void* vertices;
+    uintptr_t vertices;          // offset in the buffer; an address when buffer is 0
+    uint32_t buffer;             // GL array buffer holding the vertices; 0 for none
     uint16_t vertexCount;        // strip length
     uint8_t flag;                // always 1; not read
-    uint32_t unused;
 };
 
 struct sRenderChunk {
@@ -67,9 +67,11 @@ sRenderBucketTable& RenderBuckets();
 void ResetRenderBuckets();
 void SelectRenderBucket(uint32_t index);
 // material: the first five bytes of a mesh record (u16 texture id, u16 not
-// read here, render-flag byte). alpha 0..31, 31 opaque.
-void PushRenderItem(const uint8_t* material, const sFixedMatrix* worldMatrix, const void* vertices,
-                    uint16_t vertexCount, uint8_t flag, uint32_t alpha);
+// read here, render-flag byte). alpha 0..31, 31 opaque. The vertices are at
+// offset vertices in the GL array buffer named, or at that address when the
+// buffer is 0.
+void PushRenderItem(const uint8_t* material, const sFixedMatrix* worldMatrix, uint32_t buffer,
+                    uintptr_t vertices, uint16_t vertexCount, uint8_t flag, uint32_t alpha);
 void OpenRenderKey(uint32_t bucket, uint32_t key);
 // Writes the open chunk's item count, closes it and forgets the open key.
 void CloseRenderBucket(uint32_t bucket);

@@ -384,6 +384,7 @@ bool cRenderWorld::BeginLoad(sRenderBlockSlot& slot) {
         // Set before the read, so that the buffer is freed with the block
         // even if the read fails.
         block->DataPointer() = static_cast<uint8_t*>(buffer);
+        block->SetDataSize(size);
         if (!manager.QueueLoad(id, block, buffer, size, 0)) {
             block->DataPointer() = nullptr;
             delete block;
@@ -409,7 +410,8 @@ bool cRenderWorld::StepSlot(sRenderBlockSlot& slot) {
     }
     if (slot.loadedId == kNoRenderBlock) return true;
     if (!IsBlockLoaded(slot.loadedId)) return false;
-    slot.data = slot.dataCopy = BlockObject(slot.loadedId)->Data();
+    slot.block = BlockObject(slot.loadedId);
+    slot.data = slot.dataCopy = slot.block->Data();
     if (slot.state == sRenderBlockSlot::kInstanced) return true;
     if (slot.state == sRenderBlockSlot::kIdle) {
         slot.state = sRenderBlockSlot::kTexturesRequested;
@@ -591,6 +593,7 @@ void cRenderWorld::UnloadSlot(sRenderBlockSlot& slot) {
     }
     slot.state = sRenderBlockSlot::kIdle;
     slot.data = slot.dataCopy = nullptr;
+    slot.block = nullptr;
     slot.nearest = 0;
     // Also an idle slot still waiting for its block gives its reference back.
     if (slot.loadedId != kNoRenderBlock) manager.Release(slot.loadedId);
@@ -676,7 +679,9 @@ void cRenderWorld::FixupAfterDefrag() {
         if (cRenderWorldStreamingBlock* block = BlockObject(id)) mBlockHeap.FixupPointer(block->DataPointer());
     }
     for (sRenderBlockSlot& slot : mSlots) {
-        if (IsBlockLoaded(slot.loadedId)) slot.data = slot.dataCopy = BlockObject(slot.loadedId)->Data();
+        if (!IsBlockLoaded(slot.loadedId)) continue;
+        slot.block = BlockObject(slot.loadedId);
+        slot.data = slot.dataCopy = slot.block->Data();
     }
 }
 

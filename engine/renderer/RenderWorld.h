@@ -40,6 +40,7 @@ struct sRenderBlockSlot : cListNode<sRenderBlockSlot> {
     uint16_t wantedId = kNoRenderBlock;
     uint8_t* data = nullptr;  // the block while loaded
     uint8_t* dataCopy = nullptr;
+    cRenderWorldStreamingBlock* block = nullptr;  // whose data that is
     int32_t cellX = 0;  // cell centre, 4.12
     int32_t cellY = 0;
     uint8_t nearest = 0;  // the loaded cell nearest to the camera this frame

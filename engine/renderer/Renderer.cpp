@@ -90,9 +90,8 @@ void DrawItem(cGlInterface& gl, sSweepTrackers& last, const sRenderItem& item) {
         gl.LoadModelMatrix(*item.matrix);
         last.matrix = item.matrix;
     }
-    Gl().glBindBuffer(GL_ARRAY_BUFFER, 0);
     SetModelVertexLayout(gl);
-    gl.DrawLitArrays(item.vertices, item.vertexCount);
+    gl.DrawLitArrays(item.buffer, item.vertices, item.vertexCount);
 }
 
 // Key changes are applied per item, which costs a compare: the trackers make

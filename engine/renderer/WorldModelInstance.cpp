@@ -206,13 +206,17 @@ void cWorldModelInstance::Render() {
     // no state for more, and their meshes show by the other tracks' masks.
     const uint32_t mask = StepVisibilityTracks(mesh.Tracks(), mTracks, 0xFFFFFFFFu);
     const sFixedMatrix* matrix = &RenderBlockMatrix(picked->slot->data);
-    const uint8_t* vertices = mesh.Vertices();
+    sRenderBlockSlot& slot = *picked->slot;
+    const bool sameBytes = slot.block != nullptr && slot.block->Data() == slot.data;
+    const uint32_t buffer = sameBytes ? slot.block->VertexBuffer() : 0;
+    uintptr_t vertices = reinterpret_cast<uintptr_t>(mesh.Vertices());
+    if (buffer != 0) vertices -= reinterpret_cast<uintptr_t>(slot.data);
     for (const sModelMesh& piece : mesh.Meshes()) {
         if ((piece.mask & mask) != 0) {
-            PushRenderItem(reinterpret_cast<const uint8_t*>(&piece), matrix, vertices, piece.vertexCount, 1,
-                           piece.alpha >> 3);
+            PushRenderItem(reinterpret_cast<const uint8_t*>(&piece), matrix, buffer, vertices, piece.vertexCount,
+                           1, piece.alpha >> 3);
         }
-        vertices += static_cast<size_t>(piece.vertexCount) * kModelVertexSize;
+        vertices += static_cast<uintptr_t>(piece.vertexCount) * kModelVertexSize;
     }
 }
 

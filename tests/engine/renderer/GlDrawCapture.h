@@ -3,13 +3,15 @@
 // forwards every call to the table that was in force before: the position
 // array's vertices, the constant colour (the colour array is off for
 // untextured quads), the last matrix uploaded (the model-view, which follows
-// the projection) and the texture bound.
+// the projection) and the texture bound. Vertices drawn from a buffer object
+// are read from the copy of what was uploaded into it.
 
 #include <GLES2/gl2.h>
 
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "engine/renderer/GlDispatch.h"
@@ -43,10 +45,25 @@ public:
 private:
     static sGlDispatch MakeTable() {
         sGlDispatch table = Gl();
+        table.glBindBuffer = [](GLenum target, GLuint name) {
+            if (target == GL_ARRAY_BUFFER) sActive->mArrayBuffer = name;
+            sActive->mNext.glBindBuffer(target, name);
+        };
+        table.glBufferData = [](GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
+            if (target == GL_ARRAY_BUFFER && data != nullptr) {
+                const auto* bytes = static_cast<const uint8_t*>(data);
+                sActive->mBuffers[sActive->mArrayBuffer].assign(bytes, bytes + size);
+            }
+            sActive->mNext.glBufferData(target, size, data, usage);
+        };
         table.glVertexAttribPointer = [](GLuint index, GLint size, GLenum type, GLboolean normalised,
                                          GLsizei stride, const void* pointer) {
             if (index == kAttribPosition) {
-                sActive->mPositions = static_cast<const uint8_t*>(pointer);
+                const auto offset = reinterpret_cast<uintptr_t>(pointer);
+                const auto buffer = sActive->mBuffers.find(sActive->mArrayBuffer);
+                sActive->mPositions = sActive->mArrayBuffer == 0 ? static_cast<const uint8_t*>(pointer)
+                                      : buffer != sActive->mBuffers.end() ? buffer->second.data() + offset
+                                                                          : nullptr;
                 sActive->mStride = stride;
             }
             sActive->mNext.glVertexAttribPointer(index, size, type, normalised, stride, pointer);
@@ -67,8 +84,10 @@ private:
             sCapturedDraw draw;
             draw.mode = mode;
             draw.count = count;
-            const uint8_t* from = sActive->mPositions + static_cast<size_t>(first) * sActive->mStride;
-            draw.vertices.assign(from, from + static_cast<size_t>(count) * sActive->mStride);
+            if (sActive->mPositions != nullptr) {
+                const uint8_t* from = sActive->mPositions + static_cast<size_t>(first) * sActive->mStride;
+                draw.vertices.assign(from, from + static_cast<size_t>(count) * sActive->mStride);
+            }
             draw.colour = sActive->mColour;
             draw.modelView = sActive->mMatrix;
             draw.texture = sActive->mTexture;
@@ -82,6 +101,9 @@ private:
 
     sGlDispatch mNext;
     sGlDispatch mTable;
+    // What each buffer made while the capture is in force was given.
+    std::map<GLuint, std::vector<uint8_t>> mBuffers;
+    GLuint mArrayBuffer = 0;
     const uint8_t* mPositions = nullptr;
     GLsizei mStride = 0;
     std::array<float, 4> mColour{};

@@ -413,7 +413,7 @@ TEST_P(GlInterfaceLitProgramTest, TheExtraLightNeedsAColour) {
     Iface().SetLight(kGlExtraLight, kGlLightDiffuse, GetParam().colour);
     UseModelArrays(Iface());
     cGlRecorder recorder;
-    Iface().DrawLitArrays(kModelQuad, 4);
+    Iface().DrawLitArrays(0, reinterpret_cast<uintptr_t>(kModelQuad), 4);
     const int32_t key = GetParam().extra ? 0x1A : 0x0A;
     ASSERT_EQ(recorder.Count("glUseProgram"), 1u);
     EXPECT_EQ(recorder.CallsNamed("glUseProgram")[0].Int(0), FindShaderProgram(key)->Program());

@@ -88,7 +88,13 @@ protected:
         return PushedRenderItems();
     }
 
-    const uint8_t* VertexOf(uint32_t k) const { return mModel->View().Vertices() + 16 * k; }
+    // Where a piece's vertex k is: an offset in the model's vertex buffer, or
+    // its address when there is no GL context to hold one.
+    uintptr_t VertexOf(uint32_t k) const {
+        const uintptr_t base =
+            mModel->VertexBuffer() != 0 ? 0 : reinterpret_cast<uintptr_t>(mModel->View().Vertices());
+        return base + 16 * k;
+    }
 
     cListLink<cRenderable> mList;
     cModel* mModel = nullptr;

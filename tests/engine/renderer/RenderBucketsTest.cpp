@@ -24,16 +24,14 @@ sMaterial Material(uint16_t texture, uint8_t flags) {
 
 // Distinct addresses that name the pushed pieces.
 std::array<uint8_t, 40000> gVertexMarks;
-const void* Piece(size_t n) { return &gVertexMarks[n]; }
-size_t PieceNumber(const void* vertices) {
-    return static_cast<const uint8_t*>(vertices) - gVertexMarks.data();
-}
+uintptr_t Piece(size_t n) { return reinterpret_cast<uintptr_t>(&gVertexMarks[n]); }
+size_t PieceNumber(uintptr_t vertices) { return vertices - reinterpret_cast<uintptr_t>(gVertexMarks.data()); }
 
 sFixedMatrix gMatrix{};
 
 void Push(uint16_t texture, uint8_t flags, uint32_t alpha, size_t piece) {
     const sMaterial m = Material(texture, flags);
-    PushRenderItem(m.bytes.data(), &gMatrix, Piece(piece), 4, 1, alpha);
+    PushRenderItem(m.bytes.data(), &gMatrix, 0, Piece(piece), 4, 1, alpha);
 }
 
 struct sRead {
@@ -109,16 +107,16 @@ TEST_F(RenderBucketsTest, RoutesPiecesAndBuildsKeys) {
 TEST_F(RenderBucketsTest, ItemKeepsWhatWasPushed) {
     const sMaterial m = Material(9, 0);
     sFixedMatrix matrix{};
-    PushRenderItem(m.bytes.data(), &matrix, Piece(3), 17, 1, 31);
+    PushRenderItem(m.bytes.data(), &matrix, 7, Piece(3), 17, 1, 31);
     CloseRenderBucket(0);
     const sRenderItem* seen = nullptr;
     VisitRenderBucket(RenderBuckets(), 0, [&](uint32_t, const sRenderItem& item) { seen = &item; });
     ASSERT_NE(seen, nullptr);
     EXPECT_EQ(seen->matrix, &matrix);
+    EXPECT_EQ(seen->buffer, 7u);
     EXPECT_EQ(seen->vertices, Piece(3));
     EXPECT_EQ(seen->vertexCount, 17);
     EXPECT_EQ(seen->flag, 1);
-    EXPECT_EQ(seen->unused, 0u);
 }
 
 // Keys of one hash chain (textures with equal low five bits) read in

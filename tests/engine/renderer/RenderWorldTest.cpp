@@ -19,7 +19,10 @@
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
+#include "engine/renderer/GlBuffer.h"
+#include "engine/renderer/Model.h"
 #include "engine/renderer/ObjectGroups.h"
+#include "engine/renderer/RenderBuckets.h"
 #include "engine/renderer/RenderWorld.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/ScreenFade.h"
@@ -31,6 +34,7 @@
 #include "tests/engine/core/ScreenDoubles.h"
 #include "tests/engine/foundation/RecordBytes.h"
 #include "tests/engine/foundation/TestResourcePackage.h"
+#include "tests/engine/renderer/RenderBucketCapture.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/RenderWorldTestSupport.h"
@@ -835,6 +839,71 @@ TEST_F(RenderWorldTest, CompactionMovesBlocksAndTheSlotsFollow) {
     }
     std::string why;
     EXPECT_TRUE(world.BlockHeap().CheckHeap(&why)) << why;
+}
+
+// Each loaded block is drawn from a buffer of its own, at the offsets its
+// mesh images' vertices have in the block: the same after a compaction moved
+// the data, and given back with the block.
+TEST_F(RenderWorldTest, BlocksDrawFromTheirOwnBuffersThroughACompactionAndGiveThemBack) {
+    OpenCity();
+    cRenderWorld& world = RenderWorld();
+    ASSERT_TRUE(world.Init());
+    Camera().Place(CellCentre(60, 42), kLookDown);
+    world.UpdateStreaming();
+    ASSERT_EQ(SlotsInState(sRenderBlockSlot::kInstanced), 9);
+    SetWorldViewTestBypass(true);
+
+    // The buffer and vertex offset each slot's one instance draws with.
+    auto drawn = [&](const sRenderBlockSlot& slot) -> std::pair<uint32_t, uintptr_t> {
+        const cRenderQuarter quarter(slot.data, slot.quarter);
+        cWorldModelInstance* instance = world.Instance(quarter.Instances()[0].instanceNumber);
+        if (instance == nullptr) return {0, 0};
+        ResetRenderBuckets();
+        instance->Render();
+        const std::vector<sPushed> pushed = PushedRenderItems();
+        if (pushed.empty()) return {0, 0};
+        EXPECT_EQ(pushed[0].item.vertices, quarter.Instances()[0].meshOffset + kModelVerticesOffset);
+        return {pushed[0].item.buffer, pushed[0].item.vertices};
+    };
+    std::vector<uint32_t> names(cRenderWorld::kSlotCount);
+    for (int32_t i = 0; i < cRenderWorld::kSlotCount; ++i) {
+        const sRenderBlockSlot& slot = world.Slot(i);
+        names[i] = drawn(slot).first;
+        EXPECT_NE(names[i], 0u) << "slot " << i;
+        EXPECT_EQ(names[i], slot.block->VertexBuffer());
+    }
+
+    sRenderBlockSlot* first = nullptr;
+    for (int32_t i = 0; i < cRenderWorld::kSlotCount; ++i) {
+        sRenderBlockSlot& s = world.Slot(i);
+        if (first == nullptr || s.data < first->data) first = &s;
+    }
+    const uint32_t gone = first->loadedId;
+    const uint32_t goneName = names[first - &world.Slot(0)];
+    std::vector<uint32_t> blocks;
+    for (int32_t i = 0; i < cRenderWorld::kSlotCount; ++i) blocks.push_back(world.Slot(i).loadedId);
+    std::sort(blocks.begin(), blocks.end());
+    blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+    const auto live = static_cast<uint32_t>(blocks.size());
+    EXPECT_EQ(LiveGlVertexBufferCount(), live);
+    for (int32_t i = 0; i < cRenderWorld::kSlotCount; ++i) {
+        if (world.Slot(i).loadedId == gone) world.UnloadSlot(world.Slot(i));
+    }
+    EXPECT_FALSE(glIsBuffer(goneName));
+    EXPECT_EQ(LiveGlVertexBufferCount(), live - 1);
+    world.BlockHeap().CompactAll();
+    ASSERT_FALSE(cMemoryManager::MovedBlocks().empty());
+    world.FixupAfterDefrag();
+    for (int32_t i = 0; i < cRenderWorld::kSlotCount; ++i) {
+        const sRenderBlockSlot& slot = world.Slot(i);
+        if (slot.loadedId == kNoRenderBlock) continue;
+        EXPECT_EQ(drawn(slot).first, names[i]) << "slot " << i;
+    }
+    SetWorldViewTestBypass(false);
+    ResetRenderBuckets();
+
+    world.Stop();
+    EXPECT_EQ(LiveGlVertexBufferCount(), 0u);
 }
 
 TEST_F(RenderWorldTest, StopReleasesBlocksInstancesLightsTexturesAndTheHeap) {

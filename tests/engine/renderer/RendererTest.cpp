@@ -200,7 +200,8 @@ const sFixedMatrix kIdentity = IdentityMatrix();
 
 void Push(uint16_t texture, uint8_t flags, uint32_t alpha, const sQuad& quad) {
     const auto material = Material(texture, flags);
-    PushRenderItem(material.data(), &kIdentity, quad.data(), static_cast<uint16_t>(quad.size()), 1, alpha);
+    PushRenderItem(material.data(), &kIdentity, 0, reinterpret_cast<uintptr_t>(quad.data()),
+                   static_cast<uint16_t>(quad.size()), 1, alpha);
 }
 
 // Queues one quad when rendered.

@@ -22,7 +22,7 @@
 #include "tests/engine/foundation/TestResourcePackage.h"
 #include "tests/engine/renderer/GlRecorder.h"
 #include "tests/engine/renderer/GlTestSurface.h"
-#include "tools/sampledata/PakSources.h"
+#include "tests/tools/SharedSamplePak.h"
 
 namespace {
 
@@ -47,10 +47,8 @@ protected:
         TextureManager().Init();
         Renderer().Init();
 
-        std::vector<std::vector<uint8_t>> resources;
-        std::string error;
-        ASSERT_TRUE(BuildPakResources(MVK_SAMPLE_PAK_SOURCES, resources, &error)) << error;
-        mPackage = std::make_unique<cTestResourcePackage>(resources);
+        ASSERT_TRUE(SharedSamplePak().built) << SharedSamplePak().error;
+        mPackage = std::make_unique<cTestResourcePackage>(SharedSamplePak().resources);
         ASSERT_TRUE(mPackage->IsOpen());
     }
 

@@ -209,7 +209,7 @@ TEST_P(ShaderProgramLitTest, MatchesTheLightingFormula) {
     identity.SetIdentity();
     gl.SetViewMatrix(kGlIdentity4);
     gl.LoadModelMatrix(identity);
-    gl.DrawLitArrays(kQuad, 4);
+    gl.DrawLitArrays(0, reinterpret_cast<uintptr_t>(kQuad), 4);
 
     const sRgba expected = {ToByte(c.expected[0]), ToByte(c.expected[1]), ToByte(c.expected[2]),
                             ToByte(c.expected[3])};

@@ -285,14 +285,14 @@ TEST_F(WorldModelInstanceTest, RendersMeshesWithTheBlockMatrixAndSkipsMaskedOnes
     EXPECT_EQ(first.bucket, 5u);
     EXPECT_EQ(first.key >> 16, 7u);
     EXPECT_EQ(first.key & 31u, 0x50u >> 3);
-    EXPECT_EQ(first.item.vertices, block.VerticesOf(image, 0));
+    EXPECT_EQ(first.item.vertices, reinterpret_cast<uintptr_t>(block.VerticesOf(image, 0)));
     EXPECT_EQ(first.item.vertexCount, 3);
     EXPECT_EQ(first.item.flag, 1);
     EXPECT_EQ(first.item.matrix, reinterpret_cast<const sFixedMatrix*>(block.bytes.data()));
     // The skipped mesh's vertices still count.
     EXPECT_EQ(third.key >> 16, 9u);
     EXPECT_EQ(third.key & 31u, 0u);
-    EXPECT_EQ(third.item.vertices, block.VerticesOf(image, 5));
+    EXPECT_EQ(third.item.vertices, reinterpret_cast<uintptr_t>(block.VerticesOf(image, 5)));
     EXPECT_EQ(third.item.vertexCount, 4);
     RemoveAll(instance);
 }
@@ -331,14 +331,14 @@ TEST_F(WorldModelInstanceTest, SharedInstanceDrawsTheNearestCellThenAVisibleOthe
 
     std::vector<sPushed> pushed = RenderOnce(*instance);
     ASSERT_EQ(pushed.size(), 1u);
-    EXPECT_EQ(pushed[0].item.vertices, near.VerticesOf(nearImage));
+    EXPECT_EQ(pushed[0].item.vertices, reinterpret_cast<uintptr_t>(near.VerticesOf(nearImage)));
     EXPECT_EQ(pushed[0].item.matrix, reinterpret_cast<const sFixedMatrix*>(near.bytes.data()));
 
     // The nearest cell's group is culled.
     instance->HidePlacement(nearRef);
     pushed = RenderOnce(*instance);
     ASSERT_EQ(pushed.size(), 1u);
-    EXPECT_EQ(pushed[0].item.vertices, far.VerticesOf(farImage));
+    EXPECT_EQ(pushed[0].item.vertices, reinterpret_cast<uintptr_t>(far.VerticesOf(farImage)));
     RemoveAll(instance);
 }
 
