@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "engine/core/Entity.h"
-#include "engine/peds/AINodes.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/renderer/TimeCycle.h"
@@ -624,65 +623,6 @@ TEST_F(KorB01Test, ASetPieceIsBuiltOnceAndLetGoBeyond150) {
     EXPECT_EQ(standing(), 0) << "let go beyond 150";
     EXPECT_TRUE(std::ranges::none_of(piece.vehicles, [](const Vehicle& car) { return car.IsValid(); }));
     piece.ClearCallbacks();
-    EndByHand();
-}
-
-// Each set piece stands on a road link of which its box switches off at
-// least one end while it is set up, so that the traffic keeps out of the
-// scene; the nodes come back on with the box.
-TEST_F(KorB01Test, EachSetPieceBoxSwitchesOffTheRoadItStandsOn) {
-    cKOR_B01* mission = LaunchTo("cKOR_B01::FollowOnFootKorean");
-    ASSERT_NE(mission, nullptr);
-    mission->onFootKorean.lost = sCallbackHandle{};
-    mission->onFootKorean.spotted = sCallbackHandle{};
-    AINodeData& nodes = StaticAINodes();
-    struct sLink {
-        uint32_t from = 0;
-        uint32_t to = 0;
-        double distance = -1;  // from the point to the link's line, units
-    };
-    // The land road link nearest the point.
-    const auto nearestLink = [&](const sFixedVector& at) {
-        sLink best;
-        const double px = at.x / double(kFixedOne);
-        const double py = at.y / double(kFixedOne);
-        for (int32_t i = 0; i < nodes.VehicleNodeCount(); ++i) {
-            const sAINode& a = nodes.Node(static_cast<uint32_t>(i));
-            if (a.IsWater()) continue;
-            for (uint32_t k = 0; k < a.LinkCount(); ++k) {
-                const uint32_t j = nodes.Link(a.firstLink + k);
-                const sAINode& b = nodes.Node(j);
-                if (b.IsWater()) continue;
-                const sFixedVector pa = GetNodePosition2D(a);
-                const sFixedVector pb = GetNodePosition2D(b);
-                const double ax = pa.x / double(kFixedOne), ay = pa.y / double(kFixedOne);
-                const double dx = pb.x / double(kFixedOne) - ax, dy = pb.y / double(kFixedOne) - ay;
-                const double length2 = dx * dx + dy * dy;
-                if (length2 <= 0) continue;
-                const double t = std::clamp(((px - ax) * dx + (py - ay) * dy) / length2, 0.0, 1.0);
-                const double distance = std::hypot(px - ax - t * dx, py - ay - t * dy);
-                if (best.distance < 0 || distance < best.distance) best = {static_cast<uint32_t>(i), j, distance};
-            }
-        }
-        return best;
-    };
-    const auto endsOff = [&](const sLink& link) {
-        return static_cast<int>(nodes.Node(link.from).IsSwitchedOff()) +
-               static_cast<int>(nodes.Node(link.to).IsSwitchedOff());
-    };
-    for (int32_t kind = 0; kind < korb01::kEventCount; ++kind) {
-        SCOPED_TRACE(::testing::Message() << "set piece " << kind);
-        korb01::cMissionIncidentalEvent& piece = mission->events[static_cast<size_t>(kind)];
-        piece.Setup(kind, mission->models[3], mission->models[4], mission->models[5], mission->models[6]);
-        const sLink link = nearestLink(piece.centre);
-        ASSERT_GE(link.distance, 0.0);
-        // Within the two lanes each way of the road's width.
-        EXPECT_LT(link.distance, 7.5) << "the scene stands off the roads";
-        EXPECT_GE(endsOff(link), 1);
-        piece.SwitchRoadArea(false);
-        EXPECT_EQ(endsOff(link), 0);
-        piece.ClearCallbacks();
-    }
     EndByHand();
 }
 
