@@ -22,6 +22,7 @@
 #include "tests/engine/foundation/TestResourcePackage.h"
 #include "tests/engine/renderer/GlRecorder.h"
 #include "tests/engine/renderer/GlTestSurface.h"
+#include "tests/engine/renderer/SampleModelsSurfaceTest.h"
 #include "tests/tools/SharedSamplePak.h"
 
 namespace {
@@ -31,58 +32,11 @@ constexpr uint32_t kKioskWall = 2;
 constexpr uint32_t kKioskSign = 3;
 constexpr uint32_t kBillboardFrame = 4;
 constexpr uint32_t kBillboardFace = 5;
-constexpr uint32_t kKiosk = 6;
-constexpr uint32_t kBillboard = 7;
 
 constexpr uint16_t kNoTexture = 0xFFFF;
 constexpr sRgba kBackground = {64, 64, 64, 255};
 
-class SamplePackageRenderTest : public GlSurfaceTest {
-protected:
-    void SetUp() override {
-        GlSurfaceTest::SetUp();
-        if (HasFatalFailure()) return;
-        CreateTexturePool();
-        CreateModelPool();
-        TextureManager().Init();
-        Renderer().Init();
-
-        ASSERT_TRUE(SharedSamplePak().built) << SharedSamplePak().error;
-        mPackage = std::make_unique<cTestResourcePackage>(SharedSamplePak().resources);
-        ASSERT_TRUE(mPackage->IsOpen());
-    }
-
-    void TearDown() override {
-        if (mPackage != nullptr && mPackage->IsOpen()) {
-            // Unreferenced models give their textures back; unreferenced
-            // model textures stay resident until evicted.
-            ModelCache().ReleaseUnused();
-            TextureManager().EvictAll();
-            EXPECT_EQ(ModelPool().FreeCount(), ModelPool().Capacity());
-            EXPECT_EQ(TexturePool().FreeCount(), TexturePool().Capacity());
-        }
-        mPackage.reset();
-        GlSurfaceTest::TearDown();
-    }
-
-    // Requests the models, holding a reference for the instances, and runs
-    // frames' worth of reads and waiting-list updates until they are ready.
-    void LoadModels() {
-        for (const uint32_t id : {kKiosk, kBillboard}) {
-            RequestModel(id);
-            mPackage->Manager().AddRef(id);
-        }
-        for (int frame = 0; frame < 4 && !(IsResourceReady(kKiosk) && IsResourceReady(kBillboard));
-             ++frame) {
-            mPackage->Flush();
-            ModelCache().UpdateWaiting();
-        }
-        ASSERT_TRUE(IsResourceReady(kKiosk));
-        ASSERT_TRUE(IsResourceReady(kBillboard));
-    }
-
-    std::unique_ptr<cTestResourcePackage> mPackage;
-};
+class SamplePackageRenderTest : public SampleModelsSurfaceTest {};
 
 // The texture ids the sweep binds, in order.
 std::vector<int64_t> BoundTextures(const cGlRecorder& recorder) {
@@ -92,7 +46,7 @@ std::vector<int64_t> BoundTextures(const cGlRecorder& recorder) {
 }
 
 TEST_F(SamplePackageRenderTest, SampleModelsRenderTheirTexturesInBucketsZeroAndFour) {
-    LoadModels();
+    RequestBothModels();
     for (const uint32_t id : {kKioskWall, kKioskSign, kBillboardFrame, kBillboardFace}) {
         SCOPED_TRACE(id);
         ASSERT_TRUE(IsResourceReady(id));

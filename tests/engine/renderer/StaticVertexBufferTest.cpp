@@ -25,13 +25,10 @@
 #include "tests/engine/foundation/TestResourcePackage.h"
 #include "tests/engine/renderer/GlRecorder.h"
 #include "tests/engine/renderer/GlTestSurface.h"
+#include "tests/engine/renderer/SampleModelsSurfaceTest.h"
 #include "tests/tools/SharedSamplePak.h"
 
 namespace {
-
-// Resource ids as tools/sample/pak/resources.txt lists them.
-constexpr uint32_t kKiosk = 6;
-constexpr uint32_t kBillboard = 7;
 
 // The real GL but for glGenBuffers, which gives no name: what a driver
 // without buffer objects to spare answers, and the client-memory path.
@@ -55,28 +52,13 @@ size_t VertexBytes(const cModel& model) {
     return vertices * kModelVertexSize;
 }
 
-class StaticVertexBufferTest : public GlSurfaceTest {
+class StaticVertexBufferTest : public SampleModelsSurfaceTest {
 protected:
     void SetUp() override {
-        GlSurfaceTest::SetUp();
+        SampleModelsSurfaceTest::SetUp();
         if (HasFatalFailure()) return;
-        CreateTexturePool();
-        CreateModelPool();
-        TextureManager().Init();
-        Renderer().Init();
-        ASSERT_TRUE(SharedSamplePak().built) << SharedSamplePak().error;
-        mPackage = std::make_unique<cTestResourcePackage>(SharedSamplePak().resources);
-        ASSERT_TRUE(mPackage->IsOpen());
-        for (const uint32_t id : {kKiosk, kBillboard}) {
-            RequestModel(id);
-            mPackage->Manager().AddRef(id);
-        }
-        for (int frame = 0; frame < 4 && !(IsResourceReady(kKiosk) && IsResourceReady(kBillboard)); ++frame) {
-            mPackage->Flush();
-            ModelCache().UpdateWaiting();
-        }
-        ASSERT_TRUE(IsResourceReady(kKiosk));
-        ASSERT_TRUE(IsResourceReady(kBillboard));
+        RequestBothModels();
+        if (HasFatalFailure()) return;
 
         // Each instance gives back the reference taken for it.
         sFixedMatrix placement;
@@ -93,13 +75,9 @@ protected:
     void TearDown() override {
         mKiosk.reset();
         mBillboard.reset();
-        if (mPackage != nullptr && mPackage->IsOpen()) {
-            ModelCache().ReleaseUnused();
-            TextureManager().EvictAll();
-            EXPECT_EQ(ModelPool().FreeCount(), ModelPool().Capacity());
-            EXPECT_EQ(LiveGlVertexBufferCount(), 0u);
-        }
-        mPackage.reset();
+        const bool opened = mPackage != nullptr && mPackage->IsOpen();
+        ReleaseAndCheckPools();
+        if (opened) EXPECT_EQ(LiveGlVertexBufferCount(), 0u);
         GlSurfaceTest::TearDown();
     }
 
@@ -129,7 +107,6 @@ protected:
     // The manager's purge reaches the model cache as in the wired game.
     cInstalledModelCache mModelCacheUse;
     const cSeamRegistration<iUnusedModels> mModelCacheRegistration{mModelCacheUse};
-    std::unique_ptr<cTestResourcePackage> mPackage;
     std::unique_ptr<cModelInstance> mKiosk;
     std::unique_ptr<cModelInstance> mBillboard;
 };
