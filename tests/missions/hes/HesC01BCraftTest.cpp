@@ -410,12 +410,9 @@ TEST_F(HesC01BCraftGame, ASkiDriftingAwayIsRemovedOnlyOffScreen) {
     const Vehicle& boat = m->playerBoat.boat;
     ASSERT_TRUE(boat.IsValid());
     cEnemySki& ski = m->skis[1];
-    // The runner's camera held on the ski or turned away from it; the
-    // frames the view takes to answer count among the held ones.
     const auto hold = [&](bool seen, int32_t frames) {
-        if (!ski.ski.IsValid()) return;
-        sRunner->ViewEntity(ski.ski, seen);
-        for (int32_t i = cHeadlessScriptRunner::kViewFrames; i < frames && ski.ski.IsValid(); ++i) {
+        for (int32_t i = 0; i < frames && ski.ski.IsValid(); ++i) {
+            ski.ski.GetEntity()->SetOnScreen(seen);
             sRunner->RunFrames(1);
         }
     };
@@ -445,7 +442,6 @@ TEST_F(HesC01BCraftGame, ASkiDriftingAwayIsRemovedOnlyOffScreen) {
         EXPECT_FALSE(ski.driver.IsValid());
         if (ski.ski.IsValid()) ski.DeleteSki();
     }
-    sRunner->ReleaseView();
     EndRun();
 }
 
