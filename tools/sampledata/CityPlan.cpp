@@ -992,9 +992,9 @@ private:
         return true;
     }
 
-    // fence <x0> <y0> <x1> <y1> <height>: a thin wall on open land out of
-    // the districts, on quarter units, like a lone building off the water,
-    // floors, roads, buildings and other fences.
+    // fence <x0> <y0> <x1> <y1> <height>: a thin wall on open land or a yard
+    // out of the districts, on quarter units, kept like a lone building off
+    // the water, the floors, the roads and every other solid.
     bool ResolveFence(const sDeferred& line) {
         static constexpr double kStep = 0.25;
         const std::vector<std::string>& w = line.words;
