@@ -20,15 +20,18 @@
 #include "engine/vehicles/Vehicle.h"
 #include "gui/minigames/BombPlantingApp.h"
 #include "gui/minigames/DumpsterWeaponStashApp.h"
+#include "missions/ambient/GateManager.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/bik_b/bikb01.h"
 #include "missions/jao/JaoB04.h"
 #include "missions/kor_xin/KORB02.h"
 #include "missions/mob/MOBB03.h"
 #include "gui/minigames/SmashElectronicLockApp.h"
+#include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionLauncher.h"
 #include "missions/main/MissionRecords.h"
+#include "script/library/Gate.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/HelpText.h"
@@ -318,14 +321,23 @@ mobb03::cMOB_B03* MobB03() { return SlotMissionMain<mobb03::cMOB_B03>(mobb03::kD
 
 std::string_view MobB03State() { return StateOf(MobB03()); }
 
+// The gate the mission keeps shut until its lock is smashed.
+const cGate* MobB03Gate() {
+    if (!gScriptMain.HasGateManager()) return nullptr;
+    const cGateManager& gates = gScriptMain.GateManager();
+    return gates.Gate(gates.FindGate(mobb03::kGatePoint));
+}
+int32_t MobB03GateMode() { return MobB03Gate() != nullptr ? MobB03Gate()->mode : -1; }
+
 // MOB_B03 has him drive Rocco to a meeting: out of Rocco's building he
 // walks up the pavement to Rocco's car, parked by the kerb with its
 // passenger's side to him and that seat kept for Rocco, and gets in there,
 // pressed against the car short of the far door. At the car park the
-// scene sends Rocco off and him to the gate's lock, whose screen opens as
-// he stands at it facing it; he smashes the lock with his fingers and is
-// sent up to the roof. The drive to the meeting stands in for itself up to
-// its last stretch.
+// scene sends Rocco off and him to the gate's lock: he walks at it until
+// the fence beside the shut gate stops him, and its screen opens as he
+// stands there facing it; he smashes the lock with his fingers, the gate
+// opens and he is sent up to the roof. The drive to the meeting stands in
+// for itself up to its last stretch.
 TEST_F(PlayThroughMissionScreensTest, MobB03sCarIsEnteredFromThePavementAndTheGatesLockSmashedByTouch) {
     using namespace mobb03;
     ASSERT_TRUE(StartMission(kMissionId));
@@ -357,20 +369,35 @@ TEST_F(PlayThroughMissionScreensTest, MobB03sCarIsEnteredFromThePavementAndTheGa
     ASSERT_TRUE(mPlay.Until(kIntroFrames, [this] { return MobB03State() == "cMOB_B03::MiniGameLocate" && mPlay.HasControl(); }))
         << "the meeting's scene sends him to the lock: " << MobB03State() << " at " << Where(mPlay.PlayerPosition());
 
-    // North of the lock, then south to a step short of it (the car park
-    // behind the gate begins at the lock), facing it as he comes; standing
-    // there opens its screen.
+    // North of the lock, then at it until the car park's fence beside the
+    // gate stops him, the lock within his reach and facing it as he came;
+    // standing there opens its screen. The gate stays shut until he has
+    // smashed the lock, and the mission waits for him there.
     const sFixedVector north{kLockSpot.x, kLockSpot.y + 8 * kUnit, 0};
     ASSERT_TRUE(mPlay.WalkTo(north, kUnit, 900)) << "walked to the gate: " << Where(mPlay.PlayerPosition());
-    const sFixedVector before{kLockSpot.x, kLockSpot.y + 2 * kUnit, 0};
-    ASSERT_TRUE(mPlay.WalkUntil(before, 600, [this, &before] {
-        return IsScreenUp(Gui::cSmashElectronicLockApp::kAppId) || mPlay.IsNear(before, kUnit / 2);
-    })) << "walked up to the lock: " << Where(mPlay.PlayerPosition());
+    EXPECT_EQ(MobB03GateMode(), cGate::kHeldClosed);
+    constexpr int32_t kStoppedFrames = 3;
+    int32_t lastY = mPlay.PlayerPosition().y;
+    int32_t still = 0;
+    ASSERT_TRUE(mPlay.WalkUntil(kLockSpot, 600, [this, &lastY, &still] {
+        const int32_t y = mPlay.PlayerPosition().y;
+        still = y < lastY || !mPlay.IsNear(kLockSpot, kLockRadius) ? 0 : still + 1;
+        lastY = y;
+        return still >= kStoppedFrames;
+    })) << "stopped at the fence: " << Where(mPlay.PlayerPosition());
+    EXPECT_GT(mPlay.PlayerPosition().y, kGatePoint.y) << "he is still outside the car park, the fence before him: "
+                                                      << Where(mPlay.PlayerPosition());
+    EXPECT_TRUE(mPlay.IsNear(kLockSpot, 5 * kUnit / 2)) << "right up to the lock: " << Where(mPlay.PlayerPosition());
     ASSERT_TRUE(mPlay.Until(120, [] { return IsScreenUp(Gui::cSmashElectronicLockApp::kAppId); }))
         << "standing at the lock, facing it, opens its screen: " << MobB03State() << " at "
         << Where(mPlay.PlayerPosition());
+    EXPECT_EQ(MobB03State(), "cMOB_B03::MiniGame");
+    EXPECT_EQ(MobB03GateMode(), cGate::kHeldClosed);
     ASSERT_TRUE(mPlay.SmashLock()) << "the lock smashed by his fingers";
     EXPECT_TRUE(mPlay.Until(300, [] { return MobB03State() == "cMOB_B03::LocateRoofAccess"; })) << MobB03State();
+    EXPECT_EQ(MobB03GateMode(), cGate::kHeldOpen) << "the smashed lock lets the gate open";
+    ASSERT_NE(MobB03Gate(), nullptr);
+    EXPECT_NE(MobB03Gate()->openState, cGate::kClosed) << "and it slides open";
 }
 
 }  // namespace

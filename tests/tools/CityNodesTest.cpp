@@ -400,6 +400,48 @@ TEST(CityNodesTest, ALongRoadOutOfTheDistrictsHasNodesAlongIt) {
     }
 }
 
+// A fence along the far road's north pavement, off it, with a house's
+// footpath north of it: the pavement's ped nodes run along its south side
+// and the footpath's on its north, and no ped link crosses it.
+TEST(CityNodesTest, NoPedLinkCrossesAFence) {
+    constexpr double kFenceX0 = -3200, kFenceX1 = -3100, kFenceY0 = -2209.75, kFenceY1 = -2209.5;
+    const cCityPlan plan = ParsePlan(
+        "world -3420 -2400 -2940 -2160\n"
+        "land -3300 -2400 -2940 -2160\n"
+        "district -3420 -2400 120 120\n"
+        "street inner ns 60 lanes=1 lane=3.5 pavement=3 oneway\n"
+        "block 0 0 buildings 1x1 10/brick\n"
+        "block 1 0 buildings 1x1 10/brick\n"
+        "start 60 60\n"
+        "road far ew -2220 -3300 -2980 lanes=2 lane=3.5 pavement=3\n"
+        "fence -3200 -2209.75 -3100 -2209.5 3\n"
+        "footpath -3150 -2208 -3150 -2190\n");
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(EncodeCityAINodes(plan, bytes, &error)) << error;
+    const cAIFile file(std::move(bytes));
+
+    int32_t south = 0, north = 0;
+    for (uint32_t i = file.VehicleNodes(); i < file.Nodes(); ++i) {
+        const sReadNode a = file.Node(i);
+        const double ax = a.x / 8.0, ay = a.y / 8.0;
+        if (ax > kFenceX0 && ax < kFenceX1 && ay > kFenceY1) ++north;
+        for (const uint32_t j : file.LinksOf(i)) {
+            const sReadNode b = file.Node(j);
+            const double bx = b.x / 8.0, by = b.y / 8.0;
+            if (std::min(ax, bx) < kFenceX1 && std::max(ax, bx) > kFenceX0 && std::max(ay, by) < kFenceY0) ++south;
+            const double length = std::hypot(bx - ax, by - ay);
+            for (double t = 0; t <= 1; t += 0.05 / std::max(length, 0.05)) {
+                const double x = ax + (bx - ax) * t, y = ay + (by - ay) * t;
+                EXPECT_FALSE(x > kFenceX0 && x < kFenceX1 && y > kFenceY0 && y < kFenceY1)
+                    << "the link from (" << ax << ", " << ay << ") to (" << bx << ", " << by << ") crosses it";
+            }
+        }
+    }
+    EXPECT_GT(south, 0) << "the pavement's links along it";
+    EXPECT_EQ(north, 2) << "the footpath's ends";
+}
+
 // A district street's nodes lie on its junctions; a node the plan gives it
 // between them joins the links along it in the street's way.
 TEST(CityNodesTest, ADistrictStreetTakesTheNodesItsPlanGivesBetweenJunctions) {

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "tools/sampledata/CityScene.h"
 #include "tools/sampledata/PakSources.h"
 
 namespace {
@@ -393,6 +395,24 @@ TEST(CityPlanTest, PlacesThatContradictEachOtherAreRefusedNamingBothLines) {
         {"a footpath over a road", plan + "footpath -3110 -2300 -3095 -2300\n", "line 19: a footpath runs on open ground"},
         {"a footpath too long", plan + "footpath -3400 -2300 -3350 -2300\n",
          "line 19: expected footpath <x0> <y0> <x1> <y1> in world units, at most 40 long"},
+        {"a fence a unit across", plan + "fence -3380 -2330 -3340 -2329 3\n",
+         "line 19: expected fence <x0> <y0> <x1> <y1> <height 2.5..6> in world units on quarter units, 0.25 or 0.5 across"},
+        {"a fence low enough to step over", plan + "fence -3380 -2330 -3340 -2329.75 2\n", "line 19: expected fence"},
+        {"a fence off the quarter units", plan + "fence -3380 -2330 -3340 -2329.8 3\n", "line 19: expected fence"},
+        {"a fence in a district", plan + "fence -3290 -2200 -3280 -2199.75 3\n",
+         "line 19: a fence stands on open land or a yard, not in a district, on the water, a floor, a road, a "
+         "building or another fence"},
+        {"a fence over a road", plan + "fence -3110 -2300 -3090 -2299.75 3\n", "line 19: a fence stands on open land"},
+        {"a fence on the water", plan + "fence -3150 -2300 -3130 -2299.75 3\n", "line 19: a fence stands on open land"},
+        {"a fence through a lone building", plan + "building -3400 -2300 -3380 -2290 8/brick\nfence -3390 -2310 -3389.75 -2280 3\n",
+         "line 20: a fence stands on open land"},
+        {"fences across each other",
+         plan + "fence -3380 -2330 -3340 -2329.75 3\nfence -3360 -2340 -3359.75 -2320 3\n",
+         "line 20: a fence stands on open land"},
+        {"a footpath through a fence", plan + "fence -3380 -2330 -3340 -2329.75 3\nfootpath -3360 -2340 -3360 -2320\n",
+         "line 20: a footpath runs on open ground, not through a building"},
+        {"a place inside a fence", plan + "fence -3380 -2330 -3340 -2329.75 3\nplace spot x -3360 -2329.875\n",
+         "lies inside fence -3380 -2330 -3340 -2329.75 3"},
         {"a car generator on the grass", plan + "cargen world -3300 -2300 0 10\n",
          "line 19: a car generator stands at a kerb, in a car park or on a paved yard"},
     };
@@ -403,6 +423,68 @@ TEST(CityPlanTest, PlacesThatContradictEachOtherAreRefusedNamingBothLines) {
         EXPECT_FALSE(ParseCityPlan(c.text, parsed, &error));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
+}
+
+// A fence on the open land south-west of district A: a thin solid the
+// surface answers as a building's, with grass either side; drawn as four
+// walls and a coped top and collided with as a box up to that top.
+TEST(CityPlanTest, AFenceIsAThinWallOnTheOpenLandDrawnAndCollidedWith) {
+    const cCityPlan plan = Parse(std::string(kWorldPlan) + "fence -3380 -2330 -3340 -2329.75 3\n");
+    ASSERT_EQ(plan.Fences().size(), 1u);
+    const sCityFence& fence = plan.Fences()[0];
+    EXPECT_EQ(fence.area.minX, 40) << "in plan units";
+    EXPECT_EQ(fence.area.maxX, 80);
+    EXPECT_EQ(fence.area.minY, 70);
+    EXPECT_EQ(fence.area.maxY, 70.25);
+    EXPECT_EQ(fence.height, 3);
+    const struct {
+        const char* what;
+        double y;
+        eSurface kind;
+        int32_t fence;
+    } points[] = {
+        {"south of it", 69.9, eSurface::kGrass, -1},
+        {"in it", 70.125, eSurface::kBuilding, 0},
+        {"north of it", 70.3, eSurface::kGrass, -1},
+    };
+    for (const auto& p : points) {
+        SCOPED_TRACE(p.what);
+        const sSurfaceAt at = plan.SurfaceAt(60, p.y);
+        EXPECT_EQ(at.kind, p.kind);
+        EXPECT_EQ(at.fence, p.fence);
+        EXPECT_EQ(at.building, -1);
+        EXPECT_EQ(at.height, cCityPlan::kKerbHeight);
+    }
+
+    const sCityScene scene = BuildCityScene(plan);
+    constexpr double kTop = cCityPlan::kKerbHeight + 3;
+    EXPECT_EQ(std::count_if(scene.boxes.begin(), scene.boxes.end(),
+                            [](const sCityBox& b) {
+                                return b.minX == 40 && b.maxX == 80 && b.minY == 70 && b.maxY == 70.25 &&
+                                       b.minZ == cCityPlan::kKerbHeight && b.maxZ == kTop;
+                            }),
+              1);
+    // Its drawn faces: those of one group that lie within its rect, from
+    // the ground up to its top.
+    std::map<eCityFacing, int32_t> sides;
+    for (const sCityFace& face : scene.faces) {
+        const bool within = std::all_of(face.corners.begin(), face.corners.end(), [](const sCityVec& c) {
+            return c.x >= 40 && c.x <= 80 && c.y >= 70 && c.y <= 70.25 && c.z >= cCityPlan::kKerbHeight && c.z <= kTop;
+        });
+        if (!within || !face.Drawn() || face.group == 0) continue;
+        ++sides[face.facing];
+        if (face.facing == eCityFacing::kUp) {
+            EXPECT_EQ(face.corners[0].z, kTop);
+        } else {
+            EXPECT_EQ(std::min({face.corners[0].z, face.corners[1].z, face.corners[2].z}), cCityPlan::kKerbHeight);
+            EXPECT_EQ(std::max({face.corners[0].z, face.corners[1].z, face.corners[2].z}), kTop);
+        }
+    }
+    EXPECT_EQ(sides, (std::map<eCityFacing, int32_t>{{eCityFacing::kUp, 1},
+                                                     {eCityFacing::kNorth, 1},
+                                                     {eCityFacing::kEast, 1},
+                                                     {eCityFacing::kSouth, 1},
+                                                     {eCityFacing::kWest, 1}}));
 }
 
 // A basin inside district A: a dock over the south-west block's car park

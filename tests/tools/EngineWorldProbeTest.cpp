@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 
+#include "engine/core/SectorGrid.h"
+#include "engine/peds/Ped.h"
+#include "engine/world/ProcessContext.h"
 #include "tests/tools/WorldCheckFixture.h"
 
 namespace {
@@ -265,3 +271,95 @@ TEST_F(WorldCheckTest, PropsAndParkedCarsAreReadFromTheSectorsPlacements) {
               }))
         << Lines(result.report);
 }
+
+namespace {
+
+// A fence on the open land north of the yard road: a walker steered
+// straight at it stops against it and stays on his side, while one
+// steered the same way past its end walks on; the check finds a solid in
+// it and ground either side.
+class FenceWalkTest : public WorldCheckTest {
+protected:
+    static constexpr double kFenceSouth = 170;
+    static constexpr double kFenceEnd = -110;
+    static constexpr double kGoal = 185;
+
+    class cWalker final : public cPed {
+    public:
+        cWalker() : cPed(0, 0) {}
+        void Render(const cBaseCam&) override {}
+        // Every frame runs the full ground step, as the player's does.
+        bool ShouldRunHeavyUpdate() const override { return true; }
+        // The player's type: his step takes the player's passes and pushes
+        // him out of whatever he leans on.
+        int32_t GetTypeId() const override { return 54; }
+    };
+
+    static int32_t Fixed(double units) { return static_cast<int32_t>(std::lround(units * kFixedOne)); }
+    static double Units(int32_t fixed) { return fixed / static_cast<double>(kFixedOne); }
+
+    void SetUp() override {
+        WorldCheckTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(BuildWorldFromPlan(std::string(kShorePlan) + "fence -150 170 -110 170.25 2.5\n", mBuilt, error))
+            << error;
+    }
+
+    // Walks north from (x, 160) at his own pace for the frames a walk to
+    // the goal takes him twice over; where he ends.
+    void WalkNorth(double x, double& endY, double& highestY) {
+        InstallWorld(mBuilt);
+        for (double y = 150; y <= 200; y += 50) {
+            for (double sx = -150; sx <= -50; sx += 50) {
+                const sSectorCell cell = WorldToSector(Fixed(sx), Fixed(y));
+                ASSERT_TRUE(SectorGrid().LoadSectorNow(cell.column, cell.row).loaded) << sx << ", " << y;
+            }
+        }
+        cWalker ped;
+        ped.SetPosition({Fixed(x), Fixed(160), Fixed(cCityPlan::kKerbHeight)});
+        ped.SetSpeedIndex(1);
+        highestY = 0;
+        for (int32_t frame = 0; frame < 30 * 40; ++frame) {
+            ped.SetHeading(0);
+            if (ped.IsOnGround()) {
+                const sProcessContext context(sProcessContext::kTopSpeedIndex);
+                const int64_t speed = ped.GetMoveSpeed(context);
+                const sShortVector forward = ped.GetForward();
+                ped.SetVelocity({static_cast<int32_t>(forward.x * speed / kFixedOne),
+                                 static_cast<int32_t>(forward.y * speed / kFixedOne), ped.GetVelocity().z});
+            }
+            ped.Integrate(kFixedOne);
+            highestY = std::max(highestY, Units(ped.GetMatrix().t.y));
+            if (Units(ped.GetMatrix().t.y) >= kGoal) break;
+        }
+        endY = Units(ped.GetMatrix().t.y);
+        EXPECT_NEAR(Units(ped.GetMatrix().t.x), x, 0.5) << "he keeps to his line";
+    }
+
+    sBuiltWorld mBuilt;
+};
+
+TEST_F(FenceWalkTest, AWalkerStopsAgainstTheFenceAndWalksOnPastItsEnd) {
+    double endY = 0, highestY = 0;
+    WalkNorth(-130, endY, highestY);
+    EXPECT_LT(highestY, kFenceSouth) << "never on or over the fence";
+    EXPECT_GT(endY, kFenceSouth - 2) << "walked up to it";
+
+    WalkNorth(kFenceEnd + 5, endY, highestY);
+    EXPECT_GE(endY, kGoal) << "past the fence's end the way is open";
+}
+
+TEST_F(FenceWalkTest, TheCheckFindsTheFenceSolidAndGroundEitherSide) {
+    const sWorldCheckResult result = Check(mBuilt,
+                                           "== the fence\n"
+                                           "ground -130 169 0 south of it\n"
+                                           "ground -130 170.125 0 in it\n"
+                                           "ground -130 171 0 north of it\n");
+    ASSERT_EQ(result.report.size(), 3u);
+    ASSERT_EQ(result.mismatches.size(), 1u) << Lines(result.report);
+    EXPECT_NE(result.mismatches[0].find("in it (-130, 170.125, 0): needs ground at 0.00, found the inside of a solid"),
+              std::string::npos)
+        << result.mismatches[0];
+}
+
+}  // namespace

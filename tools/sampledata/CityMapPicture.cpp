@@ -52,6 +52,7 @@ tColour SurfaceColour(const cCityPlan& plan, const sSurfaceAt& at) {
             return kPavement;
         case eSurface::kBuilding:
             if (at.building >= 0) return BuildingColour(plan.LoneBuildings()[static_cast<size_t>(at.building)]);
+            if (at.fence >= 0) return kKerb;
             return BuildingColour(plan.Blocks()[static_cast<size_t>(at.block)].lots[static_cast<size_t>(at.lot)]);
         case eSurface::kParking:
             return kParking;

@@ -23,6 +23,11 @@ constexpr double kMaxFloorHeight = 40;
 // A slipway rises at most a unit in two, which a walker climbs.
 constexpr double kMaxSlope = 0.5;
 constexpr double kMaxBuildingHeight = 120;
+// A fence is a wall a quarter or half a unit thick, taller than a walker
+// can step or reach over (his collision reaches 2.125 up).
+constexpr double kMaxFenceThickness = 0.5;
+constexpr double kMinFenceHeight = 2.5;
+constexpr double kMaxFenceHeight = 6;
 constexpr int32_t kMaxLanes = 4;
 constexpr int32_t kMaxLotsPerSide = 8;
 constexpr int32_t kMaxTrees = 64;
@@ -139,7 +144,7 @@ private:
         if (keyword == "road") return ParseRoad(words);
         if (keyword == "extend") return ParseExtend(words);
         if (cCityPlaces::IsPlaceLine(keyword)) return mPlan.mPlaces.ParseLine(words, mLines.Where(), mError);
-        if (keyword == "footpath" || keyword == "building") {
+        if (keyword == "footpath" || keyword == "building" || keyword == "fence") {
             // World units, anywhere: it waits for the ground under it.
             mDeferred[std::string(keyword)].push_back({mLines.Where(), {words.begin(), words.end()},
                                              std::vector<std::string>(words.size(), mLines.Where()),
@@ -580,6 +585,9 @@ private:
         for (const sDeferred& line : mDeferred["building"]) {
             if (!ResolveLoneBuilding(line)) return false;
         }
+        for (const sDeferred& line : mDeferred["fence"]) {
+            if (!ResolveFence(line)) return false;
+        }
         for (const sDeferred& line : mDeferred["start"]) {
             if (!ResolveStart(line)) return false;
         }
@@ -981,6 +989,46 @@ private:
             }
         }
         mPlan.mLoneBuildings.push_back(lot);
+        return true;
+    }
+
+    // fence <x0> <y0> <x1> <y1> <height>: a thin wall on open land or a yard
+    // out of the districts, on quarter units, kept like a lone building off
+    // the water, the floors, the roads and every other solid.
+    bool ResolveFence(const sDeferred& line) {
+        static constexpr double kStep = 0.25;
+        const std::vector<std::string>& w = line.words;
+        const char* usage =
+            "expected fence <x0> <y0> <x1> <y1> <height 2.5..6> in world units on quarter units, 0.25 or 0.5 across";
+        std::vector<double> v;
+        for (size_t i = 1; i < w.size(); ++i) {
+            const std::optional<double> value = ParseDecimal(w[i]);
+            if (!value || !IsQuarter(*value)) return FailAt(line.where, usage);
+            v.push_back(*value);
+        }
+        if (v.size() != 5 || v[0] >= v[2] || v[1] >= v[3] ||
+            std::min(v[2] - v[0], v[3] - v[1]) > kMaxFenceThickness || v[4] < kMinFenceHeight ||
+            v[4] > kMaxFenceHeight) {
+            return FailAt(line.where, usage);
+        }
+        if (!CheckWorldRect(v[0], v[1], v[2], v[3])) return FailAt(line.where, mError);
+        const sCityFence fence{{mPlan.PlanX(v[0]), mPlan.PlanY(v[1]), mPlan.PlanX(v[2]), mPlan.PlanY(v[3])}, v[4]};
+        for (double y = fence.area.minY; y < fence.area.maxY; y += kStep) {
+            for (double x = fence.area.minX; x < fence.area.maxX; x += kStep) {
+                // Sampled in the middle of each quarter square, which a
+                // neighbour's edge on the fence's own edge does not reach.
+                const double cx = x + kStep / 2;
+                const double cy = y + kStep / 2;
+                const sSurfaceAt at = mPlan.SurfaceAt(cx, cy);
+                const bool inDistrict = std::any_of(mPlan.mDistricts.begin(), mPlan.mDistricts.end(),
+                                                    [&](const sCityDistrict& d) { return d.area.Contains(cx, cy); });
+                if (inDistrict || at.floor || at.overWater || (at.kind != eSurface::kGrass && at.kind != eSurface::kSquare)) {
+                    return FailAt(line.where, "a fence stands on open land or a yard, not in a district, on the water, "
+                                              "a floor, a road, a building or another fence");
+                }
+            }
+        }
+        mPlan.mFences.push_back(fence);
         return true;
     }
 
@@ -1614,6 +1662,12 @@ sSurfaceAt cCityPlan::StreetOrBlockAt(double x, double y) const {
         if (!mLoneBuildings[i].area.Contains(x, y)) continue;
         at.kind = eSurface::kBuilding;
         at.building = static_cast<int32_t>(i);
+        return at;
+    }
+    for (size_t i = 0; i < mFences.size(); ++i) {
+        if (!mFences[i].area.Contains(x, y)) continue;
+        at.kind = eSurface::kBuilding;
+        at.fence = static_cast<int32_t>(i);
         return at;
     }
     const auto district = std::find_if(mDistricts.begin(), mDistricts.end(),

@@ -175,6 +175,7 @@ struct sSurfaceAt {
     int32_t block = -1;   // the block of lots, parks, squares and water
     int32_t lot = -1;     // the lot of a building or parking
     int32_t building = -1;  // a building out of the districts (LoneBuildings)
+    int32_t fence = -1;     // a fence out of the districts (Fences), solid as a building
     // A road or pavement over water: a bridge, with the water under it.
     bool overWater = false;
     // The ground of a floor line: raised, or lowered over the water (a
@@ -269,6 +270,14 @@ struct sCityFootpath {
     sCityPoint to;
 };
 
+// A fence on open land out of the districts: a thin wall over its rect
+// (in plan units), its top this high above the ground, drawn and collided
+// with; a walker cannot step over it and no ped link crosses it.
+struct sCityFence {
+    sPlanRect area;
+    double height = 0;
+};
+
 // A pickup placed on the ground: its kind (0-35, as the game's placement
 // table holds it), amount (money, ammunition, a lion's number), heading and
 // the two flags of the placement record.
@@ -351,6 +360,7 @@ public:
     const std::vector<sCityFootpath>& Footpaths() const { return mFootpaths; }
     // Buildings on open land out of the districts, each a lot of its own.
     const std::vector<sCityLot>& LoneBuildings() const { return mLoneBuildings; }
+    const std::vector<sCityFence>& Fences() const { return mFences; }
     const std::vector<sCityBench>& Workbenches() const { return mWorkbenches; }
     const std::vector<sCityPickup>& Pickups() const { return mPickups; }
     const std::vector<sCityCarGenerator>& CarGenerators() const { return mCarGenerators; }
@@ -414,6 +424,7 @@ private:
     std::vector<sCityBench> mBenches;
     std::vector<sCityFootpath> mFootpaths;
     std::vector<sCityLot> mLoneBuildings;
+    std::vector<sCityFence> mFences;
     std::vector<sCityBench> mWorkbenches;
     std::vector<sCityPickup> mPickups;
     std::vector<sCityCarGenerator> mCarGenerators;

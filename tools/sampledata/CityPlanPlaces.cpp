@@ -138,6 +138,10 @@ std::string SurfaceLine(const cCityPlan& plan, const sSurfaceAt& surface, double
     if (surface.building >= 0) {
         return "building " + RectWords(plan, plan.LoneBuildings()[static_cast<size_t>(surface.building)].area);
     }
+    if (surface.fence >= 0) {
+        const sCityFence& fence = plan.Fences()[static_cast<size_t>(surface.fence)];
+        return "fence " + RectWords(plan, fence.area) + " " + Number(fence.height);
+    }
     if (surface.kind == eSurface::kWater) {
         if (const sCityGroundRect* water = GroundAt(plan, eCityGround::kWater, planX, planY)) {
             return "water " + RectWords(plan, water->area);
@@ -165,6 +169,7 @@ std::string Contradiction(const cCityPlan& plan, const sCityPlace& place, const 
     if (footing == eCityPlaceFooting::kNone) return {};
     const std::string line = SurfaceLine(plan, surface, place.x, place.y);
     if (surface.kind == eSurface::kWater) return "lies in the water of " + line;
+    if (footing == eCityPlaceFooting::kStand && surface.fence >= 0) return "lies inside " + line;
     if (footing == eCityPlaceFooting::kStand && surface.kind == eSurface::kBuilding) {
         return "lies inside a building of " + line;
     }

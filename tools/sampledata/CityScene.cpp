@@ -261,6 +261,7 @@ public:
         }
         const auto open = [](eCityFacing) { return cCityPlan::kKerbHeight; };
         for (size_t i = 0; i < mPlan.LoneBuildings().size(); ++i) Building(mPlan.LoneBuildings()[i], i, open);
+        for (const sCityFence& fence : mPlan.Fences()) Fence(fence);
         Lamps();
         SeaTiles();
         return std::move(mScene);
@@ -616,6 +617,24 @@ private:
                 eCityPass::kDrawn, group, mScene.faces);
             mScene.boxes.push_back({housing.minX, housing.minY, top, housing.maxX, housing.maxY, top + kHousingHeight});
         }
+    }
+
+    // A fence: plain walls tiled as the quays' are, coped along its top, and
+    // collided with as a box up to it.
+    void Fence(const sCityFence& fence) {
+        const uint32_t group = NewGroup();
+        const sPlanRect& r = fence.area;
+        const double ground = cCityPlan::kKerbHeight;
+        const double top = ground + fence.height;
+        for (const eCityFacing side : {eCityFacing::kSouth, eCityFacing::kEast, eCityFacing::kNorth, eCityFacing::kWest}) {
+            const bool alongX = side == eCityFacing::kNorth || side == eCityFacing::kSouth;
+            const double at = side == eCityFacing::kSouth ? r.minY : side == eCityFacing::kNorth ? r.maxY
+                              : side == eCityFacing::kWest ? r.minX : r.maxX;
+            Add(Vertical(side, at, alongX ? r.minX : r.minY, alongX ? r.maxX : r.maxY, ground, top,
+                         eCityMaterial::kQuayWall, eCityPass::kDrawn, WallUv(side, kQuayTile, top, kQuayTile), group));
+        }
+        Add(Horizontal(r, top, eCityMaterial::kCoping, eCityPass::kDrawn, Tiled(kKerbTile), group));
+        mScene.boxes.push_back({r.minX, r.minY, ground, r.maxX, r.maxY, top});
     }
 
     // The lit windows of a wall band, standing just off it.
