@@ -104,6 +104,15 @@ public:
     // A finger drawn from one point to another a frame a step of at most
     // six points, lifted at the end.
     void Drag(float fromX, float fromY, float toX, float toY);
+    // A finger at a point of the 1024 x 768 layout the PDA's screens lay
+    // their parts out in, put on the view as the shell maps it for the
+    // screen up: for a screen whose game the hands do not play.
+    void LayoutTouchDown(float x, float y);
+    void LayoutTouchMove(float x, float y);
+    void LayoutTouchUp(float x, float y);
+    // Down, then up two frames later, and the frames the touch state takes
+    // to free the finger.
+    void LayoutTap(float x, float y);
     // A finger drawn round a centre for turns full turns (anticlockwise on
     // the screen when negative) in steps of a quarter radian, lifted at the
     // end or as soon as done() holds.

@@ -1,0 +1,152 @@
+// The street's activities reached as a player reaches them: from a game
+// with the missions before each passed (a save of the game's own stands
+// for them), he walks onto the activity's stand facing the way it faces,
+// is walked in through its door, plays its screen with his fingers and is
+// walked back out to the street. Nothing here is made in the world: the
+// stands are the world's starter's own.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+
+#include "engine/peds/Player.h"
+#include "gui/window/Button.h"
+#include "gui/minigames/ScratchCardApp.h"
+#include "gui/pda/Pda.h"
+#include "missions/ken_a/kena01.h"
+#include "missions/rampages/ScratchCards.h"
+#include "script/runtime/ScriptProbe.h"
+#include "tests/game/PlayThrough.h"
+#include "tests/game/PlayThroughMissions.h"
+
+namespace {
+
+constexpr int32_t kUnit = kFixedOne;
+
+// A foot activity's stand as the world's starter offers it: the point and
+// the way (degrees, 0 north, a quarter turn east) a player faces on it.
+struct sStand {
+    sFixedVector at;
+    int32_t heading;
+};
+
+// The scratch-card kiosk on the corner south of safehouse 0.
+constexpr sStand kKiosk{{1589903, -236011, 0}, 180};
+
+// The frames the walk in through a door and a screen's opening take.
+constexpr int32_t kWalkInFrames = 300;
+// The frames a screen takes to go and the walk back out.
+constexpr int32_t kWalkOutFrames = 600;
+
+class PlayThroughActivitiesTest : public ::testing::Test {
+protected:
+    // Put a few steps back from the stand, he walks onto it facing its way
+    // until the activity takes him over; whether it did.
+    bool WalkOntoStand(const sStand& stand) {
+        constexpr double kStepsBack = 8.0;
+        const double radians = stand.heading * std::numbers::pi / 180.0;
+        const sFixedVector from{stand.at.x - static_cast<int32_t>(std::lround(kStepsBack * kUnit * std::sin(radians))),
+                                stand.at.y - static_cast<int32_t>(std::lround(kStepsBack * kUnit * std::cos(radians))),
+                                stand.at.z};
+        mPlay.Player().SetPosition(from);
+        mPlay.Frames(30);
+        return mPlay.WalkUntil(stand.at, 600, [this] { return !mPlay.HasControl(); });
+    }
+
+    cPlayThrough mPlay;
+};
+
+// --- the scratch-card kiosk ---------------------------------------------------
+
+// Where the shop's parts are, in its layout: a tap that lands on nothing
+// (the help box takes it), the middle of slot 0's card, the counter a card
+// is dropped on, and a tap off the card.
+constexpr float kNothingX = 1000.0f;
+constexpr float kNothingY = 100.0f;
+constexpr float kSlotZeroX = 186.0f;
+constexpr float kSlotZeroY = 404.0f;
+constexpr float kCounterX = 760.0f;
+constexpr float kCounterY = 400.0f;
+constexpr float kOffCardX = 100.0f;
+constexpr float kOffCardY = 700.0f;
+
+Gui::cScratchCardApp* Shop() { return dynamic_cast<Gui::cScratchCardApp*>(Pda().GetCurrentApp()); }
+
+// With no story mission before it, the kiosk south of safehouse 0 is open
+// to a player just past the first mission: walked onto its stand facing
+// its door, he is walked into the shop, whose screen opens; he drags the
+// cheapest card onto the counter, scratches every place with one finger,
+// taps off the card back to the shop and leaves it by its quit button.
+// He is walked out, the visit ends and the card's price is off his cash
+// (with whatever it won on).
+TEST_F(PlayThroughActivitiesTest, AScratchCardKioskWalkedOntoSellsACardScratchedByTouch) {
+    std::string error;
+    const std::array<uint32_t, 1> before{kena01::kMissionId};
+    ASSERT_TRUE(mPlay.StartAfterMissions(before, error)) << error;
+    ScriptProbe().ClearMissionEnds();
+    const int32_t cash = mPlay.Player().Cash();
+    ASSERT_TRUE(WalkOntoStand(kKiosk)) << "the kiosk's stand took him in";
+    ASSERT_TRUE(mPlay.Until(kWalkInFrames, [] { return IsScreenUp(Gui::cScratchCardApp::kAppId); }))
+        << "the shop opens: " << StateOf(scratchcards::ScratchCardsModule().MainProcess());
+    Gui::cScratchCardApp* shop = Shop();
+    ASSERT_NE(shop, nullptr);
+    mPlay.Frames(15);
+    mPlay.LayoutTap(kNothingX, kNothingY);
+    ASSERT_EQ(shop->SlotType(0), 0) << "this kiosk's first card is the cheapest";
+    const int32_t price = Gui::cScratchCardApp::CardType(0).price;
+    ASSERT_GE(cash, price);
+
+    // The card onto the counter, a step a frame.
+    constexpr int32_t kDragSteps = 8;
+    mPlay.LayoutTouchDown(kSlotZeroX, kSlotZeroY);
+    mPlay.Frame();
+    for (int32_t step = 1; step <= kDragSteps; ++step) {
+        const float f = static_cast<float>(step) / kDragSteps;
+        mPlay.LayoutTouchMove(kSlotZeroX + f * (kCounterX - kSlotZeroX), kSlotZeroY + f * (kCounterY - kSlotZeroY));
+        mPlay.Frame();
+    }
+    mPlay.LayoutTouchUp(kCounterX, kCounterY);
+    ASSERT_TRUE(mPlay.Until(60, [shop] { return shop->GameState() == Gui::cScratchCardApp::kCard; }))
+        << "bought: state " << shop->GameState();
+    EXPECT_EQ(mPlay.Player().Cash(), cash - price);
+    mPlay.LayoutTap(kNothingX, kNothingY);
+
+    // One finger across the middle of every place, until the card says
+    // what it won.
+    const auto placeY = [shop](int32_t place) { return static_cast<float>(shop->PlaceY(place) + 32); };
+    const auto placeX = [shop](int32_t place, int32_t dx) { return static_cast<float>(shop->PlaceX(place) + dx); };
+    for (int32_t place = 0; place < Gui::cScratchCardApp::kPlaceCount && !shop->IsResultShown(); ++place) {
+        mPlay.LayoutTouchDown(placeX(place, 8), placeY(place));
+        mPlay.Frame();
+        for (const int32_t dx : {16, 32, 47, 56}) {
+            mPlay.LayoutTouchMove(placeX(place, dx), placeY(place));
+            mPlay.Frame();
+        }
+        mPlay.LayoutTouchUp(placeX(place, 56), placeY(place));
+        mPlay.Frames(3);
+    }
+    ASSERT_TRUE(mPlay.Until(120, [shop] { return shop->IsResultShown(); })) << "the card's result";
+    const int32_t won = mPlay.Player().Cash() - (cash - price);
+    EXPECT_GE(won, 0);
+    mPlay.LayoutTap(kOffCardX, kOffCardY);
+    ASSERT_TRUE(mPlay.Until(120, [shop] { return shop->GameState() == Gui::cScratchCardApp::kShop; }))
+        << "back in the shop: state " << shop->GameState();
+    mPlay.Frames(2);
+
+    // Out by the quit button.
+    const Gui::cButton* quit = shop->QuitButton();
+    ASSERT_NE(quit, nullptr);
+    mPlay.LayoutTap(static_cast<float>(quit->X() + 40), static_cast<float>(quit->Y() + 20));
+    ASSERT_TRUE(mPlay.Until(kWalkOutFrames, [] { return !ScriptProbe().MissionEnds().empty(); }))
+        << "the visit ended: " << StateOf(scratchcards::ScratchCardsModule().MainProcess());
+    EXPECT_EQ(ScriptProbe().MissionEnds().front().kind, 5u);
+    EXPECT_FALSE(IsScreenUp(Gui::cScratchCardApp::kAppId));
+    EXPECT_TRUE(mPlay.Until(kWalkOutFrames, [this] { return mPlay.HasControl(); })) << "back in the street";
+    EXPECT_EQ(mPlay.Player().Cash(), cash - price + won);
+}
+
+}  // namespace
