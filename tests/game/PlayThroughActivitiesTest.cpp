@@ -12,13 +12,17 @@
 #include <cstdint>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "engine/peds/Player.h"
 #include "gui/window/Button.h"
 #include "gui/minigames/ScratchCardApp.h"
+#include "gui/minigames/TattooingApp.h"
 #include "gui/pda/Pda.h"
 #include "missions/ken_a/kena01.h"
+#include "missions/ken_a/kena06.h"
 #include "missions/rampages/ScratchCards.h"
+#include "missions/rampages/TattooParlour.h"
 #include "script/runtime/ScriptProbe.h"
 #include "tests/game/PlayThrough.h"
 #include "tests/game/PlayThroughMissions.h"
@@ -147,6 +151,49 @@ TEST_F(PlayThroughActivitiesTest, AScratchCardKioskWalkedOntoSellsACardScratched
     EXPECT_FALSE(IsScreenUp(Gui::cScratchCardApp::kAppId));
     EXPECT_TRUE(mPlay.Until(kWalkOutFrames, [this] { return mPlay.HasControl(); })) << "back in the street";
     EXPECT_EQ(mPlay.Player().Cash(), cash - price + won);
+}
+
+// --- the tattoo parlour ---------------------------------------------------------
+
+// The parlour east of safehouse 0, open once KEN_A06 is done: its stand in
+// front of its door, facing it.
+constexpr sStand kParlour{{1651097, 10035, 0}, -90};
+// The corner of the parlour's screen where its quit button stands.
+constexpr float kTattooQuitX = 60.0f;
+constexpr float kTattooQuitY = 30.0f;
+
+// A player who has passed KEN_A06 walks onto the stand in front of its
+// parlour, facing its door, and is walked in; the tattooing screen opens
+// on a series of tattoos against the clock. He leaves it by the quit
+// button in its corner with nothing inked: he is walked back out, is paid
+// nothing, and the visit ends.
+TEST_F(PlayThroughActivitiesTest, TheTattooParlourWalkedOntoOpensItsSeriesAndIsLeftByItsQuitButton) {
+    std::string error;
+    ASSERT_TRUE(mPlay.Start(error, cPlayThrough::eFirstMission::kStandIn)) << error;
+    std::vector<uint32_t> before = cPlayThrough::MissionsBefore(kena06::kMissionId);
+    before.push_back(kena06::kMissionId);
+    const std::vector<uint8_t> save = mPlay.SaveWithMissionsDone(before);
+    ASSERT_FALSE(save.empty());
+    ASSERT_TRUE(mPlay.StartFromSave(save, error)) << error;
+    ScriptProbe().ClearMissionEnds();
+    const int32_t cash = mPlay.Player().Cash();
+    ASSERT_TRUE(WalkOntoStand(kParlour)) << "the parlour's stand took him in";
+    ASSERT_TRUE(mPlay.Until(kWalkInFrames, [] { return IsScreenUp(Gui::cTattooingApp::kAppId); }))
+        << "the tattooing screen opens: " << StateOf(tattooparlour::TattooParlourModule().MainProcess());
+    mPlay.Frames(15);
+
+    // The first tap may go to the screen's help box.
+    constexpr int32_t kTries = 4;
+    for (int32_t tap = 0; tap < kTries && IsScreenUp(Gui::cTattooingApp::kAppId); ++tap) {
+        mPlay.LayoutTap(kTattooQuitX, kTattooQuitY);
+        mPlay.Until(30, [] { return !IsScreenUp(Gui::cTattooingApp::kAppId); });
+    }
+    EXPECT_FALSE(IsScreenUp(Gui::cTattooingApp::kAppId)) << "the quit button closed the screen";
+    ASSERT_TRUE(mPlay.Until(kWalkOutFrames, [] { return !ScriptProbe().MissionEnds().empty(); }))
+        << "the visit ended: " << StateOf(tattooparlour::TattooParlourModule().MainProcess());
+    EXPECT_EQ(ScriptProbe().MissionEnds().front().kind, 5u);
+    EXPECT_TRUE(mPlay.Until(kWalkOutFrames, [this] { return mPlay.HasControl(); })) << "back in the street";
+    EXPECT_EQ(mPlay.Player().Cash(), cash) << "nothing inked, nothing paid";
 }
 
 }  // namespace
