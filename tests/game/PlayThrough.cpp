@@ -558,6 +558,16 @@ bool cPlayThrough::TapActionButton(int32_t frameLimit) {
     });
 }
 
+bool cPlayThrough::TapTouchControl(int32_t control) {
+    return AtTheTouchScreen([this, control] {
+        float x = 0.0f;
+        float y = 0.0f;
+        if (!ControlMiddle(control, x, y)) return false;
+        LayoutTap(x, y);
+        return true;
+    });
+}
+
 bool cPlayThrough::ThrowItem() {
     // The finger comes down on the thrown item's control over him, draws
     // the throw out and lets go.

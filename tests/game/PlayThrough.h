@@ -249,6 +249,9 @@ public:
     // A finger on the action button once the world's prompt (a crate, a
     // dumpster) is up beside it; whether the prompt came.
     bool TapActionButton(int32_t frameLimit);
+    // A finger on the touch control (of the touch layer's controls) as it
+    // shows, in a script's layout too; whether it showed.
+    bool TapTouchControl(int32_t control);
     // The item he holds to throw (a bomb, a grenade) thrown as at a touch
     // screen: a finger down on its control, drawn out and let go; whether
     // the control was there.

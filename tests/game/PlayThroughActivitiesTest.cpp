@@ -12,16 +12,21 @@
 #include <cstdint>
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/peds/Player.h"
+#include "gui/controls/TouchLayer.h"
 #include "gui/window/Button.h"
+#include "gui/minigames/RifleConstructionApp.h"
 #include "gui/minigames/ScratchCardApp.h"
 #include "gui/minigames/TattooingApp.h"
 #include "gui/pda/Pda.h"
+#include "missions/jao/JaoB05.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena06.h"
 #include "missions/rampages/ScratchCards.h"
+#include "missions/rampages/ShootingRange.h"
 #include "missions/rampages/TattooParlour.h"
 #include "script/runtime/ScriptProbe.h"
 #include "tests/game/PlayThrough.h"
@@ -59,6 +64,24 @@ protected:
         mPlay.Player().SetPosition(from);
         mPlay.Frames(30);
         return mPlay.WalkUntil(stand.at, 600, [this] { return !mPlay.HasControl(); });
+    }
+
+    // A game saved with the mission and the missions before it passed, and
+    // started from that save.
+    bool StartWithPassed(uint32_t mission) {
+        std::string error;
+        if (!mPlay.Start(error, cPlayThrough::eFirstMission::kStandIn)) {
+            ADD_FAILURE() << error;
+            return false;
+        }
+        std::vector<uint32_t> passed = cPlayThrough::MissionsBefore(mission);
+        passed.push_back(mission);
+        const std::vector<uint8_t> save = mPlay.SaveWithMissionsDone(passed);
+        if (save.empty() || !mPlay.StartFromSave(save, error)) {
+            ADD_FAILURE() << "no game from the save: " << error;
+            return false;
+        }
+        return true;
     }
 
     cPlayThrough mPlay;
@@ -168,13 +191,7 @@ constexpr float kTattooQuitY = 30.0f;
 // button in its corner with nothing inked: he is walked back out, is paid
 // nothing, and the visit ends.
 TEST_F(PlayThroughActivitiesTest, TheTattooParlourWalkedOntoOpensItsSeriesAndIsLeftByItsQuitButton) {
-    std::string error;
-    ASSERT_TRUE(mPlay.Start(error, cPlayThrough::eFirstMission::kStandIn)) << error;
-    std::vector<uint32_t> before = cPlayThrough::MissionsBefore(kena06::kMissionId);
-    before.push_back(kena06::kMissionId);
-    const std::vector<uint8_t> save = mPlay.SaveWithMissionsDone(before);
-    ASSERT_FALSE(save.empty());
-    ASSERT_TRUE(mPlay.StartFromSave(save, error)) << error;
+    ASSERT_TRUE(StartWithPassed(kena06::kMissionId));
     ScriptProbe().ClearMissionEnds();
     const int32_t cash = mPlay.Player().Cash();
     ASSERT_TRUE(WalkOntoStand(kParlour)) << "the parlour's stand took him in";
@@ -194,6 +211,55 @@ TEST_F(PlayThroughActivitiesTest, TheTattooParlourWalkedOntoOpensItsSeriesAndIsL
     EXPECT_EQ(ScriptProbe().MissionEnds().front().kind, 5u);
     EXPECT_TRUE(mPlay.Until(kWalkOutFrames, [this] { return mPlay.HasControl(); })) << "back in the street";
     EXPECT_EQ(mPlay.Player().Cash(), cash) << "nothing inked, nothing paid";
+}
+
+// --- the shooting range -----------------------------------------------------------
+
+// The range's door, on the street west of it, facing in.
+constexpr sStand kRange{{4933100, -1433600, 0}, -90};
+// The level whose round starts with the rifle put together, and the one
+// the level select opens on.
+constexpr int32_t kSniperLevel = 4;
+
+shootingrange::cShootingRange* Range() {
+    return static_cast<shootingrange::cShootingRange*>(shootingrange::ShootingRangeModule().MainProcess());
+}
+
+// A player who has passed JAO_B05 (which opens the range's sniper level)
+// walks onto the stand at the range's door facing in; after the title the
+// level select is up. A finger drawn right across it turns it back from
+// the first level round to the sniper level, a tap on the accept control
+// picks it, and the round starts with the rifle-assembly screen.
+TEST_F(PlayThroughActivitiesTest, TheShootingRangesSniperLevelPickedOnItsMenuOpensTheRifleScreen) {
+    ASSERT_TRUE(StartWithPassed(jaob05::kMissionId));
+    ASSERT_TRUE(WalkOntoStand(kRange)) << "the range's stand took him in";
+    const auto selectState = [] {
+        return Range() != nullptr ? StateOf(&Range()->frontEnd.levelSelect) : std::string_view();
+    };
+    ASSERT_TRUE(mPlay.Until(kWalkOutFrames, [&] { return selectState() == "shootingrange::cLevelSelect::State_CheckInput"; }))
+        << "the level select: " << StateOf(Range());
+    shootingrange::cLevelSelect& select = Range()->frontEnd.levelSelect;
+    ASSERT_EQ(select.level, 0);
+    // A finger drawn to the right across the screen turns the page back.
+    constexpr float kSwipeFromX = 300.0f;
+    constexpr float kSwipeToX = 700.0f;
+    constexpr float kSwipeY = 400.0f;
+    constexpr int32_t kSwipeSteps = 10;
+    mPlay.LayoutTouchDown(kSwipeFromX, kSwipeY);
+    mPlay.Frame();
+    for (int32_t step = 1; step <= kSwipeSteps; ++step) {
+        mPlay.LayoutTouchMove(kSwipeFromX + (kSwipeToX - kSwipeFromX) * static_cast<float>(step) / kSwipeSteps, kSwipeY);
+        mPlay.Frame();
+    }
+    mPlay.LayoutTouchUp(kSwipeToX, kSwipeY);
+    ASSERT_TRUE(mPlay.Until(120, [&select] { return select.level == kSniperLevel && !select.menu.IsSliding(); }))
+        << "turned to the sniper level: level " << select.level;
+    EXPECT_EQ(select.levelStates[kSniperLevel], shootingrange::cLevelSelect::kOpen);
+    mPlay.Frames(5);
+    ASSERT_TRUE(mPlay.TapTouchControl(TouchControlLayer::kFireControl)) << "the accept control shows";
+    ASSERT_TRUE(mPlay.Until(3000, [] { return IsScreenUp(Gui::cRifleConstructionApp::kAppId); }))
+        << "the rifle's screen: " << StateOf(Range());
+    EXPECT_EQ(Range()->level, kSniperLevel);
 }
 
 }  // namespace
