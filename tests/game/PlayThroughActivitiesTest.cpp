@@ -18,13 +18,17 @@
 #include "engine/peds/Player.h"
 #include "gui/controls/TouchLayer.h"
 #include "gui/window/Button.h"
+#include "gui/minigames/DeedApp.h"
 #include "gui/minigames/RifleConstructionApp.h"
 #include "gui/minigames/ScratchCardApp.h"
 #include "gui/minigames/TattooingApp.h"
 #include "gui/pda/Pda.h"
+#include "missions/hes/hesc01b.h"
 #include "missions/jao/JaoB05.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena06.h"
+#include "missions/main/SafehouseHandler.h"
+#include "missions/main/SafehouseManager.h"
 #include "missions/rampages/ScratchCards.h"
 #include "missions/rampages/ShootingRange.h"
 #include "missions/rampages/TattooParlour.h"
@@ -260,6 +264,65 @@ TEST_F(PlayThroughActivitiesTest, TheShootingRangesSniperLevelPickedOnItsMenuOpe
     ASSERT_TRUE(mPlay.Until(3000, [] { return IsScreenUp(Gui::cRifleConstructionApp::kAppId); }))
         << "the rifle's screen: " << StateOf(Range());
     EXPECT_EQ(Range()->level, kSniperLevel);
+}
+
+// --- a safehouse for sale -----------------------------------------------------------
+
+// The first safehouse in the manager's list for sale at a price he can pay;
+// -1 for none.
+int32_t SafehouseHeCanBuy(int32_t cash) {
+    const cSafehouseManager& safehouses = SafehouseManager();
+    for (int32_t index = 0; index < safehouses.SafehouseCount(); ++index) {
+        const sSafehouse* house = safehouses.Safehouse(index);
+        if (house != nullptr && house->state == sSafehouse::kForSale && house->price <= cash) return index;
+    }
+    return -1;
+}
+
+// A line across the deed's signature box.
+constexpr float kSignLeft = 660.0f;
+constexpr float kSignRight = 860.0f;
+constexpr float kSignY = 640.0f;
+
+// A player who has played the story through has the cash for a safehouse
+// for sale. Come to its door (the drive there stands in for itself), he
+// walks onto the buy point in front of it; the sale's camera tour starts
+// and the deed's screen opens; he signs it with a finger drawn across its
+// signature box, the tour closes and the safehouse is his, its price off
+// his cash.
+TEST_F(PlayThroughActivitiesTest, ASafehouseForSaleIsBoughtBySigningItsDeedOnItsBuyPoint) {
+    ASSERT_TRUE(StartWithPassed(hesc01::kPartTwoMissionId));
+    const int32_t cash = mPlay.Player().Cash();
+    ASSERT_TRUE(HasSafehouseManager());
+    const int32_t index = SafehouseHeCanBuy(cash);
+    ASSERT_GE(index, 0) << "no safehouse for sale at " << cash << " or less";
+    SCOPED_TRACE("safehouse " + std::to_string(index));
+    const sSafehouse& house = *SafehouseManager().Safehouse(index);
+    const sFixedVector buy = cSafehouseHandler::BuyPoint(house);
+    // Six steps out from the buy point, away from the door.
+    constexpr int32_t kStepsOut = 6;
+    const sFixedVector from{buy.x + (buy.x - house.doorPoint.x) * kStepsOut,
+                            buy.y + (buy.y - house.doorPoint.y) * kStepsOut, buy.z};
+    mPlay.Player().SetPosition(from);
+    mPlay.Frames(60);
+    ASSERT_TRUE(mPlay.WalkUntil(buy, 600, [] { return IsScreenUp(Gui::cDeedApp::kAppId); }))
+        << "walking onto the buy point opens the deed";
+    mPlay.Frames(30);
+
+    // The signature, a finger drawn across the box and lifted.
+    constexpr int32_t kStrokeSteps = 20;
+    mPlay.LayoutTouchDown(kSignLeft, kSignY);
+    mPlay.Frame();
+    for (int32_t step = 1; step <= kStrokeSteps; ++step) {
+        const float f = static_cast<float>(step) / kStrokeSteps;
+        mPlay.LayoutTouchMove(kSignLeft + f * (kSignRight - kSignLeft), kSignY + 20.0f * f * (1.0f - f));
+        mPlay.Frame();
+    }
+    mPlay.LayoutTouchUp(kSignRight, kSignY);
+    ASSERT_TRUE(mPlay.Until(300, [] { return !IsScreenUp(Gui::cDeedApp::kAppId); })) << "the signed deed goes";
+    EXPECT_TRUE(mPlay.Until(3000, [&house] { return house.state == sSafehouse::kOwned; })) << "bought";
+    EXPECT_EQ(mPlay.Player().Cash(), cash - house.price);
+    EXPECT_TRUE(mPlay.Until(900, [this] { return mPlay.HasControl(); })) << "his controls back";
 }
 
 }  // namespace
