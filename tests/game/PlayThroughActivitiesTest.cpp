@@ -16,13 +16,18 @@
 #include <vector>
 
 #include "engine/peds/Player.h"
+#include "engine/renderer/SpriteManager.h"
+#include "engine/vehicles/Vehicle.h"
 #include "gui/controls/TouchLayer.h"
 #include "gui/window/Button.h"
+#include "gui/minigames/CarBombFittingApp.h"
 #include "gui/minigames/DeedApp.h"
 #include "gui/minigames/RifleConstructionApp.h"
 #include "gui/minigames/ScratchCardApp.h"
 #include "gui/minigames/TattooingApp.h"
 #include "gui/pda/Pda.h"
+#include "gui/window/InteractiveSpriteWindow.h"
+#include "missions/hes/hesb04.h"
 #include "missions/hes/hesc01b.h"
 #include "missions/jao/JaoB05.h"
 #include "missions/ken_a/kena01.h"
@@ -32,7 +37,9 @@
 #include "missions/rampages/ScratchCards.h"
 #include "missions/rampages/ShootingRange.h"
 #include "missions/rampages/TattooParlour.h"
+#include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
+#include "script/runtime/VehicleHandle.h"
 #include "tests/game/PlayThrough.h"
 #include "tests/game/PlayThroughMissions.h"
 
@@ -323,6 +330,89 @@ TEST_F(PlayThroughActivitiesTest, ASafehouseForSaleIsBoughtBySigningItsDeedOnIts
     EXPECT_TRUE(mPlay.Until(3000, [&house] { return house.state == sSafehouse::kOwned; })) << "bought";
     EXPECT_EQ(mPlay.Player().Cash(), cash - house.price);
     EXPECT_TRUE(mPlay.Until(900, [this] { return mPlay.HasControl(); })) << "his controls back";
+}
+
+// --- the bomb shop ---------------------------------------------------------------
+
+// Safehouse 0's yard car (the plan's car generator parks it there for
+// good).
+constexpr int32_t kYardCarModel = 16;
+constexpr sFixedVector kYardCar{365 * kUnit, 3 * kUnit, 0};
+// The bomb shop's door on the street south of it, and a stretch of that
+// street short of it, where the drive from the yard stands in for itself.
+constexpr sFixedVector kBombShopDoor{-8875377, 4208312, 0};
+constexpr sFixedVector kBombShopStreet{-8875377, 4126392, 0};
+// The frames the shop takes to drive him in, shut its door and open its
+// screen.
+constexpr int32_t kServiceFrames = 900;
+
+Gui::cCarBombFittingApp* Fitting() { return dynamic_cast<Gui::cCarBombFittingApp*>(Pda().GetCurrentApp()); }
+
+// A finger on the fitting's pulsing hint.
+void TapHint(cPlayThrough& play) {
+    const cSprite* hint = Fitting() != nullptr ? Fitting()->Hint() : nullptr;
+    if (hint == nullptr) return;
+    play.LayoutTap(static_cast<float>(hint->x + hint->GetWidth() / 2), static_cast<float>(hint->y + hint->height / 2));
+    play.Frames(10);
+}
+
+// Once HES_B04 has shown him the bomb shop it serves him. He takes the car
+// parked in safehouse 0's yard and (the drive across the city standing in
+// for itself) drives it in at the shop's door: the shop takes the car in,
+// shuts its door and opens the fitting screen. He drags the bomb to its
+// place, taps the pieces in and arms it; the shop charges him for it, the
+// car is his to blow up, and he has it back.
+TEST_F(PlayThroughActivitiesTest, TheBombShopFitsABombUnderTheCarDrivenIntoItAndFittedByTouch) {
+    ASSERT_TRUE(StartWithPassed(hesb04::kMissionId));
+    const int32_t cash = mPlay.Player().Cash();
+    ASSERT_GE(cash, 500) << "the price of a bomb";
+    cVehicle* car = mPlay.AwaitVehicle(kYardCarModel, kYardCar, 3 * kUnit, 300);
+    ASSERT_NE(car, nullptr) << "the yard's car";
+    ASSERT_TRUE(mPlay.WalkTo(car->GetPosition(), 3 * kUnit, 600));
+    ASSERT_TRUE(mPlay.GetIn(600));
+    mPlay.PutVehicleAt(*car, kBombShopStreet, 0);
+    mPlay.Frames(30);
+    mPlay.DriveTo(kBombShopDoor, 2 * kUnit, 900);
+    ASSERT_TRUE(mPlay.Until(kServiceFrames, [] { return IsScreenUp(Gui::cCarBombFittingApp::kAppId); }))
+        << "the fitting screen opens";
+    Gui::cCarBombFittingApp* fitting = Fitting();
+    ASSERT_NE(fitting, nullptr);
+    mPlay.Frames(30);
+
+    // The bomb dragged onto its place, a few points a frame.
+    const Gui::cInteractiveSpriteWindow* bomb = fitting->Bomb();
+    ASSERT_NE(bomb, nullptr);
+    const Gui::sWndPoint at = bomb->SpritePosition();
+    const float fromX = static_cast<float>(at.x + 100);
+    const float fromY = static_cast<float>(at.y + 80);
+    const float toX = fromX + static_cast<float>(Gui::cCarBombFittingApp::kTargetX - at.x);
+    const float toY = fromY + static_cast<float>(Gui::cCarBombFittingApp::kTargetY - at.y);
+    constexpr int32_t kDragSteps = 40;
+    mPlay.LayoutTouchDown(fromX, fromY);
+    mPlay.Frame();
+    for (int32_t step = 1; step <= kDragSteps; ++step) {
+        const float f = static_cast<float>(step) / kDragSteps;
+        mPlay.LayoutTouchMove(fromX + f * (toX - fromX), fromY + f * (toY - fromY));
+        mPlay.Frame();
+    }
+    mPlay.LayoutTouchUp(toX, toY);
+    ASSERT_TRUE(mPlay.Until(30, [fitting] { return fitting->Step() == Gui::cCarBombFittingApp::kFirstTap; }))
+        << "the bomb in its place: step " << fitting->Step();
+
+    // Four pieces and the arming tap, each on the hint where it pulses; a
+    // tap that did nothing he makes again, as a player does.
+    constexpr int32_t kTaps = 12;
+    constexpr int32_t kHelpOpenFrames = 15;
+    for (int32_t tap = 0; tap < kTaps && fitting->Step() < Gui::cCarBombFittingApp::kArmed; ++tap) {
+        mPlay.Frames(kHelpOpenFrames);
+        TapHint(mPlay);
+    }
+    ASSERT_GE(fitting->Step(), Gui::cCarBombFittingApp::kArmed) << "armed";
+    ASSERT_TRUE(mPlay.Until(kServiceFrames, [] { return !IsScreenUp(Gui::cCarBombFittingApp::kAppId); }))
+        << "the shop ends the screen";
+    EXPECT_TRUE(mPlay.Until(kServiceFrames, [this] { return mPlay.HasControl(); })) << "his controls back";
+    EXPECT_EQ(mPlay.Player().Cash(), cash - 500);
+    EXPECT_EQ(GetScriptPlayer(0).GetDetonatorVehicle().GetEntity(), car) << "the bomb is under his car";
 }
 
 }  // namespace
