@@ -8,13 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
+#include "gui/minigames/ExplodingPoliceVansApp.h"
 #include "gui/minigames/LotechGateSmashApp.h"
 #include "gui/pda/Pda.h"
+#include "missions/jao/JaoB02.h"
 #include "missions/zho/ZhoB04.h"
 #include "script/runtime/VehicleHandle.h"
 #include "tests/game/PlayThrough.h"
@@ -90,6 +94,122 @@ TEST_F(PlayThroughMissionGames2Test, ZhoB04sGateLockIsSwipedOffOnItsScreenAndThe
     EXPECT_TRUE(mPlay.Until(600, [] { return !IsScreenUp(Gui::cLotechGateSmashApp::kAppId); })) << "the screen went";
     EXPECT_TRUE(AwaitState<cZHO_B04>(kDescriptor, "cZHO_B04::StartMidtro", 600))
         << StateOf(SlotMissionMain<cZHO_B04>(kDescriptor));
+}
+
+// --- the police van's screen ------------------------------------------------------
+
+using Gui::sPointF;
+using Vans = Gui::cExplodingPoliceVansApp;
+
+sPointF Along(sPointF from, sPointF to, float distance) {
+    const float length = std::hypot(to.x - from.x, to.y - from.y);
+    return {from.x + (to.x - from.x) * distance / length, from.y + (to.y - from.y) * distance / length};
+}
+
+// A finger on the van's screen: put down once, moved in steps of at most
+// eight points a frame, lifted when asked.
+class cVanFinger {
+public:
+    explicit cVanFinger(cPlayThrough& play) : mPlay(play) {}
+    void MoveTo(sPointF to) {
+        if (!mDown) {
+            mAt = to;
+            mPlay.LayoutTouchDown(mAt.x, mAt.y);
+            mPlay.Frame();
+            mDown = true;
+            return;
+        }
+        const sPointF from = mAt;
+        const int32_t steps = std::max(1, static_cast<int32_t>(std::ceil(std::hypot(to.x - from.x, to.y - from.y) / 8.0f)));
+        for (int32_t i = 1; i <= steps; ++i) {
+            const float f = static_cast<float>(i) / static_cast<float>(steps);
+            mAt = {from.x + f * (to.x - from.x), from.y + f * (to.y - from.y)};
+            mPlay.LayoutTouchMove(mAt.x, mAt.y);
+            mPlay.Frame();
+        }
+        mPlay.Frames(2);
+    }
+    void Lift() {
+        if (!mDown) return;
+        mPlay.LayoutTouchUp(mAt.x, mAt.y);
+        mPlay.Frames(2);
+        mDown = false;
+    }
+
+private:
+    cPlayThrough& mPlay;
+    sPointF mAt{};
+    bool mDown = false;
+};
+
+// The van's screen played as it asks: the can taken where it stands and
+// drawn round the outline side by side in one stroke (a little past each
+// corner, the bottom stopped short of its end), then each detonator, once
+// it has slid in, pushed from its rest past the end of its line. Whether
+// the screen came to its win.
+bool BlowTheVan(cPlayThrough& play, const Vans& van) {
+    cVanFinger finger(play);
+    const auto can = [&van] {
+        const Vans::sSideRow& row = Vans::kSides[static_cast<size_t>(van.CurrentSide())];
+        return Along(row.from, row.to, van.Foam(van.CurrentSide()).Highest());
+    };
+    finger.MoveTo(can());
+    for (int32_t side = van.CurrentSide(); side < Vans::kSideCount && van.Phase() == Vans::kFoam; ++side) {
+        const Vans::sSideRow& row = Vans::kSides[static_cast<size_t>(side)];
+        const float length = std::hypot(row.to.x - row.from.x, row.to.y - row.from.y);
+        finger.MoveTo(Along(row.from, row.to, side == Vans::kSideCount - 1 ? length - 5.0f : length + 3.0f));
+    }
+    finger.Lift();
+    for (int32_t i = 0; i < Vans::kDetonatorCount; ++i) {
+        if (!play.Until(90, [&van, i] { return van.Detonator(i).DetonatorState() == Vans::cDetonator::kReady; })) {
+            return false;
+        }
+        const Vans::sDetonatorRow& row = Vans::kDetonators[static_cast<size_t>(i)];
+        const float length = std::hypot(row.end.x - row.rest.x, row.end.y - row.rest.y);
+        const sPointF grab{row.rest.x + 20.0f, row.rest.y + 20.0f};
+        const sPointF home = Along(row.rest, row.end, length + 3.0f);
+        finger.MoveTo(grab);
+        finger.MoveTo({grab.x + home.x - row.rest.x, grab.y + home.y - row.rest.y});
+        finger.Lift();
+    }
+    return van.Phase() == Vans::kWon;
+}
+
+// Where the drive to JAO_B02's alley leaves him: in the alley, south of
+// the police van, which faces north up it.
+constexpr sFixedVector kInTheAlley{-4436337, -4225000, 0};
+
+// JAO_B02 sends him against the clock to the alley where the police van
+// stands under guard (the drive stands in for itself); the alley's scene
+// plays, and he walks up behind the van, facing its way, and stops at its
+// marker: the van's screen opens. He sprays the foam round its doors and
+// pushes the two detonators home with his finger, and is sent clear of the
+// blast.
+TEST_F(PlayThroughMissionGames2Test, JaoB02sPoliceVanWalkedUpToFromBehindIsRiggedToBlowByTouch) {
+    using namespace jaob02;
+    ASSERT_TRUE(StartMission(kMissionId));
+    ASSERT_TRUE(AwaitState<cJAO_B02>(kDescriptor, "cJAO_B02::GOTOALLEY", kIntroFrames))
+        << StateOf(SlotMissionMain<cJAO_B02>(kDescriptor));
+    mPlay.Player().SetPosition(kInTheAlley);
+    ASSERT_TRUE(AwaitState<cJAO_B02>(kDescriptor, "cJAO_B02::BUSTOUT", kIntroFrames))
+        << "after the alley's scene: " << StateOf(SlotMissionMain<cJAO_B02>(kDescriptor));
+    const cJAO_B02* mission = SlotMissionMain<cJAO_B02>(kDescriptor);
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(mission->van.IsValid());
+    // The marker, six steps behind the van.
+    const sFixedVector marker = mission->van.GetOffsetPosition({0, -6 * kUnit, 0});
+    ASSERT_TRUE(mPlay.Until(600, [this] { return mPlay.HasControl(); })) << "his controls after the scene";
+    ASSERT_TRUE(mPlay.WalkTo(marker, kUnit, 900)) << "at the van's marker";
+    mPlay.TurnTowards(cPlayThrough::HeadingFrom(mPlay.PlayerPosition(), mission->van.GetPosition()), 60);
+    ASSERT_TRUE(mPlay.Until(300, [] { return IsScreenUp(Vans::kAppId); }))
+        << "the van's screen: " << StateOf(SlotMissionMain<cJAO_B02>(kDescriptor));
+    const auto* screen = dynamic_cast<const Vans*>(Pda().GetCurrentApp());
+    ASSERT_NE(screen, nullptr);
+    mPlay.Frames(20);
+    EXPECT_TRUE(BlowTheVan(mPlay, *screen)) << "the foam round the doors and the detonators home: phase "
+                                            << screen->Phase();
+    EXPECT_TRUE(AwaitState<cJAO_B02>(kDescriptor, "cJAO_B02::GETCLEAR", 300))
+        << "sent clear of the blast: " << StateOf(SlotMissionMain<cJAO_B02>(kDescriptor));
 }
 
 }  // namespace
