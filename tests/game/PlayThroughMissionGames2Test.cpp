@@ -15,10 +15,12 @@
 
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
+#include "gui/minigames/BombDisposalApp.h"
 #include "gui/minigames/ExplodingPoliceVansApp.h"
 #include "gui/minigames/LotechGateSmashApp.h"
 #include "gui/pda/Pda.h"
 #include "missions/jao/JaoB02.h"
+#include "missions/zho/ZhoA02.h"
 #include "missions/zho/ZhoB04.h"
 #include "script/runtime/VehicleHandle.h"
 #include "tests/game/PlayThrough.h"
@@ -210,6 +212,134 @@ TEST_F(PlayThroughMissionGames2Test, JaoB02sPoliceVanWalkedUpToFromBehindIsRigge
                                             << screen->Phase();
     EXPECT_TRUE(AwaitState<cJAO_B02>(kDescriptor, "cJAO_B02::GETCLEAR", 300))
         << "sent clear of the blast: " << StateOf(SlotMissionMain<cJAO_B02>(kDescriptor));
+}
+
+// --- the bomb's screen ------------------------------------------------------------
+
+using Gui::cBombDisposalApp;
+
+// The bomb's screen played as it asks: each screw turned out by a finger
+// circling it (anticlockwise on the screen, two turns and a little), the
+// view's pan to the next waited out; then each wire held in turn while
+// the meter's needle settles, and the one that swings it furthest (the
+// live one, as the meter shows) cut by a stroke across it. Whether the
+// bomb was defused.
+bool DefuseTheBomb(cPlayThrough& play, const cBombDisposalApp& bomb) {
+    constexpr double kPi = 3.14159265358979323846;
+    constexpr float kRadius = 60.0f;
+    constexpr int32_t kDegreesPerFrame = 23;
+    constexpr int32_t kTurnDegrees = 720 + 2 * kDegreesPerFrame;
+    constexpr int32_t kPanFrames = 70;
+    for (int32_t screw = 0; screw < cBombDisposalApp::kScrewCount; ++screw) {
+        if (bomb.CurrentScrew() != screw) return false;
+        // The point the screw turns round: right of and below its centre,
+        // where the view has moved it.
+        const auto& centre = cBombDisposalApp::kScrewCentres[static_cast<size_t>(screw)];
+        const float cx = static_cast<float>(bomb.X() + centre[0] + 25);
+        const float cy = static_cast<float>(bomb.Y() + centre[1] + 5);
+        const auto at = [&](int32_t degrees, float& x, float& y) {
+            const double a = degrees * kPi / 180.0;
+            x = cx + kRadius * static_cast<float>(std::sin(a));
+            y = cy + kRadius * static_cast<float>(std::cos(a));
+        };
+        float x = 0.0f;
+        float y = 0.0f;
+        at(0, x, y);
+        play.LayoutTouchDown(x, y);
+        play.Frames(2);
+        for (int32_t degrees = kDegreesPerFrame; degrees <= kTurnDegrees; degrees += kDegreesPerFrame) {
+            at(degrees, x, y);
+            play.LayoutTouchMove(x, y);
+            play.Frame();
+        }
+        play.LayoutTouchUp(x, y);
+        play.Frames(12);
+        if (!bomb.IsReleased(screw)) return false;
+        play.Frames(kPanFrames);
+    }
+    if (!play.Until(300, [&bomb] { return bomb.Stage() == cBombDisposalApp::kWires; })) return false;
+
+    // The meter read on each wire held.
+    constexpr int32_t kSettleFrames = 150;
+    int32_t live = 0;
+    int32_t furthest = -1;
+    for (int32_t wire = 0; wire < cBombDisposalApp::kWireCount; ++wire) {
+        const Gui::sWndRect r = bomb.WireRect(wire);
+        const float wx = static_cast<float>(r.x + r.w / 2);
+        const float wy = static_cast<float>(r.y + r.h / 2);
+        play.LayoutTap(wx, wy);
+        play.Frames(60);
+        play.LayoutTouchDown(wx, wy);
+        play.Frames(kSettleFrames);
+        if (bomb.NeedleX() > furthest) {
+            furthest = bomb.NeedleX();
+            live = wire;
+        }
+        play.LayoutTouchUp(wx, wy);
+        play.Frames(60);
+    }
+    const Gui::sWndRect r = bomb.WireRect(live);
+    const float y = static_cast<float>(r.y + r.h / 2);
+    const float from = static_cast<float>(r.x + r.w + 30);
+    const float to = static_cast<float>(r.x - 30);
+    play.LayoutTouchDown(from, y);
+    play.Frames(2);
+    for (float x = from - 10.0f; x >= to; x -= 10.0f) {
+        play.LayoutTouchMove(x, y);
+        play.Frame();
+    }
+    play.LayoutTouchUp(to, y);
+    play.Frames(12);
+    return bomb.IsWireCut(live) && live == bomb.LiveWire();
+}
+
+// --- ZHO_A02 ---------------------------------------------------------------------
+
+// Where the drive to ZHO_A02's stash cars leaves him: among them.
+constexpr sFixedVector kByTheStashCars{2276679, -2143068, 0};
+
+// The first live truck of ZHO_A02 standing at its stash car with its bomb
+// still to be defused; null for none.
+zhoa02::cBombTruck* WaitingBombTruck(zhoa02::cZHO_A02& mission) {
+    for (zhoa02::cBombTruck& truck : mission.handler.trucks) {
+        if (truck.truck.IsValid() && truck.truck.IsAlive() && truck.atTarget != 0 && truck.defused == 0 &&
+            truck.free == 0) {
+            return &truck;
+        }
+    }
+    return nullptr;
+}
+
+// ZHO_A02 sends him to the three stash cars (the drive stands in for
+// itself), where bomb trucks stand; he walks up to the first, waits while
+// its crew get out, and gets in: the bomb's screen opens. He turns its
+// screws out with his finger, finds the live wire on the meter and cuts
+// it, and the truck's bomb is defused.
+TEST_F(PlayThroughMissionGames2Test, ZhoA02sBombTruckIsBoardedAndItsBombDefusedByTouch) {
+    using namespace zhoa02;
+    ASSERT_TRUE(StartMission(kMissionId));
+    ASSERT_TRUE(AwaitState<cZHO_A02>(kDescriptor, "cZHO_A02::State_GetCloseToCars", kIntroFrames))
+        << StateOf(SlotMissionMain<cZHO_A02>(kDescriptor));
+    mPlay.Player().SetPosition(kByTheStashCars);
+    ASSERT_TRUE(AwaitState<cZHO_A02>(kDescriptor, "cZHO_A02::State_1stBombDisposal", 120))
+        << StateOf(SlotMissionMain<cZHO_A02>(kDescriptor));
+    cZHO_A02* mission = SlotMissionMain<cZHO_A02>(kDescriptor);
+    ASSERT_NE(mission, nullptr);
+    cBombTruck* truck = nullptr;
+    ASSERT_TRUE(mPlay.Until(300, [&] { return (truck = WaitingBombTruck(*mission)) != nullptr; })) << "a truck at a car";
+    ASSERT_TRUE(mPlay.WalkTo(truck->truck.GetPosition(), 3 * kUnit, 1200)) << "up to the truck";
+    ASSERT_TRUE(mPlay.Until(300, [truck] { return truck->bombMarker.IsValid() && !truck->truck.GetDriver(false).IsValid(); }))
+        << "its crew out";
+    ASSERT_TRUE(mPlay.GetIn(600));
+    EXPECT_EQ(mPlay.Player().GetVehicle(), truck->truck.GetEntity()) << "in the bomb truck";
+    ASSERT_TRUE(mPlay.Until(120, [] { return IsScreenUp(cBombDisposalApp::kAppId); }))
+        << "the bomb's screen: " << StateOf(truck);
+    const auto* bomb = dynamic_cast<const cBombDisposalApp*>(Pda().GetCurrentApp());
+    ASSERT_NE(bomb, nullptr);
+    mPlay.Frames(30);
+    EXPECT_TRUE(DefuseTheBomb(mPlay, *bomb)) << "the live wire cut";
+    EXPECT_TRUE(mPlay.Until(300, [truck] { return truck->defused != 0; })) << "the truck's bomb defused: " << StateOf(truck);
+    EXPECT_TRUE(mPlay.Until(300, [] { return !IsScreenUp(cBombDisposalApp::kAppId); })) << "the screen went";
 }
 
 }  // namespace
