@@ -18,8 +18,10 @@
 #include "gui/minigames/BombDisposalApp.h"
 #include "gui/minigames/ExplodingPoliceVansApp.h"
 #include "gui/minigames/LotechGateSmashApp.h"
+#include "gui/minigames/RifleConstructionApp.h"
 #include "gui/pda/Pda.h"
 #include "missions/jao/JaoB02.h"
+#include "missions/jao/JaoB05.h"
 #include "missions/zho/ZhoA02.h"
 #include "missions/zho/ZhoB04.h"
 #include "script/runtime/VehicleHandle.h"
@@ -340,6 +342,32 @@ TEST_F(PlayThroughMissionGames2Test, ZhoA02sBombTruckIsBoardedAndItsBombDefusedB
     EXPECT_TRUE(DefuseTheBomb(mPlay, *bomb)) << "the live wire cut";
     EXPECT_TRUE(mPlay.Until(300, [truck] { return truck->defused != 0; })) << "the truck's bomb defused: " << StateOf(truck);
     EXPECT_TRUE(mPlay.Until(300, [] { return !IsScreenUp(cBombDisposalApp::kAppId); })) << "the screen went";
+}
+
+// --- JAO_B05 ---------------------------------------------------------------------
+
+// JAO_B05 sends him to the hotel over the fountain square; come to its
+// street (the drive stands in for itself), he walks up to its entrance's
+// chevron facing in, is taken up to the balcony, walks to the rifle's case
+// and picks it up: the rifle-assembly screen opens.
+TEST_F(PlayThroughMissionGames2Test, JaoB05sRifleCaseOnTheHotelBalconyOpensTheRifleScreen) {
+    using namespace jaob05;
+    ASSERT_TRUE(StartMission(kMissionId));
+    ASSERT_TRUE(AwaitState<cJAO_B05>(kDescriptor, "cJAO_B05::State_GotoHotel", kIntroFrames))
+        << StateOf(SlotMissionMain<cJAO_B05>(kDescriptor));
+    // East of the entrance, whose chevron faces west into the hotel.
+    constexpr int32_t kStepsEast = 12;
+    mPlay.Player().SetPosition({kHotelEntrance.x + kStepsEast * kUnit, kHotelEntrance.y, kHotelEntrance.z});
+    ASSERT_TRUE(AwaitState<cJAO_B05>(kDescriptor, "cJAO_B05::State_EnterHotel", 300))
+        << StateOf(SlotMissionMain<cJAO_B05>(kDescriptor));
+    EXPECT_TRUE(mPlay.WalkUntil(kHotelEntrance, 900, [] {
+        return StateOf(SlotMissionMain<cJAO_B05>(kDescriptor)) != "cJAO_B05::State_EnterHotel";
+    })) << "into the entrance's chevron";
+    ASSERT_TRUE(AwaitState<cJAO_B05>(kDescriptor, "cJAO_B05::State_GetSniperRifle", kIntroFrames))
+        << "up on the balcony: " << StateOf(SlotMissionMain<cJAO_B05>(kDescriptor));
+    ASSERT_TRUE(mPlay.Until(600, [this] { return mPlay.HasControl(); })) << "his controls on the balcony";
+    EXPECT_TRUE(mPlay.WalkUntil(kSnipingSpot, 900, [] { return IsScreenUp(Gui::cRifleConstructionApp::kAppId); }))
+        << "the case picked up opens the rifle's screen: " << StateOf(SlotMissionMain<cJAO_B05>(kDescriptor));
 }
 
 }  // namespace
