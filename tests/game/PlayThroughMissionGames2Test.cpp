@@ -24,6 +24,7 @@
 #include "missions/jao/JaoB05.h"
 #include "missions/zho/ZhoA02.h"
 #include "missions/zho/ZhoB04.h"
+#include "missions/zho/ZhoC01.h"
 #include "script/runtime/VehicleHandle.h"
 #include "tests/game/PlayThrough.h"
 #include "tests/game/PlayThroughMissions.h"
@@ -368,6 +369,26 @@ TEST_F(PlayThroughMissionGames2Test, JaoB05sRifleCaseOnTheHotelBalconyOpensTheRi
     ASSERT_TRUE(mPlay.Until(600, [this] { return mPlay.HasControl(); })) << "his controls on the balcony";
     EXPECT_TRUE(mPlay.WalkUntil(kSnipingSpot, 900, [] { return IsScreenUp(Gui::cRifleConstructionApp::kAppId); }))
         << "the case picked up opens the rifle's screen: " << StateOf(SlotMissionMain<cJAO_B05>(kDescriptor));
+}
+
+// --- ZHO_C01 ---------------------------------------------------------------------
+
+// ZHO_C01 starts at the construction site's gate: walked in, the player is
+// walked up to the gate and its lock's screen opens; he swipes the padlock
+// off with his finger and is sent on onto the site.
+TEST_F(PlayThroughMissionGames2Test, ZhoC01sGatePadlockIsSwipedOffAsItStarts) {
+    using namespace zhoc01;
+    ASSERT_TRUE(StartMission(kMissionId));
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return IsScreenUp(Gui::cLotechGateSmashApp::kAppId); }))
+        << "the lock's screen: " << StateOf(SlotMissionMain<cZHO_C01>(kDescriptor));
+    auto* screen = dynamic_cast<Gui::cLotechGateSmashApp*>(Pda().GetCurrentApp());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(mPlay.Until(60, [screen] { return screen->State() == Gui::cPdaApp::kRunning; }));
+    ASSERT_NE(screen->Padlock(), nullptr);
+    EXPECT_TRUE(SwipeThePadlockOff(mPlay, *screen->Padlock())) << "the padlock broke";
+    EXPECT_TRUE(mPlay.Until(600, [] { return !IsScreenUp(Gui::cLotechGateSmashApp::kAppId); })) << "the screen went";
+    EXPECT_TRUE(AwaitState<cZHO_C01>(kDescriptor, "cZHO_C01::GoToConstructionSite", 900))
+        << "sent on onto the site: " << StateOf(SlotMissionMain<cZHO_C01>(kDescriptor));
 }
 
 }  // namespace
