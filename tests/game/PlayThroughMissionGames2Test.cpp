@@ -17,11 +17,13 @@
 #include "engine/vehicles/Vehicle.h"
 #include "gui/minigames/BombDisposalApp.h"
 #include "gui/minigames/ExplodingPoliceVansApp.h"
+#include "gui/minigames/HotWiringApp.h"
 #include "gui/minigames/LotechGateSmashApp.h"
 #include "gui/minigames/RifleConstructionApp.h"
 #include "gui/pda/Pda.h"
 #include "missions/jao/JaoB02.h"
 #include "missions/jao/JaoB05.h"
+#include "missions/ken_a/kena12.h"
 #include "missions/zho/ZhoA02.h"
 #include "missions/zho/ZhoB04.h"
 #include "missions/zho/ZhoC01.h"
@@ -389,6 +391,90 @@ TEST_F(PlayThroughMissionGames2Test, ZhoC01sGatePadlockIsSwipedOffAsItStarts) {
     EXPECT_TRUE(mPlay.Until(600, [] { return !IsScreenUp(Gui::cLotechGateSmashApp::kAppId); })) << "the screen went";
     EXPECT_TRUE(AwaitState<cZHO_C01>(kDescriptor, "cZHO_C01::GoToConstructionSite", 900))
         << "sent on onto the site: " << StateOf(SlotMissionMain<cZHO_C01>(kDescriptor));
+}
+
+// A finger round a point of the layout, turns full turns (anticlockwise on
+// the screen when negative) a quarter radian a frame, lifted at the end or
+// as soon as done() holds.
+template <class tDone>
+void CircleAt(cPlayThrough& play, sPointF centre, float radius, float turns, tDone done) {
+    constexpr float kFullTurn = 6.2831853f;
+    const float sweep = turns * kFullTurn;
+    const int32_t steps = static_cast<int32_t>(std::ceil(std::fabs(sweep) / 0.25f));
+    const auto at = [&](float angle) {
+        return sPointF{centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)};
+    };
+    sPointF p = at(0.0f);
+    play.LayoutTouchDown(p.x, p.y);
+    play.Frame();
+    for (int32_t i = 1; i <= steps && !done(); ++i) {
+        p = at(sweep * static_cast<float>(i) / static_cast<float>(steps));
+        play.LayoutTouchMove(p.x, p.y);
+        play.Frame();
+    }
+    play.Frames(2);
+    play.LayoutTouchUp(p.x, p.y);
+    play.Frame();
+}
+
+// The medium level of the hot-wiring screen played as it asks: each of the
+// four screws turned out anticlockwise, the two wires drawn across to their
+// contact once the cover has fallen away (the second starts the engine),
+// and the key turned clockwise until the level is done. Whether the
+// screen went, done.
+bool HotWireMedium(cPlayThrough& play, const Gui::cHotWiringApp& app) {
+    using App = Gui::cHotWiringApp;
+    for (int32_t screw = 0; screw < App::kScrews; ++screw) {
+        // The first waits for the screen to have slid in.
+        if (!play.Until(120, [&app] { return app.GameState() == App::kMediumUnscrewing; })) return false;
+        const App::sPart& part = app.Part(screw);
+        const sPointF at{static_cast<float>(part.x >> 12), static_cast<float>(part.y >> 12)};
+        CircleAt(play, at, 40.0f, -3.5f, [&app, screw] { return app.ScrewIndex() > screw; });
+        if (app.ScrewIndex() <= screw) return false;
+    }
+    if (!play.Until(150, [&app] { return app.GameState() == App::kMediumWire1; })) return false;
+    cVanFinger finger(play);
+    for (const float from : {120.0f, 100.0f}) {
+        finger.MoveTo({from, 580.0f});
+        finger.MoveTo({166.0f, 580.0f});
+        finger.Lift();
+    }
+    if (!play.Until(30, [&app] { return app.GameState() == App::kMediumKey; })) return false;
+    CircleAt(play, app.Ring().Centre(), 50.0f, 4.3f, [&app] { return app.GameState() != App::kMediumKey; });
+    return app.IsLevelDone() && play.Until(150, [] { return !IsScreenUp(App::kAppId); });
+}
+
+// --- KEN_A12 ---------------------------------------------------------------------
+
+// KEN_A12 sends him for three cars against the clock; come to the first
+// (the drive stands in for itself, ending a few steps off its side), he
+// walks up to it and gets in: it is locked, the hot-wiring screen opens at
+// the medium level, he hot-wires it with his finger and is sent on to the
+// garage with it.
+TEST_F(PlayThroughMissionGames2Test, KenA12sFirstCarIsHotWiredByTouchAsHeGetsIn) {
+    using namespace kena12;
+    ASSERT_TRUE(StartMission(956));
+    const auto state = [] { return StateOf(gKEN_A12.Process()); };
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [&state] { return state() == "cKEN_A12::StealCar"; })) << state();
+    const cKEN_A12* mission = gKEN_A12.Process();
+    ASSERT_NE(mission, nullptr);
+    auto* car = dynamic_cast<cVehicle*>(mission->cars[0].GetEntity());
+    ASSERT_NE(car, nullptr) << "the first car";
+    EXPECT_TRUE(car->NeedsHotwire());
+    constexpr int32_t kStepsOff = 8;
+    mPlay.Player().SetPosition({kCarPoints[0].x + kStepsOff * kUnit, kCarPoints[0].y, kCarPoints[0].z});
+    mPlay.Frames(30);
+    ASSERT_TRUE(mPlay.WalkTo(car->GetPosition(), 3 * kUnit, 600));
+    ASSERT_TRUE(mPlay.GetIn(600));
+    ASSERT_EQ(mPlay.Player().GetVehicle(), car);
+    ASSERT_TRUE(mPlay.Until(120, [] { return IsScreenUp(Gui::cHotWiringApp::kAppId); })) << "the hot-wiring screen";
+    const auto* screen = dynamic_cast<const Gui::cHotWiringApp*>(Pda().GetCurrentApp());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->Level(), Gui::cHotWiringApp::kMedium) << "the first car's lock";
+    EXPECT_TRUE(HotWireMedium(mPlay, *screen)) << "hot-wired by his finger";
+    EXPECT_FALSE(car->NeedsHotwire());
+    EXPECT_TRUE(mPlay.Until(120, [&state] { return state() == "cKEN_A12::GetCloseToGarage"; })) << state();
+    EXPECT_TRUE(mission->hotwired[0]);
 }
 
 }  // namespace
