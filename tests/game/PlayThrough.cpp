@@ -242,6 +242,35 @@ void cPlayThrough::Drag(float fromX, float fromY, float toX, float toY) {
     Frame();
 }
 
+void cPlayThrough::LayoutTouchDown(float x, float y) {
+    float sx = 0.0f;
+    float sy = 0.0f;
+    LayoutPointOnScreen(x, y, sx, sy);
+    TouchDown(sx, sy);
+}
+
+void cPlayThrough::LayoutTouchMove(float x, float y) {
+    float sx = 0.0f;
+    float sy = 0.0f;
+    LayoutPointOnScreen(x, y, sx, sy);
+    TouchMove(sx, sy);
+}
+
+void cPlayThrough::LayoutTouchUp(float x, float y) {
+    float sx = 0.0f;
+    float sy = 0.0f;
+    LayoutPointOnScreen(x, y, sx, sy);
+    TouchUp(sx, sy);
+}
+
+void cPlayThrough::LayoutTap(float x, float y) {
+    constexpr int32_t kFreeFrames = 3;
+    LayoutTouchDown(x, y);
+    Frames(2);
+    LayoutTouchUp(x, y);
+    Frames(kFreeFrames);
+}
+
 int32_t cPlayThrough::CircleSteps(float turns) {
     constexpr float kStepRadians = 0.25f;
     return std::max(1, static_cast<int32_t>(std::ceil(std::fabs(turns) * kFullTurnRadians / kStepRadians)));
@@ -525,6 +554,16 @@ bool cPlayThrough::TapActionButton(int32_t frameLimit) {
         LayoutPointOnScreen(x, y, screenX, screenY);
         Tap(screenX, screenY);
         Frames(2);
+        return true;
+    });
+}
+
+bool cPlayThrough::TapTouchControl(int32_t control) {
+    return AtTheTouchScreen([this, control] {
+        float x = 0.0f;
+        float y = 0.0f;
+        if (!ControlMiddle(control, x, y)) return false;
+        LayoutTap(x, y);
         return true;
     });
 }

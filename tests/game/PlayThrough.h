@@ -104,6 +104,15 @@ public:
     // A finger drawn from one point to another a frame a step of at most
     // six points, lifted at the end.
     void Drag(float fromX, float fromY, float toX, float toY);
+    // A finger at a point of the 1024 x 768 layout the PDA's screens lay
+    // their parts out in, put on the view as the shell maps it for the
+    // screen up: for a screen whose game the hands do not play.
+    void LayoutTouchDown(float x, float y);
+    void LayoutTouchMove(float x, float y);
+    void LayoutTouchUp(float x, float y);
+    // Down, then up two frames later, and the frames the touch state takes
+    // to free the finger.
+    void LayoutTap(float x, float y);
     // A finger drawn round a centre for turns full turns (anticlockwise on
     // the screen when negative) in steps of a quarter radian, lifted at the
     // end or as soon as done() holds.
@@ -240,6 +249,9 @@ public:
     // A finger on the action button once the world's prompt (a crate, a
     // dumpster) is up beside it; whether the prompt came.
     bool TapActionButton(int32_t frameLimit);
+    // A finger on the touch control (of the touch layer's controls) as it
+    // shows, in a script's layout too; whether it showed.
+    bool TapTouchControl(int32_t control);
     // The item he holds to throw (a bomb, a grenade) thrown as at a touch
     // screen: a finger down on its control, drawn out and let go; whether
     // the control was there.
