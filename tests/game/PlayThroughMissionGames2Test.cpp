@@ -393,57 +393,6 @@ TEST_F(PlayThroughMissionGames2Test, ZhoC01sGatePadlockIsSwipedOffAsItStarts) {
         << "sent on onto the site: " << StateOf(SlotMissionMain<cZHO_C01>(kDescriptor));
 }
 
-// A finger round a point of the layout, turns full turns (anticlockwise on
-// the screen when negative) a quarter radian a frame, lifted at the end or
-// as soon as done() holds.
-template <class tDone>
-void CircleAt(cPlayThrough& play, sPointF centre, float radius, float turns, tDone done) {
-    constexpr float kFullTurn = 6.2831853f;
-    const float sweep = turns * kFullTurn;
-    const int32_t steps = static_cast<int32_t>(std::ceil(std::fabs(sweep) / 0.25f));
-    const auto at = [&](float angle) {
-        return sPointF{centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)};
-    };
-    sPointF p = at(0.0f);
-    play.LayoutTouchDown(p.x, p.y);
-    play.Frame();
-    for (int32_t i = 1; i <= steps && !done(); ++i) {
-        p = at(sweep * static_cast<float>(i) / static_cast<float>(steps));
-        play.LayoutTouchMove(p.x, p.y);
-        play.Frame();
-    }
-    play.Frames(2);
-    play.LayoutTouchUp(p.x, p.y);
-    play.Frame();
-}
-
-// The medium level of the hot-wiring screen played as it asks: each of the
-// four screws turned out anticlockwise, the two wires drawn across to their
-// contact once the cover has fallen away (the second starts the engine),
-// and the key turned clockwise until the level is done. Whether the
-// screen went, done.
-bool HotWireMedium(cPlayThrough& play, const Gui::cHotWiringApp& app) {
-    using App = Gui::cHotWiringApp;
-    for (int32_t screw = 0; screw < App::kScrews; ++screw) {
-        // The first waits for the screen to have slid in.
-        if (!play.Until(120, [&app] { return app.GameState() == App::kMediumUnscrewing; })) return false;
-        const App::sPart& part = app.Part(screw);
-        const sPointF at{static_cast<float>(part.x >> 12), static_cast<float>(part.y >> 12)};
-        CircleAt(play, at, 40.0f, -3.5f, [&app, screw] { return app.ScrewIndex() > screw; });
-        if (app.ScrewIndex() <= screw) return false;
-    }
-    if (!play.Until(150, [&app] { return app.GameState() == App::kMediumWire1; })) return false;
-    cVanFinger finger(play);
-    for (const float from : {120.0f, 100.0f}) {
-        finger.MoveTo({from, 580.0f});
-        finger.MoveTo({166.0f, 580.0f});
-        finger.Lift();
-    }
-    if (!play.Until(30, [&app] { return app.GameState() == App::kMediumKey; })) return false;
-    CircleAt(play, app.Ring().Centre(), 50.0f, 4.3f, [&app] { return app.GameState() != App::kMediumKey; });
-    return app.IsLevelDone() && play.Until(150, [] { return !IsScreenUp(App::kAppId); });
-}
-
 // --- KEN_A12 ---------------------------------------------------------------------
 
 // KEN_A12 sends him for three cars against the clock; come to the first
@@ -471,7 +420,7 @@ TEST_F(PlayThroughMissionGames2Test, KenA12sFirstCarIsHotWiredByTouchAsHeGetsIn)
     const auto* screen = dynamic_cast<const Gui::cHotWiringApp*>(Pda().GetCurrentApp());
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(screen->Level(), Gui::cHotWiringApp::kMedium) << "the first car's lock";
-    EXPECT_TRUE(HotWireMedium(mPlay, *screen)) << "hot-wired by his finger";
+    EXPECT_TRUE(mPlay.HotWire()) << "hot-wired by his finger";
     EXPECT_FALSE(car->NeedsHotwire());
     EXPECT_TRUE(mPlay.Until(120, [&state] { return state() == "cKEN_A12::GetCloseToGarage"; })) << state();
     EXPECT_TRUE(mission->hotwired[0]);

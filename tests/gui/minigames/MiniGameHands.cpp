@@ -243,11 +243,53 @@ bool cMiniGameHands::HotWireHard() const {
     return Until(kCloseFrames, [] { return !IsScreenUp(cHotWiringApp::kAppId); });
 }
 
+bool cMiniGameHands::HotWireMedium() const {
+    using Gui::cHotWiringApp;
+    auto* app = dynamic_cast<cHotWiringApp*>(Pda().GetCurrentApp());
+    if (app == nullptr || app->Level() != cHotWiringApp::kMedium) return false;
+    // Frames for the screen to slide in, the cover to fall away, the key to
+    // show and the screen to go.
+    constexpr int32_t kSlideInFrames = 120;
+    constexpr int32_t kCoverFrames = 150;
+    constexpr int32_t kKeyFrames = 30;
+    constexpr int32_t kGoneFrames = 150;
+    constexpr float kScrewRadius = 40.0f;
+    constexpr float kScrewTurns = -3.5f;
+    constexpr float kQuarterRadian = 0.25f;
+    for (int32_t screw = 0; screw < cHotWiringApp::kScrews; ++screw) {
+        // The first waits for the screen to have slid in.
+        if (!Until(kSlideInFrames, [app] { return app->GameState() == cHotWiringApp::kMediumUnscrewing; })) return false;
+        const cHotWiringApp::sPart& part = app->Part(screw);
+        Circle(static_cast<float>(part.x >> 12), static_cast<float>(part.y >> 12), kScrewRadius, kScrewTurns,
+               kQuarterRadian, [app, screw] { return app->ScrewIndex() > screw; });
+        if (app->ScrewIndex() <= screw) return false;
+    }
+    if (!Until(kCoverFrames, [app] { return app->GameState() == cHotWiringApp::kMediumWire1; })) return false;
+    constexpr float kWireY = 580.0f;
+    constexpr float kContactX = 166.0f;
+    constexpr float kWireStep = 8.0f;
+    for (const float fromX : {120.0f, 100.0f}) {
+        Drag(fromX, kWireY, kContactX, kWireY, kWireStep);
+        mFrames(1);
+    }
+    if (!Until(kKeyFrames, [app] { return app->GameState() == cHotWiringApp::kMediumKey; })) return false;
+    constexpr float kKeyRadius = 50.0f;
+    constexpr float kKeyTurns = 4.3f;
+    const auto key = app->Ring().Centre();
+    Circle(key.x, key.y, kKeyRadius, kKeyTurns, kQuarterRadian,
+           [app] { return app->GameState() != cHotWiringApp::kMediumKey; });
+    return app->IsLevelDone() && Until(kGoneFrames, [] { return !IsScreenUp(cHotWiringApp::kAppId); });
+}
+
 bool cMiniGameHands::HotWire() const {
     using Gui::cHotWiringApp;
     const auto* app = dynamic_cast<const cHotWiringApp*>(Pda().GetCurrentApp());
     if (app == nullptr) return false;
-    return app->Level() == cHotWiringApp::kHard ? HotWireHard() : HotWireEasy();
+    switch (app->Level()) {
+        case cHotWiringApp::kHard: return HotWireHard();
+        case cHotWiringApp::kMedium: return HotWireMedium();
+        default: return HotWireEasy();
+    }
 }
 
 bool cMiniGameHands::SmashLock() const {

@@ -32,7 +32,13 @@ public:
     // The hard level: the cable pulled out, then each wheel tapped as it
     // rolls onto the code's digit the screen revealed, left to right.
     bool HotWireHard() const;
-    // The level the screen up asks for (easy or hard).
+    // The medium level: each of the four screws turned out anticlockwise,
+    // the two wires drawn across to their contact once the cover has
+    // fallen away (the second starts the engine), and the key turned
+    // clockwise until the level is done. Whether the level was done and
+    // the screen went.
+    bool HotWireMedium() const;
+    // The level the screen up asks for.
     bool HotWire() const;
     // The electronic lock smashed as its screen asks: three taps on the
     // lock's covers, pair A's wires drawn onto their contacts and twisted
