@@ -194,8 +194,9 @@ public:
     // that save (built in a game that roams free, whose director knows the
     // missions before it), the mail that opens the mission read, and the
     // player walked into the mission's marker. Whether the mission started;
-    // else error says where the way ended.
-    bool StartMissionFromSave(uint32_t mission, std::string& error);
+    // else error says where the way ended. Armed, he holds what the game
+    // hands a player at the mission's start in a replay.
+    bool StartMissionFromSave(uint32_t mission, std::string& error, bool armed = false);
     // The vehicle of the model the world has made within reach of the point
     // (in x and in y), once it has; null when none came within the frames.
     cVehicle* AwaitVehicle(int32_t model, const sFixedVector& point, int32_t reach, int32_t frameLimit);
