@@ -469,6 +469,8 @@ bool cPlayThrough::DigOutStash() { return Hands().DigOutStash(); }
 
 bool cPlayThrough::PlantBomb() { return Hands().PlantBomb(); }
 
+bool cPlayThrough::InkTattoo() { return Hands().InkTattoo(); }
+
 template <typename Steps>
 bool cPlayThrough::AtTheTouchScreen(Steps&& steps) {
     // The keys' stand-in pad, which takes a finger on the game as its

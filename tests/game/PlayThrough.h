@@ -235,6 +235,9 @@ public:
     // The bomb-planting screen played by a finger: the lit keys tapped back
     // in their order; whether the bomb was armed and the screen went.
     bool PlantBomb();
+    // The tattooing screen played by a finger: each stroke drawn as its
+    // guide asks; whether every stroke matched and the screen went.
+    bool InkTattoo();
     // A finger on the context help's box once it shows (the HUD's layout
     // takes a tap on a shown box as its answer); whether it showed.
     bool TapHelpBox(int32_t frameLimit);

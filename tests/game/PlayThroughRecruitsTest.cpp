@@ -1,13 +1,16 @@
 // KEN_A06 played as a player plays it, from a game with the missions
 // before it passed (a save of the game's own stands for them) and armed as
 // one who played that far is: he walks into its marker, takes the car the
-// mission leaves him and drives to the street fight it opens; there he
+// mission leaves him and drives to each street fight it opens; there he
 // gets out, shoots the gunmen with his own aim and finger, picks up what
-// they dropped, walks up to the man they pinned down and, the man's scene
-// over, walks back to the car with him, waiting for him as he falls
-// behind, and the man gets in with him. The drive stands in for itself.
-// Nothing here is made in the world: the car, the man and the gunmen are
-// the mission's own.
+// they dropped, walks up to the man they pinned down and walks back to
+// the car with the men he has, waiting for them as they fall behind, and
+// they get in with him. The mission's car seats two: for three men he
+// takes the yard car of safehouse 0. With three he drives to the tattoo
+// parlour as the fake police are sent after him, walks up to its door and
+// inks the closing scene's tattoo with his fingers. The drives stand in
+// for themselves. Nothing here is made in the world: the cars, the men,
+// the gunmen and the police are the world's and the mission's own.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +23,7 @@
 #include <string_view>
 
 #include "engine/peds/Player.h"
+#include "gui/minigames/TattooingApp.h"
 #include "engine/vehicles/Vehicle.h"
 #include "missions/ken_a/kena06.h"
 #include "script/runtime/ScriptProbe.h"
@@ -51,20 +55,31 @@ double Apart(const sFixedVector& a, const sFixedVector& b) {
 
 bool IsUp(const Ped& ped) { return ped.IsValid() && ped.IsAlive(); }
 
-// Where the drive to each of the encounters the mission may open first (A
-// to D) leaves the car: on open ground or a street 15 to 50 units from the
-// man, with nothing between them that the man walking back to it would
-// have to go round.
+// Where the drive to each encounter leaves the car: on open ground or a
+// street 15 to 50 units from the man, with nothing between them that the
+// men walking back to it would have to go round.
 struct sApproach {
     sFixedVector at;
     int32_t heading;
 };
-constexpr std::array<sApproach, 4> kApproaches{{
+constexpr std::array<sApproach, kEncounters> kApproaches{{
     {Units(-72.0, 122.0), 0},
     {Units(440.0, 50.0), 0},
     {Units(368.0, 528.5), 180},
     {Units(20.0, 380.8), 0},
+    {Units(-110.0, -70.0), 0},
+    {Units(160.0, -20.0), 0},
 }};
+// Safehouse 0's yard car (the plan's car generator parks it there for
+// good): four seats, where the mission's car has two.
+constexpr int32_t kYardCarModel = 16;
+constexpr sFixedVector kYardCar{365 * kFixedOne, 3 * kFixedOne, 0};
+constexpr sApproach kByTheYard{Units(372.0, 28.5), 270};
+// The drive to the parlour: along the avenue east of it, where the fake
+// police come after him, and on west to its marker.
+constexpr sApproach kParlourStreet{Units(480.0, 28.5), 270};
+// He walks up to the door from the east, facing it.
+constexpr sFixedVector kDoorWalkFrom{kParlourChevron.x + 8 * kFixedOne, kParlourChevron.y, 0};
 
 // A pistol shot's reach that hits: he walks in until a gunman is this near.
 constexpr double kShootingRange = 12.0;
@@ -182,16 +197,16 @@ protected:
     std::array<sFixedVector, cEncounter::kMaxGunmen> mFalls{};
     int32_t mFallCount = 0;
 
-    // The man furthest behind him on foot; null when every man is with
-    // him within reach or in a car.
+    // The man furthest behind him, or one left behind; null when every man
+    // is with him within reach.
     const Ped* Straggler() const {
         const Ped* straggler = nullptr;
         double furthest = kFallenBehind;
         const cKEN_A06* mission = Mission();
         if (mission == nullptr) return nullptr;
         for (const cEncounter& encounter : mission->encounters) {
+            if (!IsMan(encounter)) continue;
             const Ped& guy = encounter.goodGuy.guy;
-            if (!IsMan(encounter) || guy.GetVehicle().IsValid()) continue;
             const double apart = Apart(guy.GetPosition(), mPlay.PlayerPosition());
             if (apart > furthest || encounter.goodGuy.withPlayer == 0) {
                 straggler = &guy;
@@ -203,12 +218,13 @@ protected:
 
     // Walks at the point as the men he has won keep up: one who falls
     // behind is waited for, and one who does not come (left too far
-    // behind, he stays where he is) is walked back to until he comes.
+    // behind, he stays where he is) is walked back to until he comes;
+    // whether he and they came to the point.
     bool WalkWithRecruits(const sFixedVector& point, int32_t reach, int32_t frameLimit) {
         constexpr int32_t kStretch = 60;
         constexpr int32_t kWaitFrames = 150;
         constexpr int32_t kFetchFrames = 600;
-        for (int32_t frame = 0; frame < frameLimit && !mPlay.IsNear(point, reach); frame += kStretch) {
+        for (int32_t frame = 0; frame < frameLimit; frame += kStretch) {
             if (Mission() == nullptr) return false;
             if (Straggler() != nullptr) {
                 mPlay.LetGo();
@@ -220,19 +236,22 @@ protected:
                     return Straggler() == nullptr || Apart(at, mPlay.PlayerPosition()) < kCaughtUp;
                 });
                 mPlay.Until(kWaitFrames, [this] { return Straggler() == nullptr; });
+                continue;
             }
+            if (mPlay.IsNear(point, reach)) return true;
             mPlay.WalkUntil(point, kStretch, [&] { return mPlay.IsNear(point, reach); });
         }
-        return mPlay.IsNear(point, reach);
+        return mPlay.IsNear(point, reach) && Straggler() == nullptr;
     }
 };
 
-// KEN_A06's first fight won and its man carried: the encounter it opens
-// is fought on foot by the player's aim and finger, the man he saves joins
+// KEN_A06 from its marker to its pass. The first encounter it opens is
+// fought on foot by the player's aim and finger; the man he saves joins
 // him after his scene and walks back with him to the mission's car, which
-// is still there, and gets in, in the seat across from him; and the
-// mission opens the next encounter.
-TEST_F(PlayThroughRecruitsTest, KenA06sFirstManIsWonInHisFightAndRidesInTheMissionsCar) {
+// is still there, and gets in, in the seat across from him. The men won
+// at the later fights ride in the yard car, and with three the drive to
+// the parlour, the door and the tattoo end the mission as passed.
+TEST_F(PlayThroughRecruitsTest, KenA06sMenAreWonInTheirFightsDrivenToTheParlourAndTheTattooInkedByTouch) {
     ASSERT_TRUE(StartMission(kMissionId, true));
     ASSERT_TRUE(mPlay.Until(kIntroFrames, [this] { return Open() != nullptr && mPlay.HasControl(); }))
         << "the intro plays and opens the first encounter: " << Status();
@@ -247,7 +266,7 @@ TEST_F(PlayThroughRecruitsTest, KenA06sFirstManIsWonInHisFightAndRidesInTheMissi
     cEncounter* encounter = Open();
     ASSERT_NE(encounter, nullptr);
     const auto index = static_cast<size_t>(encounter - Mission()->encounters.data());
-    ASSERT_LT(index, kApproaches.size()) << "the first encounter is one of A to D";
+    ASSERT_LT(index, size_t{4}) << "the first encounter is one of A to D";
     ASSERT_TRUE(encounter->HasCutscene());
     mPlay.PutVehicleAt(*car, kApproaches[index].at, kApproaches[index].heading);
     mPlay.Frames(15);
@@ -279,6 +298,72 @@ TEST_F(PlayThroughRecruitsTest, KenA06sFirstManIsWonInHisFightAndRidesInTheMissi
     EXPECT_EQ(Recruits(), 1);
     EXPECT_TRUE(mPlay.Until(120, [encounter] { return Open() != nullptr && Open() != encounter; }))
         << "the next encounter opens: " << Status();
+
+    // Too few seats for three: to the yard car, the man with him.
+    mPlay.PutVehicleAt(*car, kByTheYard.at, kByTheYard.heading);
+    mPlay.Frames(15);
+    cVehicle* yard = mPlay.AwaitVehicle(kYardCarModel, kYardCar, 3 * kUnit, 300);
+    ASSERT_NE(yard, nullptr) << "the yard car";
+    ASSERT_TRUE(mPlay.GetOut(300)) << Status();
+    ASSERT_TRUE(WalkWithRecruits(yard->GetPosition(), 4 * kUnit, 1800)) << "at the yard car: " << Status();
+    ASSERT_TRUE(mPlay.GetIn(600)) << Status();
+    ASSERT_EQ(mPlay.Player().GetVehicle(), yard) << Status();
+    ASSERT_TRUE(mPlay.Until(900, [this, yard] { return RecruitsAboard(*yard); }))
+        << "the man in the yard car: " << Status();
+
+    // The later fights, until three men are his (a man of his may fall in
+    // one).
+    constexpr int32_t kMostFights = 4;
+    for (int32_t fight = 0; fight < kMostFights && Recruits() < cKEN_A06::kRecruitsNeeded; ++fight) {
+        cEncounter* next = nullptr;
+        ASSERT_TRUE(mPlay.Until(600, [&next] { return (next = Open()) != nullptr; })) << Status();
+        const auto at = static_cast<size_t>(next - Mission()->encounters.data());
+        SCOPED_TRACE("encounter " + std::to_string(at));
+        mPlay.PutVehicleAt(*yard, kApproaches[at].at, kApproaches[at].heading);
+        mPlay.Frames(15);
+        ASSERT_TRUE(mPlay.GetOut(300)) << Status();
+        const sFixedVector him = next->goodGuy.guy.GetPosition();
+        ASSERT_TRUE(mPlay.WalkUntil(him, 900, [next] { return next->fightStarted != 0; })) << Status();
+        ASSERT_TRUE(ShootTheGunmen(*next)) << "the gunmen shot: " << Status();
+        ASSERT_TRUE(mPlay.Until(120, [next] { return StateOf(next) == "cEncounter::GuyCanBeRecruited"; }));
+        PickUpDrops();
+        ASSERT_TRUE(mPlay.WalkUntil(next->goodGuy.guy.GetPosition(), 900, [next] { return next->recruited != 0; }))
+            << Status();
+        ASSERT_TRUE(WalkWithRecruits(yard->GetPosition(), 4 * kUnit, 2400)) << "back at the car: " << Status();
+        ASSERT_TRUE(mPlay.GetIn(600)) << Status();
+        ASSERT_TRUE(mPlay.Until(900, [this, yard] { return RecruitsAboard(*yard); })) << "aboard: " << Status();
+    }
+    ASSERT_EQ(Recruits(), cKEN_A06::kRecruitsNeeded) << Status();
+    ASSERT_TRUE(mPlay.Until(60, [] { return StateOf(Mission()) == "cKEN_A06::DriveToTattoo"; })) << Status();
+    EXPECT_TRUE(cPlayThrough::IsObjectiveUp(kTextToParlour) || cPlayThrough::WasObjectiveShown(kTextToParlour));
+
+    // Away from the last fight the fake police come after him.
+    mPlay.PutVehicleAt(*yard, kParlourStreet.at, kParlourStreet.heading);
+    cKEN_A06* mission = Mission();
+    ASSERT_NE(mission, nullptr);
+    EXPECT_TRUE(mPlay.Until(120, [mission] { return mission->attackingCars.created != 0; }))
+        << "the fake police after him: " << Status();
+    // Into the marker, where the car is stopped for him and the men go in.
+    const auto arrived = [] {
+        const std::string_view state = StateOf(Mission());
+        return state == "cKEN_A06::OutroArrived" || state == "cKEN_A06::WaitForRecruitsToGoIntoParlour" ||
+               state == "cKEN_A06::CheckPlayerInsideChevron";
+    };
+    ASSERT_TRUE(mPlay.DriveAt([] { return kParlourMarker; }, arrived, 900))
+        << "driven into the parlour's marker: " << Status();
+    ASSERT_TRUE(mPlay.Until(300, [] { return StateOf(Mission()) == "cKEN_A06::CheckPlayerInsideChevron"; }))
+        << "the men go in, the door is his: " << Status();
+
+    // Out of the car and up to the door, facing it.
+    ASSERT_TRUE(mPlay.GetOut(300)) << Status();
+    ASSERT_TRUE(mPlay.WalkTo(kDoorWalkFrom, kUnit, 600)) << Status();
+    ASSERT_TRUE(mPlay.WalkUntil(kParlourChevron, 300, [mission] { return !StateOf(&mission->outro).empty(); }))
+        << "walked into the chevron facing the door: " << Status();
+    ASSERT_TRUE(mPlay.Until(kSceneFrames, [] { return IsScreenUp(Gui::cTattooingApp::kAppId); }))
+        << "the closing scene opens the tattooing screen: " << StateOf(&mission->outro);
+    EXPECT_TRUE(mPlay.InkTattoo()) << "the tattoo inked by his fingers";
+    ASSERT_TRUE(mPlay.Until(kSceneFrames, [] { return !ScriptProbe().MissionEnds().empty(); })) << Status();
+    EXPECT_TRUE(ScriptProbe().MissionEnds().front().passed);
 }
 
 }  // namespace
