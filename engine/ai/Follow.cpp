@@ -9,6 +9,7 @@
 #include "engine/ai/NewGetInVehicle.h"
 #include "engine/ai/TaskManager.h"
 #include "engine/core/Entity.h"
+#include "engine/core/EntityCast.h"
 #include "engine/core/Process.h"
 #include "engine/peds/Collective.h"
 #include "engine/peds/Ped.h"
@@ -158,6 +159,16 @@ iAITask* cFollow::MakeStateTask(sTaskContext& context) {
     }
 }
 
+bool cFollow::LeaderRideHasRoom(const sTaskContext& context) const {
+    const cPed* ped = context.ped;
+    const cPed* leader = AsPed(Leader());
+    if (ped == nullptr || ped->GetVehicle() != nullptr || leader == nullptr) return false;
+    const auto* ride = EntityCast<cVehicle>(leader->GetVehicle());
+    if (ride == nullptr) return false;
+    const int32_t seat = ride->Seats().FindFreeSeat();
+    return seat >= 0 && seat < cSeats::kSeatCount;
+}
+
 void cFollow::HoldLeaderVehicle() {
     cPed* leader = AsPed(Leader());
     if (leader == nullptr || !leader->IsAlive() || !leader->IsAmbient()) return;
@@ -197,6 +208,14 @@ void cFollow::Process(sTaskContext& context, sTaskResult& result) {
             AbortSubTask(context, result);
             return;
         }
+    }
+    // A walk after a leader who has got into a vehicle since would end
+    // only against its body, short of him, for good: the follower decides
+    // again, and boards while there is a seat.
+    if (mState == kStateWalk && SubTask() != nullptr && LeaderRideHasRoom(context)) {
+        mState = kStateDecide;
+        AbortSubTask(context, result);
+        return;
     }
 
     if (SubTask() == nullptr) {

@@ -68,6 +68,9 @@ private:
     void DecideWithoutPed(int64_t distance);
     void DecideForLeaderOnFoot(const sTaskContext& context, int64_t distance);
     iAITask* MakeStateTask(sTaskContext& context);
+    // A ped follower on foot whose leader sits in a vehicle with a free
+    // seat.
+    bool LeaderRideHasRoom(const sTaskContext& context) const;
     void HoldLeaderVehicle();
 
     sAITarget mLeader;

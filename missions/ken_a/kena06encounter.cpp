@@ -274,7 +274,9 @@ void cEncounter::ReleaseScene() {
     runRoute.guy.Reset();
     runRoute.area.Release();
     coverRoute.running = 0;
-    if (IsUp(goodGuy.guy)) goodGuy.guy.SetIdle(0, false);
+    // The release that comes with his joining finds him already following
+    // the player: stood idle he would stay where he joined.
+    if (IsUp(goodGuy.guy) && goodGuy.withPlayer == 0) goodGuy.guy.SetIdle(0, false);
     coverRoute.Stop();
     cars.ReleaseAll();
     props.ReleaseAll();

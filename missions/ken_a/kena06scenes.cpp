@@ -3,6 +3,7 @@
 #include "gui/minigames/touch/PlayerControl.h"
 #include "missions/ken_a/kena06guy.h"
 #include "missions/main/MainScript.h"
+#include "missions/main/PlayerCarPreserver.h"
 #include "script/library/CutsceneBookend.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/HUDText.h"
@@ -132,7 +133,12 @@ void cMidtro::Finished() {
 
 void cMidtro::MidtroOutEnd() {
     Player().AbortTasks();
+    // Handing control back forgets the car the player keeps while he is on
+    // foot, and traffic making room would then clear it away; the men he
+    // wins ride in it, so it is kept again.
+    const Vehicle car = PreservedCar();
     RestorePlayerControl(0, 0);
+    if (car.IsValid()) PreserveCar(car);
     ReleaseBookend();
     doneHandle.Fire();
 }

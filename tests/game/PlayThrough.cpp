@@ -449,9 +449,9 @@ cMiniGameHands cPlayThrough::Hands() {
         [this](int32_t frames) { Frames(frames); });
 }
 
-bool cPlayThrough::StartMissionFromSave(uint32_t mission, std::string& error) {
+bool cPlayThrough::StartMissionFromSave(uint32_t mission, std::string& error, bool armed) {
     if (!Start(error, eFirstMission::kStandIn)) return false;
-    const std::vector<uint8_t> save = SaveWithMissionsDone(MissionsBefore(mission));
+    const std::vector<uint8_t> save = SaveWithMissionsDone(MissionsBefore(mission), armed ? mission : 0);
     if (save.empty() || !StartFromSave(save, error)) {
         error = "no game from the save: " + error;
         return false;
@@ -497,6 +497,8 @@ bool cPlayThrough::SabotageEngine() { return Hands().SabotageEngine(); }
 bool cPlayThrough::DigOutStash() { return Hands().DigOutStash(); }
 
 bool cPlayThrough::PlantBomb() { return Hands().PlantBomb(); }
+
+bool cPlayThrough::InkTattoo() { return Hands().InkTattoo(); }
 
 template <typename Steps>
 bool cPlayThrough::AtTheTouchScreen(Steps&& steps) {

@@ -203,8 +203,9 @@ public:
     // that save (built in a game that roams free, whose director knows the
     // missions before it), the mail that opens the mission read, and the
     // player walked into the mission's marker. Whether the mission started;
-    // else error says where the way ended.
-    bool StartMissionFromSave(uint32_t mission, std::string& error);
+    // else error says where the way ended. Armed, he holds what the game
+    // hands a player at the mission's start in a replay.
+    bool StartMissionFromSave(uint32_t mission, std::string& error, bool armed = false);
     // The vehicle of the model the world has made within reach of the point
     // (in x and in y), once it has; null when none came within the frames.
     cVehicle* AwaitVehicle(int32_t model, const sFixedVector& point, int32_t reach, int32_t frameLimit);
@@ -243,6 +244,9 @@ public:
     // The bomb-planting screen played by a finger: the lit keys tapped back
     // in their order; whether the bomb was armed and the screen went.
     bool PlantBomb();
+    // The tattooing screen played by a finger: each stroke drawn as its
+    // guide asks; whether every stroke matched and the screen went.
+    bool InkTattoo();
     // A finger on the context help's box once it shows (the HUD's layout
     // takes a tap on a shown box as its answer); whether it showed.
     bool TapHelpBox(int32_t frameLimit);

@@ -36,12 +36,13 @@ tMain* SlotMissionMain(int32_t descriptor) {
 
 // A play-through of a mission: a game saved with the missions before it
 // passed, started from that save, and the player walked into the mission's
-// marker (StartMission: whether it started).
+// marker (StartMission: whether it started; armed, he holds what a replay
+// of the mission hands him).
 class PlayThroughMissionTest : public ::testing::Test {
 protected:
-    bool StartMission(uint32_t mission) {
+    bool StartMission(uint32_t mission, bool armed = false) {
         std::string error;
-        if (mPlay.StartMissionFromSave(mission, error)) return true;
+        if (mPlay.StartMissionFromSave(mission, error, armed)) return true;
         ADD_FAILURE() << error;
         return false;
     }

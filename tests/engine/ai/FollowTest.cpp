@@ -155,6 +155,22 @@ TEST_F(FollowTest, ALeaderInAFullCarMakesTheFollowerWalkUpInsteadOfBoarding) {
     EXPECT_EQ(follow.State(), cFollow::kStateWalk);
 }
 
+// The leader gets into a car while the follower walks after him: the walk,
+// which would end only against the car's body, is given up and the
+// follower boards.
+TEST_F(FollowTest, AFollowerWalkingAfterALeaderWhoGetsIntoACarBoardsIt) {
+    cTaskPed& leader = PedAt(10);
+    cTaskPed& follower = PedAt(0);
+    cFollow& follow = Follow(leader);
+    Run(follow, follower, 2);
+    ASSERT_EQ(follow.State(), cFollow::kStateWalk);
+    CarOf(leader);
+    const std::vector<uint32_t> states = Run(follow, follower, 4);
+    EXPECT_TRUE(Went(states, cFollow::kStateDecide));
+    EXPECT_EQ(follow.State(), cFollow::kStateBoard);
+    EXPECT_NE(dynamic_cast<const cNewGetInVehicle*>(follow.SubTask()), nullptr);
+}
+
 TEST_F(FollowTest, ARestingFollowerDecidesAgainOnlyWhenTheRethinkTimerRunsOut) {
     SetFrameCounter(1000);
     cTaskPed& leader = PedAt(4);

@@ -21,11 +21,15 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ai/Follow.h"
 #include "engine/core/Entity.h"
+#include "engine/core/ProcessLists.h"
 #include "engine/peds/Player.h"
+#include "engine/vehicles/Vehicle.h"
 #include "gui/hud/HudBar.h"
 #include "gui/minigames/TattooingApp.h"
 #include "missions/main/MainScript.h"
+#include "missions/main/PlayerCarPreserver.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionTables.h"
@@ -796,6 +800,44 @@ TEST_F(KenA06Test, ARecruitLostOnTheDriveCallsItOffAndOpensTheNextEncounter) {
     EXPECT_TRUE(RunUntil(5, [] { return IsObjectiveShown(kTextFirstLoss); }));
     ASSERT_TRUE(AwaitState(*mission, "cKEN_A06::CreateEncounter", cKEN_A06::kLossFrames + 10, opened + 1));
     EXPECT_EQ(Opened(*mission), 4);
+    EndByHand();
+}
+
+// A man won joins the player's group and follows him from there: the
+// release of his fight, which comes with his joining, leaves his follow
+// task to him. And the car the player came in, got out of for the first
+// man's scene, is the car kept for him after it.
+TEST_F(KenA06Test, TheFirstManWonFollowsThePlayerWhoseCarIsKeptThroughTheScene) {
+    cKEN_A06* mission = LaunchTo("cKEN_A06::CreateEncounter");
+    ASSERT_NE(mission, nullptr);
+    // The mission's own car, left for him at its spot.
+    cVehicle* car = nullptr;
+    cProcessListIterator walk;
+    for (cEntity* entity = walk.Begin(kAllEntityLists); entity != nullptr && car == nullptr; entity = walk.Next()) {
+        auto* vehicle = dynamic_cast<cVehicle*>(entity);
+        if (vehicle != nullptr && vehicle->GetModelIndex(false) == cKEN_A06::kIntroCarModel) car = vehicle;
+    }
+    ASSERT_NE(car, nullptr);
+    ASSERT_TRUE(EnterAsAPlayerGetsIn(car));
+    sRunner->RunFrames(5);
+    OutOfCar();
+    sRunner->RunFrames(5);
+    ASSERT_EQ(PreservedCar().GetEntity(), car) << "kept while he is on foot";
+
+    ASSERT_TRUE(Recruit(*mission));
+    cEncounter* won = nullptr;
+    for (cEncounter& e : mission->encounters) {
+        if (e.recruited != 0) won = &e;
+    }
+    ASSERT_NE(won, nullptr);
+    EXPECT_EQ(Entries(won->midtro, "cMidtro::MidtroOutEnd"), 1u) << "the first man's scene played";
+    EXPECT_EQ(PreservedCar().GetEntity(), car) << "the car is kept after the scene";
+    sRunner->RunFrames(3);
+    auto* guy = dynamic_cast<cPed*>(won->goodGuy.guy.GetEntity());
+    ASSERT_NE(guy, nullptr);
+    const iAITask* task = guy->GetActiveTask();
+    ASSERT_NE(task, nullptr);
+    EXPECT_TRUE(task->IsType(&cFollow::kTypeTag)) << "he follows the player";
     EndByHand();
 }
 
