@@ -75,6 +75,7 @@ public:
     int32_t Site() const { return mSite; }
     int32_t CarVariant() const { return mCarVariant; }
     const Ped& DealerPed() const { return mPed; }
+    const Marker& DealerMarker() const { return mMarker; }
     const Vehicle& Car() const { return mCar; }
     const cDealerCam& Cam() const { return mCam; }
     bool IsAttacked() const { return mAttacked != 0; }

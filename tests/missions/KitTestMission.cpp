@@ -132,6 +132,8 @@ void RegisterKitMission(uint32_t missionId) {
     director.RegisterOddJob(missionId, &gKitRow, kCaption);
 }
 
+void AddKitMission(uint32_t missionId) { MissionDirector().RegisterOddJob(missionId, &gKitRow, kCaption); }
+
 void SetKitMissionFault(eKitMissionFault fault) { gFault = fault; }
 
 sFixedVector KitMissionDestination() { return gDestination; }

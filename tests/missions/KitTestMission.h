@@ -40,6 +40,9 @@ OverlayDescriptor& KitMissionDescriptor();
 // Registers the mission as an odd job of that id in the director's table,
 // which keeps only it.
 void RegisterKitMission(uint32_t missionId);
+// Adds it as an odd job of that id to the director's table as the game has
+// it, every other record kept.
+void AddKitMission(uint32_t missionId);
 
 // Taken by the next launch.
 void SetKitMissionFault(eKitMissionFault fault);

@@ -48,6 +48,7 @@
 #include "gui/minigames/MolotovManager.h"
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailStore.h"
+#include "missions/ambient/AmbDealerHandler.h"
 #include "missions/ambient/AmbientTruckHandler.h"
 #include "missions/ambient/EmergService.h"
 #include "missions/ambient/EnvSetupHandler.h"
@@ -233,12 +234,36 @@ bool EncounterKeepsClear() {
     return false;
 }
 
+// Whether a snapshot counts the network's street dealer. He comes out at a
+// site once no mission runs and the player stands in its square (a
+// mission's launch spot may lie in one), so what a mission left behind is
+// judged without him: he, his car and his marker are the street's. The
+// world's settling still waits on him, so that his coming out after a run
+// holds the next launch back as long as it always has.
+enum class eStreetDealer : uint8_t { kCounted, kLeftOut };
+
+const cAmbDealer* StreetDealer(eStreetDealer dealer) {
+    if (dealer == eStreetDealer::kCounted) return nullptr;
+    const cAmbDealerHandler* handler = AmbDealerHandler();
+    return handler != nullptr && handler->Dealer().IsActive() ? &handler->Dealer() : nullptr;
+}
+
+bool IsStreetDealerMarker(const cAmbDealer* dealer, const iPosition* primitive) {
+    return dealer != nullptr && primitive == dealer->DealerMarker().GetPrimitive();
+}
+
 // The emergency service's ambient events take world entities and markers
 // as the world goes on around a mission: what they hold is the world's,
 // not the mission's.
-std::vector<const cEntity*> AmbientEventEntities(int64_t& playerHolds) {
+std::vector<const cEntity*> AmbientEventEntities(const cAmbDealer* dealer, int64_t& playerHolds) {
     std::vector<const cEntity*> held;
     playerHolds = 0;
+    if (dealer != nullptr) {
+        for (const Entity* entity : {static_cast<const Entity*>(&dealer->DealerPed()),
+                                     static_cast<const Entity*>(&dealer->Car())}) {
+            if (entity->IsValid()) held.push_back(entity->GetEntity());
+        }
+    }
     if (!gScriptMain.HasEmergService()) return held;
     const cEmergService& service = gScriptMain.EmergService();
     // The player's own body may be the ambulance's patient: he stays
@@ -368,7 +393,9 @@ std::string cMissionKit::sRun::Name() const {
     return "?";
 }
 
-cWorldState cMissionKit::Snapshot() {
+namespace {
+
+cWorldState WorldSnapshot(eStreetDealer streetDealer) {
     cWorldState state;
     std::map<std::string, int64_t> processes;
     const cScriptProbe& probe = ScriptProbe();
@@ -381,7 +408,8 @@ cWorldState cMissionKit::Snapshot() {
 
     int64_t entityRefs = 0;
     int64_t playerHolds = 0;
-    const std::vector<const cEntity*> ambient = AmbientEventEntities(playerHolds);
+    const cAmbDealer* dealer = StreetDealer(streetDealer);
+    const std::vector<const cEntity*> ambient = AmbientEventEntities(dealer, playerHolds);
     entityRefs -= playerHolds;
     cProcessListIterator walk;
     for (cEntity* entity = walk.Begin(kAllEntityLists); entity != nullptr; entity = walk.Next()) {
@@ -411,6 +439,7 @@ cWorldState cMissionKit::Snapshot() {
         const auto same = [&](const sFixedVector& place) { return place.x == at.x && place.y == at.y; };
         if (std::any_of(activities.begin(), activities.end(), same)) continue;
         if (IsAmbientEventMarker(p) || IsStuntJumpMarker(p) || IsMolotovBuyMarker(p)) continue;
+        if (IsStreetDealerMarker(dealer, p)) continue;
         if (IsEncounterMarker(p, at) || IsSafehouseMarker(p, at)) continue;
         ++primitives[ScriptClassName(typeid(*p)) + " at (" + std::to_string(at.x / kFixedOne) + ", " +
                      std::to_string(at.y / kFixedOne) + ")"];
@@ -479,6 +508,10 @@ cWorldState cMissionKit::Snapshot() {
     state.Add("vehicle", "siren flag", seated.IsValid() && seated.IsSirenOn() ? 1 : 0);
     return state;
 }
+
+}  // namespace
+
+cWorldState cMissionKit::Snapshot() { return WorldSnapshot(eStreetDealer::kLeftOut); }
 
 namespace {
 
@@ -1279,7 +1312,7 @@ private:
     // (the hot-wiring screen closed as the player is put back on foot)
     // takes longer than the quiet frames before the HUD is built again.
     bool AwaitQuiet() {
-        cWorldState last = Snapshot();
+        cWorldState last = WorldSnapshot(eStreetDealer::kCounted);
         int32_t quiet = 0;
         for (int32_t i = 0; i < mMission.endLimit; ++i) {
             if (!IsIdle() || CurrentScreen().IsAppSwitching()) {
@@ -1288,7 +1321,7 @@ private:
                 return true;
             }
             Step();
-            cWorldState now = Snapshot();
+            cWorldState now = WorldSnapshot(eStreetDealer::kCounted);
             quiet = now == last ? quiet + 1 : 0;
             last = std::move(now);
         }

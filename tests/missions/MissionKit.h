@@ -32,7 +32,9 @@
 // a failure's restart offer turned down. The car the player last drove is
 // kept for him by the world, and its keeper's hold is not counted; nor are
 // the entities and markers the emergency service's ambient events hold as
-// the world goes on around the mission. Markers count by kind and place;
+// the world goes on around the mission, nor the street dealer the dealer
+// network sends out, his car and his marker (the settling waits on his
+// coming out all the same). Markers count by kind and place;
 // the activity places' markers and the safehouses' door and buy markers,
 // which show where the player stands, and the safehouses' own markers,
 // which show what he owns (a pass may hand one over), are left out. A
@@ -238,7 +240,8 @@ public:
     // mission whose other derived runs its tests make by hand).
     static std::vector<sRun> DeriveStretches(const sKitMission& mission, const sPassTrace& trace);
 
-    // What a launch must find again once the world is refreshed.
+    // What a launch must find again once the world is refreshed (the
+    // street dealer left out).
     static cWorldState Snapshot();
 
 private:

@@ -10,15 +10,19 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/MissionReplay.h"
+#include "engine/core/ProcessLists.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/Pickups.h"
+#include "missions/ambient/AmbDealerHandler.h"
 #include "missions/main/MissionDirector.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/ScriptProbe.h"
@@ -381,6 +385,117 @@ TEST_F(MissionKitTest, APassIsPaidOnceAndNeverInReplay) {
         EXPECT_NE(failures.front().find(told), std::string::npos) << failures.front();
         EXPECT_FALSE(MissionDirector().IsMissionRunning());
         EXPECT_FALSE(ReplayMgr().IsReplayMode());
+    }
+}
+
+// The street's dealer of site 19, whose square lies east of the new game's
+// start; the dealers come out once the story has reached 947.
+constexpr int32_t kDealerSite = 19;
+constexpr uint32_t kDealersMission = 947;
+// Safehouse 0's yard car, parked there for good by the plan's generator.
+constexpr int32_t kYardCarModel = 16;
+constexpr sFixedVector kYardCar{365 * kFixedOne, 3 * kFixedOne, 0};
+constexpr int32_t kYardCarReach = 3 * kFixedOne;
+
+cEntity* AwaitYardCar(cHeadlessScriptRunner& runner) {
+    for (int32_t frame = 0; frame < 300; runner.RunFrames(1), ++frame) {
+        cProcessListIterator walk;
+        for (cEntity* entity = walk.Begin(kAllEntityLists); entity != nullptr; entity = walk.Next()) {
+            const auto* car = dynamic_cast<const cVehicle*>(entity);
+            if (car == nullptr || car->GetModelIndex(false) != kYardCarModel) continue;
+            const sFixedVector at = car->GetPosition();
+            if (std::abs(at.x - kYardCar.x) < kYardCarReach && std::abs(at.y - kYardCar.y) < kYardCarReach) {
+                return entity;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// The first frame in which a process the probe knows of entered the state;
+// 0 when none did.
+uint32_t FirstEntryFrame(std::string_view state) {
+    uint32_t first = 0;
+    for (const sScriptProcessRecord& record : ScriptProbe().Records()) {
+        for (const sScriptStateVisit& visit : record.visits) {
+            if (visit.state == nullptr || std::string_view(visit.state) != state) continue;
+            if (first == 0 || visit.firstFrame < first) first = visit.firstFrame;
+        }
+    }
+    return first;
+}
+
+// The street's dealer comes out at a site once no mission runs and the
+// player comes into its square (beyond 20 units of it), and goes when a
+// mission starts. He, his car and his marker are the street's, not what a
+// mission leaves behind: a run that finds him out at the launch and gone
+// after, or gone at the launch and out after, is clean. His coming out
+// still holds the kit back as any change of the world does: the launch
+// waits its quiet frames after it. The player sits in the car he
+// launched in, which the kit leaves him in, so a run ends where the pass
+// drove him.
+TEST_F(MissionKitTest, TheStreetsDealerIsWaitedForButNotCountedAsTheMissions) {
+    // A record of 947 done beside the test mission's, as a game past it
+    // holds.
+    AddKitMission(kDealersMission);
+    MissionDirector().SetMissionDone(kDealersMission);
+    // Until then the network looked at the story only now and then.
+    mRunner.RunFrames(cAmbDealerHandler::kLockedPollFrames);
+    const cAmbDealerHandler* network = AmbDealerHandler();
+    ASSERT_NE(network, nullptr);
+    const cAmbDealer& dealer = network->Dealer();
+    cEntity* car = AwaitYardCar(mRunner);
+    ASSERT_NE(car, nullptr);
+    ASSERT_TRUE(EnterAsAPlayerGetsIn(car));
+
+    struct sCase {
+        const char* name;
+        // Where the car is parked before the launch: units west of the
+        // square's west edge (less than 0: inside it). The drive goes 12
+        // units east, into the square either way.
+        int32_t westOfTheSquare;
+        int32_t framesBeforeTheLaunch;
+        // He comes out as the launch waits (and goes as the mission
+        // starts), or only once the run is over.
+        bool outAsTheLaunchWaits;
+    };
+    const std::array<sCase, 2> cases = {{
+        {"parked in the square as the launch comes", -5, 0, true},
+        {"launched outside the square", 7, 60, false},
+    }};
+    const sFixedVector site = DealerSitePoint(kDealerSite);
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        sKitMission mission = Mission(eKitMissionFault::kNone);
+        const std::array<sKitStep, 4> steps = {{
+            {.kind = eKitStep::kAwaitState, .state = kKitMissionDrive, .limit = kSceneFrames},
+            {.kind = eKitStep::kFrames, .value = 3},
+            {.kind = eKitStep::kDriveTo, .pointOf = KitMissionDestination},
+            {.kind = eKitStep::kAwaitState, .state = kKitMissionPassed, .limit = 30},
+        }};
+        mission.pass = steps;
+        const int32_t x = site.x - cAmbDealerHandler::kTriggerHalfSize - c.westOfTheSquare * kFixedOne;
+        car->SetPosition({x, site.y, car->GetPosition().z});
+        mRunner.RunFrames(c.framesBeforeTheLaunch);
+        ASSERT_FALSE(dealer.IsActive()) << "none out yet";
+
+        cMissionKit kit(mRunner);
+        const std::vector<std::string> failures = kit.RunPass(mission);
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        ASSERT_EQ(dealer.IsActive(), !c.outAsTheLaunchWaits) << "out after the run, unless the mission sent him off";
+        if (dealer.IsActive()) {
+            EXPECT_EQ(dealer.Site(), kDealerSite);
+            EXPECT_TRUE(dealer.DealerMarker().IsValid());
+        } else {
+            // The kit's quiet frames; the first run of the test mission in
+            // this game, and the dealer's first coming out.
+            constexpr uint32_t kQuietFrames = 20;
+            const uint32_t out = FirstEntryFrame("cAmbDealer::CreateCar");
+            const uint32_t launched = FirstEntryFrame(kKitMissionIntro);
+            ASSERT_GT(out, 0u) << "he came out before the launch";
+            ASSERT_GT(launched, out);
+            EXPECT_GE(launched - out, kQuietFrames);
+        }
     }
 }
 

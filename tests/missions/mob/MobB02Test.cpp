@@ -143,7 +143,7 @@ std::vector<sKitStep> ToGetCar() {
 
 std::vector<sKitStep> ToHotWiring() {
     std::vector<sKitStep> steps = ToGetCar();
-    steps.insert(steps.end(), {{.kind = eKitStep::kEnterVehicleAt, .point = mobb02::kStealCarStart},
+    steps.insert(steps.end(), {{.kind = eKitStep::kWalkInto, .point = mobb02::kStealCarStart},
                                Await("cMOB_B02::State_HotWiring"),
                                {.kind = eKitStep::kAwaitApp, .value = kHotWiringApp, .limit = 60}});
     return steps;
