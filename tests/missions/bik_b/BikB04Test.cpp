@@ -765,9 +765,18 @@ TEST_F(BikB04Test, TheExtraGunmenComeWhenThePlayerLeavesTheTruck) {
         EXPECT_LE(local.y, 10 * kFixedOne);
     }
     // Back at the truck, then 125.0 from the gunmen but not from the
-    // truck: released, not removed.
+    // truck: released, not removed. The gunmen go on to fight the convoy's
+    // crew a few seconds later, and who is left standing after that is not
+    // what this checks: the look-out is taken as soon as he is back.
     bike.SetPosition(lead.GetOffsetPosition({0, -20 * kFixedOne, 0}));
-    sRunner->RunFrames(95);
+    constexpr int32_t kBackFrames = 95;
+    constexpr int32_t kArmFrames = 5;
+    for (int32_t frame = 0;
+         frame < kBackFrames && Entries(mission->extraEnemies, "cMissionExtraEnemiesManager::CheckPlayerDistance") < 2u;
+         ++frame) {
+        sRunner->RunFrames(1);
+    }
+    sRunner->RunFrames(kArmFrames);
     EXPECT_EQ(Entries(mission->extraEnemies, "cMissionExtraEnemiesManager::CheckPlayerDistance"), 2u);
     const Ped first = mission->extraEnemies.peds[0].actor.actor.ped;
     ASSERT_TRUE(first.IsValid());
