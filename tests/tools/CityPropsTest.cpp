@@ -230,6 +230,8 @@ struct sReadDefinition {
     uint16_t broken = 0;
     int8_t classIndex = 0;
     std::vector<int32_t> types;
+    // Each primitive's words after its type, 4.12.
+    std::vector<std::vector<int32_t>> words;
 };
 
 std::vector<sReadDefinition> ReadDefinitions(const tBytes& block, bool& ended) {
@@ -252,6 +254,10 @@ std::vector<sReadDefinition> ReadDefinitions(const tBytes& block, bool& ended) {
             const int32_t type = I32(block.data() + at);
             if (type < 1 || type > 6) return out;
             d.types.push_back(type);
+            std::vector<int32_t>& words = d.words.emplace_back();
+            for (uint32_t w = 1; w < kWords[type] && at + 4 * (w + 1) <= block.size(); ++w) {
+                words.push_back(I32(block.data() + at + 4 * w));
+            }
             at += 4 * kWords[type];
         }
         out.push_back(d);
@@ -363,6 +369,66 @@ TEST_F(SamplePropDataTest, GoodsCratesBurnOutAndBuoysKeepAClassOfTheirOwn) {
     }
     // The crate prop the missions make of definition 6 breaks into nothing.
     EXPECT_EQ(definitions[6].broken, 0);
+}
+
+// The city's gates, as the gate manager defines them: the prop number, the
+// heading and how far the gate slides from shut to open (world units). A
+// gate's definition is one box, a panel along its x about the prop's point
+// that the heading turns onto the line the gate slides along: as long as
+// the slide, so that shut it fills the opening and open it clears it (one
+// number serves a gate sliding 12 and one sliding 10), thin, and too high
+// for a walker to step over; a barrier that never moves is an arm at a
+// car's and a walker's waist height. Nothing but its gate moves it.
+TEST_F(SamplePropDataTest, EachGatesPropIsAPanelAsLongAsItsSlideOrABarriersArm) {
+    const tBytes& table = Named(17);
+    ASSERT_GE(table.size(), 1024u);
+    bool ended = false;
+    const std::vector<sReadDefinition> definitions = ReadDefinitions(Named(16), ended);
+    const struct {
+        int32_t gate;
+        int32_t prop;
+        int32_t heading;
+        double slideX, slideY;
+    } gates[] = {
+        {0, 7, 0, 18, 0},     {1, 14, 90, 0, -10}, {2, 7, 0, -18, 0},   {3, 45, 0, 0, 0},
+        {4, 81, 0, -7.3, 0},  {5, 65, 90, 0, 0},   {6, 7, 90, 0, 18},   {7, 7, 90, 0, 18},
+        {8, 7, 0, 18, 0},     {9, 101, -90, 0, 7}, {10, 3, -90, 0, -12}, {11, 3, 90, 0, -10},
+    };
+    const auto units = [](int32_t fixed) { return fixed / 4096.0; };
+    for (const auto& g : gates) {
+        SCOPED_TRACE("gate " + std::to_string(g.gate));
+        ASSERT_LT(static_cast<size_t>(g.prop), definitions.size());
+        const sReadDefinition& d = definitions[static_cast<size_t>(g.prop)];
+        ASSERT_EQ(d.types, std::vector<int32_t>{1}) << "one box";
+        ASSERT_EQ(d.words[0].size(), 6u);
+        const double cx = units(d.words[0][0]), cy = units(d.words[0][1]), base = units(d.words[0][2]);
+        const double length = units(d.words[0][3]), thickness = units(d.words[0][4]), height = units(d.words[0][5]);
+        EXPECT_EQ(cx, 0.0);
+        EXPECT_EQ(cy, 0.0) << "about the gate's point";
+        EXPECT_LE(thickness, 0.5);
+        EXPECT_NE(d.model, 0xFFFF) << "drawn";
+        const double slide = std::hypot(g.slideX, g.slideY);
+        if (slide == 0) {
+            EXPECT_GE(length, 4.0) << "a barrier's arm across a lane";
+            EXPECT_GE(base, 0.5);
+            EXPECT_LE(base + height, 1.5);
+        } else {
+            // The box's x, turned by the heading (clockwise from north),
+            // lies along the slide.
+            const double radians = g.heading * 3.14159265358979 / 180;
+            const double alongX = std::cos(radians), alongY = -std::sin(radians);
+            EXPECT_NEAR(std::abs(alongX * g.slideX + alongY * g.slideY), slide, 1e-6) << "x along the slide";
+            EXPECT_GE(length, slide - 1e-6) << "fills the opening";
+            EXPECT_LE(length, slide + 2.0);
+            EXPECT_EQ(base, 0.0) << "on the ground";
+            EXPECT_GE(height, 2.5) << "above the walker's reach";
+        }
+        ASSERT_GE(d.classIndex, 0);
+        const uint8_t* row = table.data() + 16 * d.classIndex;
+        EXPECT_EQ(static_cast<int16_t>(U16(row + 8)), -4096) << "immovable";
+        EXPECT_LT(static_cast<int16_t>(U16(row + 10)), 0) << "never smashed";
+        EXPECT_EQ(static_cast<int16_t>(U16(row + 12)), -4096) << "never knocked loose";
+    }
 }
 
 // A loose prop weighs itself every frame: a force of its mass times the
