@@ -218,8 +218,13 @@ uint32_t cDailyRoutine::TakeOption(sTaskContext& context, cEntity& entity, sOpti
     if (cVehicle* own = SeatVehicle(entity, ped)) mVehicle.Assign(own);
     if (ped != nullptr) {
         const bool seated = ped->GetVehicle() != nullptr;
-        found.attractorB = FindRoutineAttractor(*ped, seated ? kModeBSeated : kModeBOnFoot);
-        found.attractorA = FindRoutineAttractor(*ped, seated ? kModeASeated : kModeAOnFoot);
+        // An attractor is used on foot: from a seat the drive to it ends
+        // with him getting out, which a ped held in his seat does only
+        // when he is told to.
+        if (!seated || !ped->StaysSeated()) {
+            found.attractorB = FindRoutineAttractor(*ped, seated ? kModeBSeated : kModeBOnFoot);
+            found.attractorA = FindRoutineAttractor(*ped, seated ? kModeASeated : kModeAOnFoot);
+        }
         found.vehicle = LookForVehicle(context, *ped);
     }
     const bool present[3] = {found.vehicle != nullptr, found.attractorA != nullptr, found.attractorB != nullptr};

@@ -810,7 +810,8 @@ public:
     bool IsBeingArrested() const { return mBeingArrested != 0; }
     // Keeps a seated ped in its seat when the police order their car's
     // officers out, and when his routine would get him out of a slow or
-    // standing car. Orders to get out are still obeyed.
+    // standing car or drive him to an attractor. Orders to get out are
+    // still obeyed.
     bool StaysSeated() const { return mStaysSeated != 0; }
     void SetStaysSeated(bool on) { mStaysSeated = on ? 1 : 0; }
     // Off: a hit gives a living ped no knock-back or impact reaction.

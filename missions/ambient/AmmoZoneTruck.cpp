@@ -170,6 +170,11 @@ void cAmmoZoneTruck::CreateTruck() {
         return;
     }
     mDriver.Arm(kDriverWeapon, kUnlimited, kDriverLaterSkill, kDriverLaterBurst, kDriverDamage);
+    // The truck does the driving; without this his routine would take him
+    // out whenever it stands or to a bench or a door near by, and his
+    // leaving it would read as a bail: he would come at the player with
+    // his gun unprovoked.
+    mDriver.GetPed().SetStaysSeated(true);
     mTruck.SetDoorsLocked(true);
     mTruck.DriveWander(true, kWanderFlags, kUnit);
     mTruck.SetDriveSpeed(kWanderSpeed);
@@ -241,6 +246,7 @@ void cAmmoZoneTruck::ForceCleanup() {
         mTruck.Reset();
         if (mPlayerInTruck != 0) ClearGpsRoute(true);
         mModel.Release();
+        if (mDriver.GetPed().IsValid()) mDriver.GetPed().SetStaysSeated(false);
         mDriver.Release();
         mGoodsPickup.Reset();
         mCrate.Reset();
@@ -284,6 +290,7 @@ void cAmmoZoneTruck::Damaged() {
 }
 
 void cAmmoZoneTruck::Bail() {
+    if (mDriver.GetPed().IsValid()) mDriver.GetPed().SetStaysSeated(false);
     mDriver.SetState(MVK_SCRIPT_FN(cLightWeightCombatant::Attack));
     mBailed = 1;
     mTruck.SetDoorsLocked(false);

@@ -375,6 +375,30 @@ TEST_F(DailyRoutineTest, ASeatedPedUsesAnAttractorThroughADriveAsCloseAsPossible
     EXPECT_NE(dynamic_cast<const cUseAttractor*>(drive->FollowUp()), nullptr);
 }
 
+// A ped held in his seat (a script's driver whose car does its own driving)
+// is never driven to the bench the free one drives to: that drive ends
+// with him out of the car.
+TEST_F(DailyRoutineTest, APedHeldInHisSeatIsNotDrivenToAnAttractor) {
+    cFlammableCar& car = ParkedCar();
+    cExitPed& ped = SeatedPed(car, 0);
+    ped.PinForScript();
+    ped.SetStaysSeated(true);
+    Bench({0, Units(20), 0});
+    cDailyRoutine& routine = Routine(cDailyRoutine::kDriveAround);
+    for (int32_t i = 0; i < 4 * cDailyRoutine::kStartTimer; ++i) {
+        ASSERT_EQ(Step(routine, ped).remove, 0);
+        ASSERT_NE(routine.Activity(), cDailyRoutine::kUseAttractorA) << "frame " << i;
+        ASSERT_NE(routine.Activity(), cDailyRoutine::kUseAttractorB) << "frame " << i;
+        ASSERT_EQ(dynamic_cast<const cDriveAsCloseAsPossible*>(routine.SubTask()), nullptr) << "frame " << i;
+    }
+    EXPECT_GT(routine.ChoiceCount(cDailyRoutine::kOptionVehicle), 1) << "his own car is still found";
+    EXPECT_EQ(routine.ChoiceCount(cDailyRoutine::kOptionAttractorA), 0);
+    EXPECT_EQ(routine.ChoiceCount(cDailyRoutine::kOptionAttractorB), 0);
+    EXPECT_EQ(ped.GetVehicle(), &car);
+    ped.SetStaysSeated(false);
+    ped.ReleaseFromScript();
+}
+
 // The routine's searches are of kind 2 with the category apart: from a
 // vehicle such a search calls everything it finds near (within 40.0), on
 // foot or for another kind only within 10.0.

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ai/DailyRoutine.h"
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/GameStats.h"
 #include "engine/peds/Player.h"
@@ -367,6 +368,26 @@ TEST_F(AmbientTrucksGameTest, TheAmmunitionTruckIsCutOpenAtASafehouseAndAFailedC
     EXPECT_EQ(static_cast<int32_t>(GameStats().TrucksRobbed()), (robbed + 1) & 0xFF);
     Run(30);
     EXPECT_TRUE(truck.IsActive()) << "a truck that was hit stays watched";
+}
+
+// The truck brought to a stand, its driver idling at the wheel as in a jam
+// or at a light: he sits on, and nothing reads as a bail. (Left to his own
+// routine he would get out of a standing car, and his script would send
+// him at the player with his gun.)
+TEST_F(AmbientTrucksGameTest, AStandingAmmunitionTrucksDriverSitsOnAtTheWheel) {
+    cAmmoZoneTruck& truck = SendAmmoTruck();
+    ASSERT_TRUE(truck.Truck().IsValid());
+    const Ped& driver = truck.Driver().GetPed();
+    ASSERT_TRUE(driver.IsValid());
+    ASSERT_TRUE(truck.Truck().BringToStop(true));
+    constexpr int32_t kRoutineDecisions = 3;
+    EXPECT_FALSE(RunUntil([&] { return !driver.GetVehicle().Equals(truck.Truck()) || truck.HasBailed(); },
+                          kRoutineDecisions * cDailyRoutine::kStartTimer));
+    EXPECT_TRUE(driver.GetVehicle().Equals(truck.Truck()));
+    EXPECT_FALSE(truck.HasBailed());
+
+    PutPlayer({-2000 * kUnit, -1000 * kUnit, 0}, 0);
+    EXPECT_TRUE(RunUntil([&] { return !truck.IsActive(); }, 10));
 }
 
 TEST_F(AmbientTrucksGameTest, AnUnhitAmmunitionTruckGoesBeyond120UnitsAndTheSwitchDropsIt) {
