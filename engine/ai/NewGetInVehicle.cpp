@@ -362,12 +362,9 @@ void cNewGetInVehicle::Process(sTaskContext& context, sTaskResult& result) {
     if (record != nullptr) record->NarrowSpeedBand(sProcessContext::kHurryLowest, IsPlayer() ? 3 : 2);
     // Touching the vehicle on the way counts as having reached its door:
     // the player's walk hears his contacts. He is the one who walks at a far
-    // door from the side he stands on and ends against the body, and so do
-    // the men who follow him into the car he sits in, the far seat being
-    // the one left; other peds' entries keep the pace the world's scripts
-    // wait for.
-    const bool boardsPlayersCar = vehicle != nullptr && vehicle->IsPlayersVehicle();
-    if (record != nullptr && mState == kStateGotoDoor && (IsPlayer() || boardsPlayersCar)) {
+    // door from the side he stands on and ends against the body; other
+    // peds' entries keep the pace the world's scripts wait for.
+    if (record != nullptr && mState == kStateGotoDoor && IsPlayer()) {
         record->taskByte |= cTaskManager::kListenForContacts;
     }
 

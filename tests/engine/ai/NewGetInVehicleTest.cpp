@@ -343,37 +343,6 @@ TEST_F(NewGetInVehicleTest, ThePlayerHeldUpAfterTouchingTheVehicleEntersDirectly
     EXPECT_EQ(mRecord->taskByte & cTaskManager::kListenForContacts, 0);
 }
 
-// A man following the player into the car he sits in walks at the seat
-// left, the far one from where he stands: his walk asks for his contacts,
-// and held against the body there he gets in where he stands.
-TEST_F(NewGetInVehicleTest, APedWalkingAtTheFarDoorOfThePlayersCarIsHeldUpThereAndEntersDirectly) {
-    cFlammableCar& car = MakeCar();
-    cPlayer& player = EnsurePlayer(0);
-    SitIn(car, player, 0);
-    player.SetVehicle(&car, false);
-    ASSERT_TRUE(car.IsPlayersVehicle());
-    cExitPed& ped = MakePed();
-    ped.SetPosition(kBesideDoor0);
-    cNewGetInVehicle& task = Given(car, ped, 1);
-    StartWalking(task, ped);
-    ASSERT_TRUE(mRecord.has_value());
-    EXPECT_NE(mRecord->taskByte & cTaskManager::kListenForContacts, 0) << "his walk asks for his contacts";
-    sContact contact{};
-    uint8_t proceed = 1;
-    task.OnCollision(car, contact, proceed);
-    ASSERT_TRUE(task.IsNearDoor());
-    bool ended = false;
-    ped.ContactSummary().touchedVehicle = 1;
-    for (int32_t frame = 0; frame < cNewGetInVehicle::kHeldFrames + 1 && !ended; ++frame) {
-        ended = Ended(Step(task, ped), 1);
-    }
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(ped.GetVehicle(), &car);
-    EXPECT_EQ(car.Seats().GetSeatOf(&ped, true), 1);
-    if (ped.GetVehicle() != nullptr) car.LeaveVehicle(ped, false, true);
-    car.LeaveVehicle(player, false, true);
-}
-
 TEST_F(NewGetInVehicleTest, PushingTheStickAgainstThePlayersFacingCancelsTheEntry) {
     MakeCar();
     cPlayer& player = EnsurePlayer(0);
