@@ -67,6 +67,16 @@ bool SwipeThePadlockOff(cPlayThrough& play, const cPadlockSmash& lock) {
     return lock.IsBroken();
 }
 
+// The gate lock's screen up: once it runs, its padlock swiped off by a
+// finger; whether it broke and the screen went.
+bool SwipeOffTheLockOnScreen(cPlayThrough& play) {
+    auto* screen = dynamic_cast<Gui::cLotechGateSmashApp*>(Pda().GetCurrentApp());
+    if (screen == nullptr) return false;
+    if (!play.Until(60, [screen] { return screen->State() == Gui::cPdaApp::kRunning; })) return false;
+    if (screen->Padlock() == nullptr || !SwipeThePadlockOff(play, *screen->Padlock())) return false;
+    return play.Until(600, [] { return !IsScreenUp(Gui::cLotechGateSmashApp::kAppId); });
+}
+
 // ZHO_B04 hands him a car for the construction site: he gets in, drives
 // to the site's marker by its gate (the drive stands in for itself), gets
 // out as he is told, walks to the gate's lock and turns to it; the lock's
@@ -93,12 +103,7 @@ TEST_F(PlayThroughMissionGames2Test, ZhoB04sGateLockIsSwipedOffOnItsScreenAndThe
     mPlay.TurnTowards(cPlayThrough::HeadingFrom(mPlay.PlayerPosition(), kLockFacingPoint), 60);
     ASSERT_TRUE(mPlay.Until(120, [] { return IsScreenUp(Gui::cLotechGateSmashApp::kAppId); }))
         << "the lock's screen: " << StateOf(SlotMissionMain<cZHO_B04>(kDescriptor));
-    auto* screen = dynamic_cast<Gui::cLotechGateSmashApp*>(Pda().GetCurrentApp());
-    ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(mPlay.Until(60, [screen] { return screen->State() == Gui::cPdaApp::kRunning; }));
-    ASSERT_NE(screen->Padlock(), nullptr);
-    EXPECT_TRUE(SwipeThePadlockOff(mPlay, *screen->Padlock())) << "the padlock broke";
-    EXPECT_TRUE(mPlay.Until(600, [] { return !IsScreenUp(Gui::cLotechGateSmashApp::kAppId); })) << "the screen went";
+    EXPECT_TRUE(SwipeOffTheLockOnScreen(mPlay)) << "the padlock broke and the screen went";
     EXPECT_TRUE(AwaitState<cZHO_B04>(kDescriptor, "cZHO_B04::StartMidtro", 600))
         << StateOf(SlotMissionMain<cZHO_B04>(kDescriptor));
 }
@@ -383,12 +388,7 @@ TEST_F(PlayThroughMissionGames2Test, ZhoC01sGatePadlockIsSwipedOffAsItStarts) {
     ASSERT_TRUE(StartMission(kMissionId));
     ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return IsScreenUp(Gui::cLotechGateSmashApp::kAppId); }))
         << "the lock's screen: " << StateOf(SlotMissionMain<cZHO_C01>(kDescriptor));
-    auto* screen = dynamic_cast<Gui::cLotechGateSmashApp*>(Pda().GetCurrentApp());
-    ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(mPlay.Until(60, [screen] { return screen->State() == Gui::cPdaApp::kRunning; }));
-    ASSERT_NE(screen->Padlock(), nullptr);
-    EXPECT_TRUE(SwipeThePadlockOff(mPlay, *screen->Padlock())) << "the padlock broke";
-    EXPECT_TRUE(mPlay.Until(600, [] { return !IsScreenUp(Gui::cLotechGateSmashApp::kAppId); })) << "the screen went";
+    EXPECT_TRUE(SwipeOffTheLockOnScreen(mPlay)) << "the padlock broke and the screen went";
     EXPECT_TRUE(AwaitState<cZHO_C01>(kDescriptor, "cZHO_C01::GoToConstructionSite", 900))
         << "sent on onto the site: " << StateOf(SlotMissionMain<cZHO_C01>(kDescriptor));
 }
