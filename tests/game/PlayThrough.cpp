@@ -147,14 +147,24 @@ std::vector<uint8_t> cPlayThrough::SaveWithMissionsDone(std::span<const uint32_t
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-bool cPlayThrough::StartAfterMissions(std::span<const uint32_t> missions, std::string& error, uint32_t armedFor) {
-    if (!Start(error, eFirstMission::kStandIn)) return false;
+bool cPlayThrough::StartFromSaveWith(std::span<const uint32_t> missions, uint32_t armedFor, std::string& error) {
     const std::vector<uint8_t> save = SaveWithMissionsDone(missions, armedFor);
     if (save.empty()) {
         error = "the game with the missions done could not be saved";
         return false;
     }
     return StartFromSave(save, error);
+}
+
+bool cPlayThrough::StartAfterMissions(std::span<const uint32_t> missions, std::string& error, uint32_t armedFor) {
+    return Start(error, eFirstMission::kStandIn) && StartFromSaveWith(missions, armedFor, error);
+}
+
+bool cPlayThrough::StartAfterMission(uint32_t mission, std::string& error) {
+    if (!Start(error, eFirstMission::kStandIn)) return false;
+    std::vector<uint32_t> passed = MissionsBefore(mission);
+    passed.push_back(mission);
+    return StartFromSaveWith(passed, 0, error);
 }
 
 std::vector<uint32_t> cPlayThrough::MissionsBefore(uint32_t mission) {
@@ -451,8 +461,7 @@ cMiniGameHands cPlayThrough::Hands() {
 
 bool cPlayThrough::StartMissionFromSave(uint32_t mission, std::string& error, bool armed) {
     if (!Start(error, eFirstMission::kStandIn)) return false;
-    const std::vector<uint8_t> save = SaveWithMissionsDone(MissionsBefore(mission), armed ? mission : 0);
-    if (save.empty() || !StartFromSave(save, error)) {
+    if (!StartFromSaveWith(MissionsBefore(mission), armed ? mission : 0, error)) {
         error = "no game from the save: " + error;
         return false;
     }

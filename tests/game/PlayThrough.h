@@ -72,6 +72,9 @@ public:
     // A game that roams free, saved with the missions done (armed for one
     // when asked), and started from that save; false with the reason.
     bool StartAfterMissions(std::span<const uint32_t> missions, std::string& error, uint32_t armedFor = 0);
+    // The same with the mission passed and every mission a player passes
+    // before it (MissionsBefore, read once the game has started).
+    bool StartAfterMission(uint32_t mission, std::string& error);
     // The missions a player has passed before the mission is offered: the
     // first mission, then each mission it waits for after its own, in an
     // order a player could have passed them. Of the running game's director.
@@ -282,6 +285,9 @@ public:
     cShellHarness& Shell() { return mRun->Shell(); }
 
 private:
+    // Of a started game: saved with the missions done (armed for one when
+    // asked) and started from that save; false with the reason.
+    bool StartFromSaveWith(std::span<const uint32_t> missions, uint32_t armedFor, std::string& error);
     // Fingers on the screen up, in its layout's points.
     cMiniGameHands Hands();
     // The touch run with the keys' stand-in pad off, the touch screen's own

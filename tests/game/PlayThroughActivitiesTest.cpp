@@ -81,18 +81,9 @@ protected:
     // started from that save.
     bool StartWithPassed(uint32_t mission) {
         std::string error;
-        if (!mPlay.Start(error, cPlayThrough::eFirstMission::kStandIn)) {
-            ADD_FAILURE() << error;
-            return false;
-        }
-        std::vector<uint32_t> passed = cPlayThrough::MissionsBefore(mission);
-        passed.push_back(mission);
-        const std::vector<uint8_t> save = mPlay.SaveWithMissionsDone(passed);
-        if (save.empty() || !mPlay.StartFromSave(save, error)) {
-            ADD_FAILURE() << "no game from the save: " << error;
-            return false;
-        }
-        return true;
+        if (mPlay.StartAfterMission(mission, error)) return true;
+        ADD_FAILURE() << "no game from the save: " << error;
+        return false;
     }
 
     cPlayThrough mPlay;

@@ -12,6 +12,7 @@
 
 #include "engine/peds/Player.h"
 #include "missions/ambient/GateManager.h"
+#include "missions/ken_a/kena01.h"
 #include "missions/main/MainScript.h"
 #include "script/library/Gate.h"
 #include "tests/game/PlayThrough.h"
@@ -42,7 +43,8 @@ const cGate& GateFourGate() { return *Gates().Gate(GateFour()); }
 TEST(PlayThroughGatesTest, TheCarParksGateHeldShutStopsHimAndHeldOpenLetsHimIn) {
     cPlayThrough play;
     std::string error;
-    ASSERT_TRUE(play.Start(error, cPlayThrough::eFirstMission::kStandIn)) << error;
+    const uint32_t firstMission[] = {kena01::kMissionId};
+    ASSERT_TRUE(play.StartAfterMissions(firstMission, error)) << error;
     ASSERT_TRUE(gScriptMain.HasGateManager());
     ASSERT_EQ(GateFour(), 4);
 
