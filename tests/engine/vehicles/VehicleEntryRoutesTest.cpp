@@ -329,6 +329,42 @@ TEST_F(VehicleEntryRoutesTest, ABoatsDoorsAreClearOverTheWaterItFloatsOn) {
     mWorld.Clear();
 }
 
+// A boat is stepped into from ground about level with its waterline or
+// above it, as from a quay, never from a landing stage below it: the
+// ground at the seat's exit may lie at most a unit under the hull's height.
+TEST_F(VehicleEntryRoutesTest, ABoatIsBoardedFromAStageAtItsWaterlineOrAQuayAboveNotFromBelow) {
+    LoadModel(2, cVehicle::kCategoryBoat);
+    cRouteVehicle boat(cVehicle::kFirstBoatTypeId);
+    Place(boat);
+    constexpr int32_t kWaterline = -Units(2.5);
+    boat.SetPosition({Units(4), Units(4), kWaterline});
+    cRoutePed ped;
+    StandAtSide(ped, true);
+
+    struct sCase {
+        const char* what;
+        int32_t groundZ;
+        bool clear;
+    };
+    const std::array<sCase, 4> cases{{
+        {"a landing stage half a unit over the waterline", kWaterline + Units(0.5), true},
+        {"a quay at the road's height", 0, true},
+        {"a stage a unit over the drawn sea, four under the hull", kWaterline - Units(4.0), false},
+        {"a stage just over a unit under the hull", kWaterline - kFixedOne - 1, false},
+    }};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        mWorld.groundZ = c.groundZ;
+        mWorld.surface = sContact::kSurfaceSolid;
+        // The sweep down to the door point ends on the water beside the hull.
+        mWorld.sweepHits = true;
+        mWorld.sweepHitZ = kWaterline;
+        mWorld.sweepSurface = sContact::kSurfaceWater;
+        EXPECT_EQ(boat.CanEnterSeatWithClearance(&ped, 0, false), c.clear);
+    }
+    mWorld.Clear();
+}
+
 // A car put down in the ground by up to a kerb's height stands on it, and
 // has room at its doors there; a floor or a deck above it, ground below it
 // and water leave it where it was put, as they do a boat.
