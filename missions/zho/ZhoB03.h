@@ -28,7 +28,7 @@ namespace zhob03 {
 inline constexpr uint32_t kMissionId = 978;
 inline constexpr int32_t kDescriptor = 88;
 
-inline constexpr sFixedVector kAnchorPoint{-3139747, -3659448, -28672};
+inline constexpr sFixedVector kAnchorPoint{-3139747, -3659448, kBoatWaterline};
 inline constexpr sFixedVector kStartAreaCentre{-3401973, -3683901, 0};
 inline constexpr sFixedVector kStartAreaHalf{41779, 45097, 0};
 inline constexpr sFixedVector kSearchAreaCentre{-3331707, -251864, 0};

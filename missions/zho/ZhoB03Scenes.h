@@ -42,16 +42,20 @@ inline constexpr sFixedVector kIntroClearHalves[kIntroClearAreas]{
     {66457, 24043, 0}, {19394, 18432, 0}, {34017, 47882, 0}};
 
 // --- the outro's places ---
+// The height Dada's boat floats at on the pool's water. Where the boat is
+// put and held it is put at this height: lower, it is dragged under and
+// bobs up again every time.
+inline constexpr int32_t kBoatWaterline = -10240;
 // The people set down on the jetty's landing stage stand at its height,
-// half a unit over the waterline the boat floats at, so that a walker on it
-// steps into the boat and out of it level.
-inline constexpr int32_t kLandingStageHeight = -8192;
+// half a unit over the boat's waterline, so that a walker on it steps into
+// the boat and out of it level.
+inline constexpr int32_t kLandingStageHeight = kBoatWaterline + 2048;
 inline constexpr sFixedVector kOutroDriverStart{-3273932, -3654942, kLandingStageHeight};
 inline constexpr int32_t kOutroDriverHeading = 90;
 inline constexpr sFixedVector kOutroDriverWalk{-3176038, -3664732, 0};
 inline constexpr sFixedVector kOutroPlayerWalk1{-3215646, -3665428, kLandingStageHeight};
 inline constexpr int32_t kOutroSkippedHeading = 270;
-inline constexpr sFixedVector kOutroBoatPlace{-3139502, -3666821, -28672};
+inline constexpr sFixedVector kOutroBoatPlace{-3139502, -3666821, kBoatWaterline};
 inline constexpr sFixedVector kOutroBoatSouth{-3140608, -3952640, 0};
 inline constexpr sFixedVector kOutroBoatNorth{-3136512, -3421634, 0};
 inline constexpr sFixedVector kOutroPlayerLanding{-3158056, -3678740, kLandingStageHeight};
