@@ -17,6 +17,7 @@
 
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
+#include "gui/minigames/DrugVanSlashApp.h"
 #include "gui/minigames/HotWiringApp.h"
 #include "gui/minigames/SmashElectronicLockApp.h"
 #include "missions/ken_a/kena05.h"
@@ -118,19 +119,106 @@ protected:
         EXPECT_TRUE(mPlay.Until(120, [] { return State() == "cKEN_A07::GetToTruck"; })) << State();
         return onTheRoof;
     }
+
+    // The guards the fight asks for run down by the truck he sits in, the
+    // nearest on the ground each time: he backs off one too close to run
+    // at, and one he cannot reach for the roof's walls he drives round
+    // them to the open yard for. Whether the fight was won.
+    bool RunDownTheGuards(const kena07::cKEN_A07& mission) {
+        using namespace kena07;
+        constexpr int32_t kRounds = 80;
+        constexpr double kTooClose = 12.0;
+        constexpr double kNoWay = 3.0;
+        constexpr sFixedVector kNorthOfTheRoof{-416 * kUnit, 1158 * kUnit, 0};
+        constexpr sFixedVector kOpenYard{-430 * kUnit, 1127 * kUnit, 0};
+        constexpr int32_t kNorthOfTheRoofY = 1145 * kUnit;
+        for (int32_t round = 0; round < kRounds && KenA07Process() != nullptr && !FightWon(mission); ++round) {
+            const Ped* target = NearestGuard(mission);
+            if (target == nullptr) {
+                mPlay.Frames(30);
+                continue;
+            }
+            if (Apart(target->GetPosition()) < kTooClose) mPlay.BackOff(45);
+            const sFixedVector from = mPlay.PlayerPosition();
+            mPlay.DriveAt([target] { return target->GetPosition(); },
+                          [target] { return KenA07Process() == nullptr || !target->IsValid() || !target->IsAlive(); },
+                          150);
+            if (KenA07Process() == nullptr) break;
+            if (Apart(from) < kNoWay) {
+                mPlay.BackOff(40);
+                if (mPlay.PlayerPosition().y > kNorthOfTheRoofY) mPlay.DriveTo(kNorthOfTheRoof, 4 * kUnit, 300);
+                mPlay.DriveTo(kOpenYard, 5 * kUnit, 300);
+            }
+        }
+        mPlay.LetGo();
+        return KenA07Process() != nullptr && FightWon(mission);
+    }
+
+    static int32_t CompoundGuardsGone(const kena07::cKEN_A07& mission) {
+        int32_t gone = 0;
+        for (const kena07::cGuardPed& guard : mission.guardManager.guards) gone += guard.ped.IsValid() ? 0 : 1;
+        return gone;
+    }
+    static int32_t GateGuardsGone(const kena07::cKEN_A07& mission) {
+        int32_t gone = 0;
+        for (const kena07::cGateGuard& guard : mission.gateGuards) gone += guard.ped.IsValid() ? 0 : 1;
+        return gone;
+    }
+    static bool FightWon(const kena07::cKEN_A07& mission) {
+        return CompoundGuardsGone(mission) >= kena07::cKEN_A07::kCompoundGuardsToKill &&
+               GateGuardsGone(mission) >= kena07::cKEN_A07::kGateGuardsToKill;
+    }
+
+    // The living guard nearest him on the ground; null for none.
+    const Ped* NearestGuard(const kena07::cKEN_A07& mission) const {
+        constexpr int32_t kOnTheGround = 2 * kUnit;
+        const Ped* nearest = nullptr;
+        const auto consider = [&](const Ped& ped) {
+            if (!ped.IsValid() || !ped.IsAlive() || ped.GetPosition().z > kOnTheGround) return;
+            if (nearest == nullptr || Apart(ped.GetPosition()) < Apart(nearest->GetPosition())) nearest = &ped;
+        };
+        for (const kena07::cGuardPed& guard : mission.guardManager.guards) consider(guard.ped);
+        for (const kena07::cGateGuard& guard : mission.gateGuards) consider(guard.ped);
+        return nearest;
+    }
+
+    double Apart(const sFixedVector& at) const {
+        const sFixedVector me = mPlay.PlayerPosition();
+        return std::hypot((at.x - me.x) / 4096.0, (at.y - me.y) / 4096.0);
+    }
+
+    static std::string BlockCar(const kena07::cKEN_A07& mission) {
+        const kena07::cBlockCar& block = mission.blockCar;
+        const auto man = [](const Ped& ped) {
+            if (!ped.IsValid()) return std::string("gone");
+            return Where(ped.GetPosition()) + (ped.GetVehicle().IsValid() ? " in the car" : " on foot") +
+                   (ped.IsAlive() ? "" : ", dead");
+        };
+        return "the block car " + std::string(StateOf(&block)) + (block.car.IsValid() ? " at " + Where(block.car.GetPosition()) : "") +
+               ", its driver " + man(block.driver) + ", its passenger " + man(block.passenger) + ", the gate opened " +
+               std::to_string(block.gateOpened);
+    }
+
+    std::string Status(const kena07::cKEN_A07& mission) const {
+        return "he is at " + Where(mPlay.PlayerPosition()) + ", health " + std::to_string(mPlay.Player().GetHealth()) +
+               "; compound guards gone " + std::to_string(CompoundGuardsGone(mission)) + ", gate guards gone " +
+               std::to_string(GateGuardsGone(mission)) + "; " + std::string(State()) + Ends();
+    }
 };
 
-// KEN_A07's compound has three guards up on the warehouse roof's walkway,
-// who walk their round from point to point along it; come to the gate, he
-// smashes its lock, walks to the truck and gets in, hot-wires it with his
-// finger and is locked in by the guards' car: through it all the roof's
-// guards keep to their walkway until the alarm sends them down.
-TEST_F(PlayThroughKenA07Test, TheRoofsGuardsWalkTheirRoundOnTheWalkwayUntilTheLockIn) {
+// KEN_A07 from its marker to its pass. Come to the compound, he smashes
+// the gate's lock (the roof's three guards walk their round up on its
+// walkway all the while), walks to the truck, gets in and hot-wires it
+// with his finger and is locked in; he runs the guards down in the truck,
+// as many as the fight asks, the block car's man walks to the lock and
+// opens the gate, and he takes the truck to the contact's garage (the
+// drive stands in for itself, ending on the street south of its door),
+// drives in, cuts into its side with his finger and walks out.
+TEST_F(PlayThroughKenA07Test, TheTruckIsHotWiredTheGuardsRunDownAndItsSideCutOpenInTheGarage) {
     using namespace kena07;
     EXPECT_TRUE(ToTheTruck()) << "a roof guard left the walkway";
     cKEN_A07* mission = KenA07Process();
     ASSERT_NE(mission, nullptr) << Ends();
-    ASSERT_TRUE(RoofGuardsOnTheRoof(*mission));
     auto* truck = dynamic_cast<cVehicle*>(mission->truck.GetEntity());
     ASSERT_NE(truck, nullptr);
     ASSERT_TRUE(mPlay.WalkTo(truck->GetPosition(), 4 * kUnit, 1800)) << Where(mPlay.PlayerPosition());
@@ -138,7 +226,27 @@ TEST_F(PlayThroughKenA07Test, TheRoofsGuardsWalkTheirRoundOnTheWalkwayUntilTheLo
     ASSERT_TRUE(mPlay.Until(120, [] { return IsScreenUp(Gui::cHotWiringApp::kAppId); })) << State();
     ASSERT_TRUE(mPlay.HotWire()) << "the truck hot-wired by his finger";
     ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return State() == "cKEN_A07::KillAllGuards"; })) << State() << Ends();
-    EXPECT_EQ(mPlay.Player().GetVehicle(), truck) << "back in the truck after the lock-in";
+    ASSERT_TRUE(mPlay.Until(300, [this] { return mPlay.HasControl(); })) << "his controls after the lock-in";
+    ASSERT_EQ(mPlay.Player().GetVehicle(), truck) << "back in the truck after the lock-in";
+
+    EXPECT_TRUE(RunDownTheGuards(*mission)) << Status(*mission);
+    ASSERT_TRUE(mPlay.Until(1800, [] { return State() == "cKEN_A07::PlayerFarFromGarage"; }))
+        << "the gate opened by the block car's man: " << State() << Ends() << "; " << BlockCar(*mission);
+    ASSERT_EQ(mPlay.Player().GetVehicle(), truck);
+
+    // The garage faces south: the drive ends on the street before its door.
+    constexpr int32_t kBeforeTheDoor = 30 * kUnit;
+    mPlay.PutVehicleAt(*truck, {kGaragePoint.x, kGaragePoint.y - kBeforeTheDoor, 0}, 0);
+    mPlay.Frames(30);
+    mPlay.DriveTo(kGaragePoint, 2 * kUnit, 600);
+    ASSERT_TRUE(mPlay.Until(900, [] { return IsScreenUp(Gui::cDrugVanSlashApp::kAppId); }))
+        << "the garage takes the truck in and its slashing opens: " << State() << Ends();
+    EXPECT_TRUE(mPlay.SlashVan()) << "the truck's side cut open by his finger";
+    ASSERT_TRUE(mPlay.Until(900, [this] { return mPlay.HasControl(); })) << "his controls after the outro: " << State();
+    EXPECT_TRUE(mPlay.WalkUntil(kGarageWalkOut, 900, [] { return KenA07Process() == nullptr; }))
+        << "walked out of the garage: " << State() << "; he stopped at " << Where(mPlay.PlayerPosition());
+    ASSERT_FALSE(ScriptProbe().MissionEnds().empty());
+    EXPECT_TRUE(ScriptProbe().MissionEnds().back().passed) << Ends();
 }
 
 }  // namespace
