@@ -496,6 +496,10 @@ bool cPlayThrough::SmashLock() { return Hands().SmashLock(); }
 
 bool cPlayThrough::SlashVan() { return Hands().SlashVan(); }
 
+bool cPlayThrough::SwipeOffGateLock() { return Hands().SwipeOffGateLock(); }
+
+bool cPlayThrough::OpenLiftGate() { return Hands().OpenLiftGate(); }
+
 bool cPlayThrough::CutVanDoor() { return Hands().CutVanDoor(); }
 
 bool cPlayThrough::RestartEngine() { return Hands().RestartEngine(); }

@@ -247,6 +247,12 @@ public:
     // The bomb-planting screen played by a finger: the lit keys tapped back
     // in their order; whether the bomb was armed and the screen went.
     bool PlantBomb();
+    // A gate's padlock swiped off by a finger; whether it broke and the
+    // screen went.
+    bool SwipeOffGateLock();
+    // A lift's gate opened by a finger: its padlock swiped off and the
+    // button behind it pressed; whether it was pressed.
+    bool OpenLiftGate();
     // The tattooing screen played by a finger: each stroke drawn as its
     // guide asks; whether every stroke matched and the screen went.
     bool InkTattoo();

@@ -3,8 +3,8 @@
 // (a save of the game's own stands for them), he walks into the mission's
 // marker and does what it asks, his fights fought by his own aim and
 // finger, until its screen opens. Drives stand in for themselves. Nothing
-// here is made in the world: the vans, the guards and their walkway are
-// the missions' and the world's own.
+// here is made in the world: the trucks, the guards, the lifts and the
+// walkway are the missions' and the world's own.
 
 #include <gtest/gtest.h>
 
@@ -19,9 +19,12 @@
 #include "engine/vehicles/Vehicle.h"
 #include "gui/minigames/DrugVanSlashApp.h"
 #include "gui/minigames/HotWiringApp.h"
+#include "gui/minigames/LiftGateSmashApp.h"
+#include "gui/minigames/LotechGateSmashApp.h"
 #include "gui/minigames/SmashElectronicLockApp.h"
 #include "missions/ken_a/kena05.h"
 #include "missions/ken_a/kena07.h"
+#include "missions/zho/ZhoC01.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "tests/game/PlayThrough.h"
 #include "tests/game/PlayThroughMissions.h"
@@ -247,6 +250,97 @@ TEST_F(PlayThroughKenA07Test, TheTruckIsHotWiredTheGuardsRunDownAndItsSideCutOpe
         << "walked out of the garage: " << State() << "; he stopped at " << Where(mPlay.PlayerPosition());
     ASSERT_FALSE(ScriptProbe().MissionEnds().empty());
     EXPECT_TRUE(ScriptProbe().MissionEnds().back().passed) << Ends();
+}
+
+// --- ZHO_C01 ---------------------------------------------------------------------
+
+class PlayThroughZhoC01Test : public PlayThroughMissionGames3Test {
+protected:
+    static zhoc01::cZHO_C01* Mission() { return SlotMissionMain<zhoc01::cZHO_C01>(zhoc01::kDescriptor); }
+    static std::string_view State() { return StateOf(Mission()); }
+
+    // The living gunman of the fight nearest him; null for none.
+    const Ped* NearestGunman(const zhoc01::cZHO_C01& mission) const {
+        const Ped* nearest = nullptr;
+        for (const cCombatPedManager* squad : {&mission.fights.squad1, &mission.fights.squad2}) {
+            for (int32_t i = 0; i < squad->createdCount; ++i) {
+                const Ped& ped = squad->peds[static_cast<size_t>(i)].ped;
+                if (!ped.IsValid() || !ped.IsAlive()) continue;
+                if (nearest == nullptr || Apart(ped.GetPosition()) < Apart(nearest->GetPosition())) nearest = &ped;
+            }
+        }
+        return nearest;
+    }
+
+    // The gunmen shot one after the other while the fight's state holds,
+    // nearest first: he walks in on one until it is within his rifle's
+    // reach, turns to it and holds his finger on the game until it falls.
+    // Whether the fight ended with him alive.
+    bool ShootTheGunmen(const zhoc01::cZHO_C01& mission, std::string_view fight) {
+        constexpr int32_t kRounds = 80;
+        constexpr double kReach = 20.0;
+        constexpr double kWalkedIn = 18.0;
+        float fingerX = 0.0f;
+        float fingerY = 0.0f;
+        LayoutPointOnScreen(700.0f, 300.0f, fingerX, fingerY);
+        const auto fighting = [fight] { return State() == fight; };
+        for (int32_t round = 0; round < kRounds && fighting(); ++round) {
+            const Ped* target = NearestGunman(mission);
+            if (target == nullptr) {
+                mPlay.Frames(30);
+                continue;
+            }
+            if (Apart(target->GetPosition()) > kReach) {
+                const sFixedVector at = target->GetPosition();
+                mPlay.WalkUntil(at, 90, [&] { return !fighting() || Apart(target->GetPosition()) < kWalkedIn; });
+            }
+            mPlay.TurnTowards(cPlayThrough::HeadingFrom(mPlay.PlayerPosition(), target->GetPosition()), 30);
+            mPlay.TouchDown(fingerX, fingerY);
+            mPlay.Until(45, [&] { return !fighting() || !target->IsValid() || !target->IsAlive(); });
+            mPlay.TouchUp(fingerX, fingerY);
+            mPlay.Frames(3);
+        }
+        return !fighting() && Mission() != nullptr && mPlay.Player().GetHealth() > 0;
+    }
+
+    double Apart(const sFixedVector& at) const {
+        const sFixedVector me = mPlay.PlayerPosition();
+        return std::hypot((at.x - me.x) / 4096.0, (at.y - me.y) / 4096.0);
+    }
+};
+
+// ZHO_C01 on to its first lift: the gate's padlock swiped off as it starts,
+// he walks onto the site, and after the midtro shoots the first fight's
+// gunmen with his own aim and finger; sent up building A, he walks into
+// its lift from the east, facing it, and the lift's gate screen opens: he
+// swipes its padlock off, presses the button behind it with his finger,
+// and rides up to the roof.
+TEST_F(PlayThroughZhoC01Test, TheFirstFightIsWonByHisAimAndTheLiftsGateOpenedByTouch) {
+    using namespace zhoc01;
+    ASSERT_TRUE(StartMission(kMissionId, true));
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return IsScreenUp(Gui::cLotechGateSmashApp::kAppId); })) << State();
+    ASSERT_TRUE(mPlay.SwipeOffGateLock()) << "the gate's padlock swiped off";
+    ASSERT_TRUE(mPlay.Until(900, [] { return State() == "cZHO_C01::GoToConstructionSite"; })) << State();
+    ASSERT_TRUE(mPlay.Until(300, [this] { return mPlay.HasControl(); }));
+    ASSERT_TRUE(mPlay.WalkUntil(kSiteCentre, 1800, [] { return State() != "cZHO_C01::GoToConstructionSite"; }))
+        << "onto the site: " << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return State() == "cZHO_C01::DelayForBadGuysA"; }))
+        << "the midtro, then the fight: " << State();
+    const cZHO_C01* mission = Mission();
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(ShootTheGunmen(*mission, "cZHO_C01::DelayForBadGuysA")) << State() << Ends();
+    ASSERT_EQ(State(), "cZHO_C01::Go_Up_BuildingA");
+
+    // Lift A is entered facing west: he comes to it from the east.
+    const sFixedVector halo = kLifts[kBuildingA].points[cLift::kBottomHalo];
+    constexpr int32_t kStepsEast = 12;
+    ASSERT_TRUE(mPlay.WalkTo({halo.x + kStepsEast * kUnit, halo.y, 0}, kUnit, 900)) << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.WalkUntil(halo, 600, [] { return IsScreenUp(Gui::cLiftGateSmashApp::kAppId); }))
+        << "into the lift, facing it, opens its gate's screen: " << Where(mPlay.PlayerPosition()) << "; " << State();
+    EXPECT_TRUE(mPlay.OpenLiftGate()) << "the padlock swiped off and the button pressed";
+    EXPECT_TRUE(mPlay.Until(900, [] { return State() == "cZHO_C01::On_Top_Of_BuildingA"; }))
+        << "up on the roof: " << State() << Ends();
+    EXPECT_FALSE(IsScreenUp(Gui::cLiftGateSmashApp::kAppId));
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "gui/window/Button.h"
 #include "gui/window/ThrowableItem.h"
 #include "gui/minigames/HotWiringApp.h"
+#include "gui/minigames/LiftGateSmashApp.h"
+#include "gui/minigames/LotechGateSmashApp.h"
 #include "gui/minigames/RestartEngineApp.h"
 #include "gui/minigames/SmashElectronicLockApp.h"
 #include "gui/minigames/TattooingApp.h"
@@ -658,4 +660,56 @@ bool cMiniGameHands::PlantBomb() const {
     }
     if (app->GameState() != App::kArmed) return false;
     return Until(kCloseFrames, [] { return !IsScreenUp(App::kAppId); });
+}
+
+bool cMiniGameHands::SwipePadlock(float x, float y, const std::function<bool()>& broken) const {
+    constexpr int32_t kSwipes = 30;
+    constexpr float kReach = 160.0f;
+    constexpr float kStep = 40.0f;
+    constexpr int32_t kBetweenSwipes = 10;
+    const float across = y + static_cast<float>(cPadlockSmash::kDepth) / 2.0f;
+    for (int32_t swipe = 0; swipe < kSwipes && !broken(); ++swipe) {
+        const float sign = swipe % 2 == 0 ? 1.0f : -1.0f;
+        Drag(x - sign * kReach, across, x + sign * kReach, across, kStep);
+        mFrames(kBetweenSwipes);
+    }
+    return broken();
+}
+
+bool cMiniGameHands::SwipeOffGateLock() const {
+    using Gui::cLotechGateSmashApp;
+    auto* app = dynamic_cast<cLotechGateSmashApp*>(Pda().GetCurrentApp());
+    if (app == nullptr) return false;
+    constexpr int32_t kStartFrames = 60;
+    if (!Until(kStartFrames, [app] { return app->State() == Gui::cPdaApp::kRunning; })) return false;
+    const cPadlockSmash* lock = app->Padlock();
+    if (lock == nullptr) return false;
+    if (!SwipePadlock(static_cast<float>(lock->X()), static_cast<float>(lock->Y()),
+                      [lock] { return lock->IsBroken(); })) {
+        return false;
+    }
+    constexpr int32_t kGoneFrames = 600;
+    return Until(kGoneFrames, [] { return !IsScreenUp(cLotechGateSmashApp::kAppId); });
+}
+
+bool cMiniGameHands::OpenLiftGate() const {
+    using Gui::cLiftGateSmashApp;
+    auto* app = dynamic_cast<cLiftGateSmashApp*>(Pda().GetCurrentApp());
+    if (app == nullptr) return false;
+    constexpr int32_t kStartFrames = 60;
+    if (!Until(kStartFrames, [app] { return app->State() == Gui::cPdaApp::kRunning && app->Padlock() != nullptr; })) {
+        return false;
+    }
+    const cPadlockSmash* lock = app->Padlock();
+    if (!SwipePadlock(static_cast<float>(lock->X()), static_cast<float>(lock->Y()),
+                      [app] { return app->GameState() != cLiftGateSmashApp::kSmash; })) {
+        return false;
+    }
+    constexpr int32_t kOpenFrames = 300;
+    if (!Until(kOpenFrames, [app] { return app->GameState() == cLiftGateSmashApp::kPress; })) return false;
+    // The button's middle, where the halves have uncovered it.
+    const float reach = static_cast<float>(cLiftGateSmashApp::kButtonReach) / 2.0f;
+    Tap(static_cast<float>(cLiftGateSmashApp::kButtonX) + reach, static_cast<float>(cLiftGateSmashApp::kButtonY) + reach);
+    constexpr int32_t kPressFrames = 30;
+    return Until(kPressFrames, [app] { return app->GameState() == cLiftGateSmashApp::kDone; });
 }
