@@ -265,6 +265,11 @@ public:
     // A finger on the touch control (of the touch layer's controls) as it
     // shows, in a script's layout too; whether it showed.
     bool TapTouchControl(int32_t control);
+    // The weapon in the inventory slot made his current one on the HUD's
+    // weapon wheel, as at a touch screen: the wheel opened by its control
+    // and the slot's tile tapped; whether the slot is his current one
+    // after.
+    bool SelectWeapon(int32_t slot);
     // The item he holds to throw (a bomb, a grenade) thrown as at a touch
     // screen: a finger down on its control, drawn out and let go; whether
     // the control was there.

@@ -16,15 +16,20 @@
 #include <string_view>
 
 #include "engine/peds/Player.h"
+#include "engine/peds/WeaponInventory.h"
 #include "engine/vehicles/Vehicle.h"
 #include "gui/minigames/DrugVanSlashApp.h"
+#include "gui/minigames/DumpsterWeaponStashApp.h"
 #include "gui/minigames/HotWiringApp.h"
+#include "gui/minigames/SearchingBodiesApp.h"
 #include "gui/minigames/LiftGateSmashApp.h"
 #include "gui/minigames/LotechGateSmashApp.h"
 #include "gui/minigames/SmashElectronicLockApp.h"
+#include "missions/jao/JaoB04.h"
 #include "missions/ken_a/kena05.h"
 #include "missions/ken_a/kena07.h"
 #include "missions/zho/ZhoC01.h"
+#include "script/runtime/HelpText.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "tests/game/PlayThrough.h"
 #include "tests/game/PlayThroughMissions.h"
@@ -341,6 +346,145 @@ TEST_F(PlayThroughZhoC01Test, TheFirstFightIsWonByHisAimAndTheLiftsGateOpenedByT
     EXPECT_TRUE(mPlay.Until(900, [] { return State() == "cZHO_C01::On_Top_Of_BuildingA"; }))
         << "up on the roof: " << State() << Ends();
     EXPECT_FALSE(IsScreenUp(Gui::cLiftGateSmashApp::kAppId));
+}
+
+// --- JAO_B04 ---------------------------------------------------------------------
+
+class PlayThroughJaoB04Test : public PlayThroughMissionGames3Test {
+protected:
+    static jaob04::cJAO_B04* Mission() { return SlotMissionMain<jaob04::cJAO_B04>(jaob04::kDescriptor); }
+    static std::string_view State() { return StateOf(Mission()); }
+
+    double Apart(const sFixedVector& at) const {
+        const sFixedVector me = mPlay.PlayerPosition();
+        return std::hypot((at.x - me.x) / 4096.0, (at.y - me.y) / 4096.0);
+    }
+
+    // The first slot past the sword's holding a gun with rounds; -1 for
+    // none.
+    int32_t GunSlot() const {
+        const cWeaponInventory& weapons = mPlay.Player().GetWeaponInventory();
+        constexpr int32_t kFirstGunSlot = 2;
+        constexpr int32_t kLastSlot = 6;
+        for (int32_t slot = kFirstGunSlot; slot <= kLastSlot; ++slot) {
+            if (weapons.GetWeaponInSlot(slot) != nullptr && weapons.GetAmmoInSlot(slot) > 0) return slot;
+        }
+        return -1;
+    }
+
+    // The leader's man nearest him of those within the search's range;
+    // null for none.
+    const Ped* NearestMan(const jaob04::cFairBoss& boss) const {
+        constexpr double kSearchRange = 50.0;
+        const Ped* nearest = nullptr;
+        const auto consider = [&](const Ped& ped) {
+            if (!ped.IsValid() || !ped.IsAlive() || Apart(ped.GetPosition()) >= kSearchRange) return;
+            if (nearest == nullptr || Apart(ped.GetPosition()) < Apart(nearest->GetPosition())) nearest = &ped;
+        };
+        for (const jaob04::cFairGoon& member : boss.gang.members) consider(member.ped);
+        for (const Ped& guard : boss.bodyguards.guards) consider(guard);
+        for (const Ped& goon : boss.spawner.goons) consider(goon);
+        return nearest;
+    }
+
+    // The fairground's leader cut down with the sword: he walks up to him
+    // bare-handed (his watchers take no notice of an unarmed man), draws
+    // the sword on the weapon wheel and goes after him as he runs,
+    // striking whenever he is within a sword's reach. Whether he died by
+    // it.
+    bool CutDownTheLeader(const jaob04::cFairBoss& boss) {
+        constexpr double kSwordReach = 1.5;
+        constexpr int32_t kApproaches = 30;
+        constexpr int32_t kStrikes = 60;
+        const Ped& leader = boss.leader;
+        for (int32_t i = 0; i < kApproaches && leader.IsValid() && Apart(leader.GetPosition()) > 2.0; ++i) {
+            mPlay.WalkUntil(leader.GetPosition(), 60, [&] { return !leader.IsValid() || Apart(leader.GetPosition()) < 2.0; });
+        }
+        if (!mPlay.SelectWeapon(jaob04::kSwordSlot)) return false;
+        const float fingerX = mFingerX;
+        const float fingerY = mFingerY;
+        for (int32_t strike = 0; strike < kStrikes && leader.IsValid() && leader.IsAlive(); ++strike) {
+            for (int32_t step = 0; step < 10 && leader.IsValid() && Apart(leader.GetPosition()) > kSwordReach; ++step) {
+                mPlay.WalkUntil(leader.GetPosition(), 20,
+                                [&] { return !leader.IsValid() || Apart(leader.GetPosition()) < kSwordReach; });
+            }
+            mPlay.TurnTowards(cPlayThrough::HeadingFrom(mPlay.PlayerPosition(), leader.GetPosition()), 15);
+            mPlay.TouchDown(fingerX, fingerY);
+            mPlay.Frames(15);
+            mPlay.TouchUp(fingerX, fingerY);
+            mPlay.Frames(3);
+        }
+        return boss.killedBySword != 0;
+    }
+
+    // His men still within the search's range shot with his gun, nearest
+    // first; whether none is left there.
+    bool ShootHisMen(const jaob04::cFairBoss& boss) {
+        constexpr int32_t kRounds = 60;
+        constexpr double kReach = 15.0;
+        constexpr double kWalkedIn = 12.0;
+        const int32_t gun = GunSlot();
+        if (gun < 0 || !mPlay.SelectWeapon(gun)) return NearestMan(boss) == nullptr;
+        for (int32_t round = 0; round < kRounds && mPlay.Player().GetHealth() > 0; ++round) {
+            const Ped* man = NearestMan(boss);
+            if (man == nullptr) return true;
+            if (Apart(man->GetPosition()) > kReach) {
+                mPlay.WalkUntil(man->GetPosition(), 60, [&] { return !man->IsAlive() || Apart(man->GetPosition()) < kWalkedIn; });
+            }
+            mPlay.TurnTowards(cPlayThrough::HeadingFrom(mPlay.PlayerPosition(), man->GetPosition()), 30);
+            mPlay.TouchDown(mFingerX, mFingerY);
+            mPlay.Until(45, [man] { return !man->IsValid() || !man->IsAlive(); });
+            mPlay.TouchUp(mFingerX, mFingerY);
+            mPlay.Frames(3);
+        }
+        return NearestMan(boss) == nullptr;
+    }
+
+    void SetUp() override { LayoutPointOnScreen(700.0f, 300.0f, mFingerX, mFingerY); }
+
+    // A finger on the game: the attack.
+    float mFingerX = 0.0f;
+    float mFingerY = 0.0f;
+};
+
+// JAO_B04 to its first body search: the sword dug out of the dumpster by
+// the door (as the earlier play-through has it), he goes to the
+// fairground (the drive stands in for itself) bare-handed, walks up to
+// its strolling leader, draws the sword on the weapon wheel, runs him down
+// and cuts him down with it; he shoots the men of his still near with his
+// gun, and walks up to the body: the body search's screen opens.
+TEST_F(PlayThroughJaoB04Test, TheFairgroundsLeaderIsCutDownWithTheSwordAndHisBodySearched) {
+    using namespace jaob04;
+    ASSERT_TRUE(StartMission(kMissionId, true));
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return State() == "cJAO_B04::State_FindSword"; })) << State();
+    ASSERT_TRUE(mPlay.Until(600, [this] { return mPlay.HasControl(); })) << "his controls after the intro";
+    const sFixedVector east{kSwordSpot.x + 6 * kUnit, kSwordSpot.y, 0};
+    ASSERT_TRUE(mPlay.WalkTo(east, kUnit, 900)) << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.WalkUntil(kSwordSpot, 300, [] { return IsHelpPromptUp(); })) << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.TapActionButton(60));
+    ASSERT_TRUE(mPlay.Until(120, [] { return IsScreenUp(Gui::cDumpsterWeaponStashApp::kAppId); })) << State();
+    ASSERT_TRUE(mPlay.DigOutStash()) << "the sword dug out by his fingers";
+    ASSERT_TRUE(mPlay.Until(120, [] { return State() == "cJAO_B04::State_FindTarget"; })) << State();
+    ASSERT_TRUE(PlayerHasSword());
+
+    ASSERT_TRUE(mPlay.SelectWeapon(0)) << "bare-handed on the weapon wheel";
+    mPlay.Player().SetPosition(kFairgroundGps);
+    ASSERT_TRUE(mPlay.Until(300, [] { return State() == "cJAO_B04::State_Fairground"; })) << State();
+    const cJAO_B04* mission = Mission();
+    ASSERT_NE(mission, nullptr);
+    const cFairBoss& boss = mission->fairground.leader;
+    ASSERT_TRUE(mPlay.Until(60, [&boss] { return boss.leader.IsValid(); })) << "the leader strolls the fairground";
+    ASSERT_TRUE(CutDownTheLeader(boss)) << "he stands at " << Where(mPlay.PlayerPosition()) << ", health "
+                                        << mPlay.Player().GetHealth() << "; " << State() << Ends();
+    EXPECT_TRUE(ShootHisMen(boss)) << "his men near shot; health " << mPlay.Player().GetHealth();
+
+    const cBodySearch& search = mission->fairground.bodySearch;
+    ASSERT_TRUE(mPlay.Until(1800, [&search] { return StateOf(&search) == "cBodySearch::State_FindBody"; }))
+        << "the body to search once his men are gone: " << State() << Ends();
+    EXPECT_TRUE(cPlayThrough::WasObjectiveShown(cBodySearch::kObjective) || cPlayThrough::IsObjectiveUp(cBodySearch::kObjective));
+    const sFixedVector body = search.body.GetPosition();
+    EXPECT_TRUE(mPlay.WalkUntil(body, 900, [] { return IsScreenUp(Gui::cSearchingBodiesApp::kAppId); }))
+        << "up to the body opens its search: " << State() << "; he stopped at " << Where(mPlay.PlayerPosition());
 }
 
 }  // namespace
