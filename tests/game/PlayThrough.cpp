@@ -503,6 +503,8 @@ bool cPlayThrough::SwipeOffGateLock() { return Hands().SwipeOffGateLock(); }
 
 bool cPlayThrough::OpenLiftGate() { return Hands().OpenLiftGate(); }
 
+bool cPlayThrough::SearchBody() { return Hands().SearchBody(); }
+
 bool cPlayThrough::CutVanDoor() { return Hands().CutVanDoor(); }
 
 bool cPlayThrough::RestartEngine() { return Hands().RestartEngine(); }

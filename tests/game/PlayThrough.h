@@ -253,6 +253,9 @@ public:
     // A lift's gate opened by a finger: its padlock swiped off and the
     // button behind it pressed; whether it was pressed.
     bool OpenLiftGate();
+    // A body searched by a finger: its marked spot tapped, the body swiped
+    // over and its pockets emptied; whether the search came to its end.
+    bool SearchBody();
     // The tattooing screen played by a finger: each stroke drawn as its
     // guide asks; whether every stroke matched and the screen went.
     bool InkTattoo();

@@ -452,7 +452,8 @@ protected:
 // fairground (the drive stands in for itself) bare-handed, walks up to
 // its strolling leader, draws the sword on the weapon wheel, runs him down
 // and cuts him down with it; he shoots the men of his still near with his
-// gun, and walks up to the body: the body search's screen opens.
+// gun, and walks up to the body: the body search's screen opens, he
+// searches it with his fingers, and the first leader is done.
 TEST_F(PlayThroughJaoB04Test, TheFairgroundsLeaderIsCutDownWithTheSwordAndHisBodySearched) {
     using namespace jaob04;
     ASSERT_TRUE(StartMission(kMissionId, true));
@@ -483,8 +484,11 @@ TEST_F(PlayThroughJaoB04Test, TheFairgroundsLeaderIsCutDownWithTheSwordAndHisBod
         << "the body to search once his men are gone: " << State() << Ends();
     EXPECT_TRUE(cPlayThrough::WasObjectiveShown(cBodySearch::kObjective) || cPlayThrough::IsObjectiveUp(cBodySearch::kObjective));
     const sFixedVector body = search.body.GetPosition();
-    EXPECT_TRUE(mPlay.WalkUntil(body, 900, [] { return IsScreenUp(Gui::cSearchingBodiesApp::kAppId); }))
+    ASSERT_TRUE(mPlay.WalkUntil(body, 900, [] { return IsScreenUp(Gui::cSearchingBodiesApp::kAppId); }))
         << "up to the body opens its search: " << State() << "; he stopped at " << Where(mPlay.PlayerPosition());
+    EXPECT_TRUE(mPlay.SearchBody()) << "the body searched by his fingers";
+    EXPECT_TRUE(mPlay.Until(300, [] { return !IsScreenUp(Gui::cSearchingBodiesApp::kAppId); })) << State();
+    EXPECT_EQ(mission->targetsDone, 1) << "the first leader done: " << State() << Ends();
 }
 
 }  // namespace

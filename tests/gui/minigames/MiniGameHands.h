@@ -97,6 +97,11 @@ public:
     // Whether the screen was up and the button was pressed (the script
     // that opened it ends it).
     bool OpenLiftGate() const;
+    // A body searched as its screen asks: the marked spot tapped, the body
+    // swiped over to the left, and each pocket's contents pulled up and out
+    // until the wanted item is found or every pocket is empty. Whether the
+    // search came to its end (the script that opened it ends it).
+    bool SearchBody() const;
 
 private:
     // Fast swipes across the padlock whose top left is at x, y until
