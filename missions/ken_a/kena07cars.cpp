@@ -97,6 +97,10 @@ void cBlockCar::Create(const ModelRequest& request) {
     passenger.SetProofs(true, true, true, true, true, true, true, true, false);
     ArmBlockCarMan(driver);
     ArmBlockCarMan(passenger);
+    // The car stands waiting out the fight: its men are held in their seats,
+    // or their own routine would walk them off from a car at rest.
+    driver.SetStaysSeated(true);
+    passenger.SetStaysSeated(true);
     gateOpened = 0;
     driverGone = 0;
     passengerGone = 0;
@@ -110,6 +114,15 @@ void cBlockCar::Start() {
     if (!car.IsValid()) return;
     if (driver.IsValid()) driverBlip = BlipOn(driver);
     if (passenger.IsValid()) passengerBlip = BlipOn(passenger);
+    // Nobody at the wheel (the driver killed, or out of the car while it
+    // waited): the car will never come to the gate, so the passenger walks
+    // to the lock from where he is.
+    if (!IsSeated(driver)) {
+        if (passenger.IsValid()) passenger.SetStaysSeated(false);
+        if (IsSeated(passenger)) passenger.ExitVehicle(true, false, 1);
+        SetState(MVK_SCRIPT_FN(cBlockCar::ShooterGoToLock));
+        return;
+    }
     car.DriveToPosition(kGatePoint, false, true, kGateDriveFlags, kRoadRange, kFixedOne);
     car.SetDriveSpeed(kDriveSpeed);
     SetState(MVK_SCRIPT_FN(cBlockCar::GetToGate));
@@ -146,6 +159,7 @@ void cBlockCar::StopCar() {
     if (car.IsValid()) {
         car.BringToStop(true);
         for (const Ped* man : {&driver, &passenger}) {
+            if (man->IsValid()) man->SetStaysSeated(false);
             if (IsSeated(*man)) man->ExitVehicle(true, false, 1);
         }
     }
@@ -177,6 +191,7 @@ void cBlockCar::CheckShooterGotToLock() {
 
 void cBlockCar::ShooterGotToLock() {
     gateOpened = 1;
+    if (driver.IsValid()) driver.SetStaysSeated(false);
     if (IsSeated(driver)) {
         driver.ExitVehicle(true, false, 1);
         driver.SetAIFlag(kDriverOutFlag);
@@ -191,6 +206,9 @@ void cBlockCar::AttackPlayer() {
 }
 
 void cBlockCar::ReleaseBlockCar() {
+    for (const Ped* man : {&driver, &passenger}) {
+        if (man->IsValid()) man->SetStaysSeated(false);
+    }
     if (car.IsValid()) car.Reset();
 }
 

@@ -1,6 +1,7 @@
 #include "tests/game/PlayThrough.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -25,6 +26,8 @@
 #include "gui/frontend/Settings.h"
 #include "gui/hud/DynamicHudLayout.h"
 #include "gui/hud/HelpTextBox.h"
+#include "gui/hud/HudApp.h"
+#include "gui/hud/HudWeaponSelect.h"
 #include "gui/hud/HudTexts.h"
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailApp.h"
@@ -496,6 +499,12 @@ bool cPlayThrough::SmashLock() { return Hands().SmashLock(); }
 
 bool cPlayThrough::SlashVan() { return Hands().SlashVan(); }
 
+bool cPlayThrough::SwipeOffGateLock() { return Hands().SwipeOffGateLock(); }
+
+bool cPlayThrough::OpenLiftGate() { return Hands().OpenLiftGate(); }
+
+bool cPlayThrough::SearchBody() { return Hands().SearchBody(); }
+
 bool cPlayThrough::CutVanDoor() { return Hands().CutVanDoor(); }
 
 bool cPlayThrough::RestartEngine() { return Hands().RestartEngine(); }
@@ -576,6 +585,32 @@ bool cPlayThrough::TapTouchControl(int32_t control) {
         if (!ControlMiddle(control, x, y)) return false;
         LayoutTap(x, y);
         return true;
+    });
+}
+
+bool cPlayThrough::SelectWeapon(int32_t slot) {
+    // The wheel's tiles in the layout's points, by position; positions 0
+    // to 6 show the inventory's slots 0 to 6.
+    constexpr std::array<std::array<float, 2>, 7> kTileCentres{
+        {{512, 152}, {647, 208}, {704, 344}, {647, 479}, {512, 536}, {376, 479}, {320, 344}}};
+    if (slot < 0 || slot >= static_cast<int32_t>(kTileCentres.size())) return false;
+    const auto wheel = [] {
+        auto* hud = dynamic_cast<Gui::cHudApp*>(Pda().GetCurrentApp());
+        return hud != nullptr ? dynamic_cast<const Gui::cHudWeaponSelect*>(hud->GetElement()) : nullptr;
+    };
+    const auto current = [this, slot] { return Player().GetWeaponInventory().CurrentMainSlot() == slot; };
+    if (current()) return true;
+    return AtTheTouchScreen([&] {
+        float x = 0.0f;
+        float y = 0.0f;
+        if (!ControlMiddle(TouchControlLayer::kPauseControl, x, y)) return false;
+        LayoutTap(x, y);
+        if (!Until(kScreenFrames, [&] { return wheel() != nullptr && wheel()->State() == Gui::cHudWeaponSelect::kOpen; })) {
+            return false;
+        }
+        const auto& tile = kTileCentres[static_cast<size_t>(slot)];
+        LayoutTap(tile[0], tile[1]);
+        return Until(kScreenFrames, current);
     });
 }
 

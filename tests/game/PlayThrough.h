@@ -247,6 +247,15 @@ public:
     // The bomb-planting screen played by a finger: the lit keys tapped back
     // in their order; whether the bomb was armed and the screen went.
     bool PlantBomb();
+    // A gate's padlock swiped off by a finger; whether it broke and the
+    // screen went.
+    bool SwipeOffGateLock();
+    // A lift's gate opened by a finger: its padlock swiped off and the
+    // button behind it pressed; whether it was pressed.
+    bool OpenLiftGate();
+    // A body searched by a finger: its marked spot tapped, the body swiped
+    // over and its pockets emptied; whether the search came to its end.
+    bool SearchBody();
     // The tattooing screen played by a finger: each stroke drawn as its
     // guide asks; whether every stroke matched and the screen went.
     bool InkTattoo();
@@ -259,6 +268,11 @@ public:
     // A finger on the touch control (of the touch layer's controls) as it
     // shows, in a script's layout too; whether it showed.
     bool TapTouchControl(int32_t control);
+    // The weapon in the inventory slot made his current one on the HUD's
+    // weapon wheel, as at a touch screen: the wheel opened by its control
+    // and the slot's tile tapped; whether the slot is his current one
+    // after.
+    bool SelectWeapon(int32_t slot);
     // The item he holds to throw (a bomb, a grenade) thrown as at a touch
     // screen: a finger down on its control, drawn out and let go; whether
     // the control was there.

@@ -13,8 +13,12 @@
 #include "gui/minigames/EngineSabotageApp.h"
 #include "gui/window/Button.h"
 #include "gui/window/ThrowableItem.h"
+#include "gui/window/WalletItem.h"
 #include "gui/minigames/HotWiringApp.h"
+#include "gui/minigames/LiftGateSmashApp.h"
+#include "gui/minigames/LotechGateSmashApp.h"
 #include "gui/minigames/RestartEngineApp.h"
+#include "gui/minigames/SearchingBodiesApp.h"
 #include "gui/minigames/SmashElectronicLockApp.h"
 #include "gui/minigames/TattooingApp.h"
 #include "gui/minigames/VanCuttingApp.h"
@@ -658,4 +662,110 @@ bool cMiniGameHands::PlantBomb() const {
     }
     if (app->GameState() != App::kArmed) return false;
     return Until(kCloseFrames, [] { return !IsScreenUp(App::kAppId); });
+}
+
+bool cMiniGameHands::SwipePadlock(float x, float y, const std::function<bool()>& broken) const {
+    constexpr int32_t kSwipes = 30;
+    constexpr float kReach = 160.0f;
+    constexpr float kStep = 40.0f;
+    constexpr int32_t kBetweenSwipes = 10;
+    const float across = y + static_cast<float>(cPadlockSmash::kDepth) / 2.0f;
+    for (int32_t swipe = 0; swipe < kSwipes && !broken(); ++swipe) {
+        const float sign = swipe % 2 == 0 ? 1.0f : -1.0f;
+        Drag(x - sign * kReach, across, x + sign * kReach, across, kStep);
+        mFrames(kBetweenSwipes);
+    }
+    return broken();
+}
+
+bool cMiniGameHands::SwipeOffGateLock() const {
+    using Gui::cLotechGateSmashApp;
+    auto* app = dynamic_cast<cLotechGateSmashApp*>(Pda().GetCurrentApp());
+    if (app == nullptr) return false;
+    constexpr int32_t kStartFrames = 60;
+    if (!Until(kStartFrames, [app] { return app->State() == Gui::cPdaApp::kRunning; })) return false;
+    const cPadlockSmash* lock = app->Padlock();
+    if (lock == nullptr) return false;
+    if (!SwipePadlock(static_cast<float>(lock->X()), static_cast<float>(lock->Y()),
+                      [lock] { return lock->IsBroken(); })) {
+        return false;
+    }
+    constexpr int32_t kGoneFrames = 600;
+    return Until(kGoneFrames, [] { return !IsScreenUp(cLotechGateSmashApp::kAppId); });
+}
+
+bool cMiniGameHands::OpenLiftGate() const {
+    using Gui::cLiftGateSmashApp;
+    auto* app = dynamic_cast<cLiftGateSmashApp*>(Pda().GetCurrentApp());
+    if (app == nullptr) return false;
+    constexpr int32_t kStartFrames = 60;
+    if (!Until(kStartFrames, [app] { return app->State() == Gui::cPdaApp::kRunning && app->Padlock() != nullptr; })) {
+        return false;
+    }
+    const cPadlockSmash* lock = app->Padlock();
+    if (!SwipePadlock(static_cast<float>(lock->X()), static_cast<float>(lock->Y()),
+                      [app] { return app->GameState() != cLiftGateSmashApp::kSmash; })) {
+        return false;
+    }
+    constexpr int32_t kOpenFrames = 300;
+    if (!Until(kOpenFrames, [app] { return app->GameState() == cLiftGateSmashApp::kPress; })) return false;
+    // The button's middle, where the halves have uncovered it.
+    const float reach = static_cast<float>(cLiftGateSmashApp::kButtonReach) / 2.0f;
+    Tap(static_cast<float>(cLiftGateSmashApp::kButtonX) + reach, static_cast<float>(cLiftGateSmashApp::kButtonY) + reach);
+    constexpr int32_t kPressFrames = 30;
+    return Until(kPressFrames, [app] { return app->GameState() == cLiftGateSmashApp::kDone; });
+}
+
+bool cMiniGameHands::SearchBody() const {
+    using Gui::cSearchingBodiesApp;
+    auto* app = dynamic_cast<cSearchingBodiesApp*>(Pda().GetCurrentApp());
+    if (app == nullptr) return false;
+    constexpr int32_t kStartFrames = 60;
+    if (!Until(kStartFrames, [app] { return app->State() == Gui::cPdaApp::kRunning; })) return false;
+    // The middle of the marked spot on each of the body's two pictures, on
+    // the screen slid in to its place.
+    constexpr float kSlid = static_cast<float>(cSearchingBodiesApp::kSlideX);
+    constexpr std::array<std::array<float, 2>, 2> kSpots{{{kSlid + 92.0f, 504.0f}, {kSlid + 342.0f, 554.0f}}};
+    const auto variant = static_cast<size_t>(std::clamp(app->Variant(), 0, 1));
+    // The screen's opening help takes the first tap; the spot is tapped
+    // until the search begins.
+    constexpr int32_t kTaps = 5;
+    constexpr int32_t kBetweenTaps = 20;
+    for (int32_t tap = 0; tap < kTaps && app->GameState() == cSearchingBodiesApp::kWaitTap; ++tap) {
+        Tap(kSpots[variant][0], kSpots[variant][1]);
+        mFrames(kBetweenTaps);
+    }
+    constexpr int32_t kStepFrames = 30;
+    if (!Until(kStepFrames, [app] { return app->GameState() == cSearchingBodiesApp::kWaitSwipe; })) return false;
+    // The body swiped over to the left.
+    constexpr float kSwipeFromX = kSlid + 400.0f;
+    constexpr float kSwipeToX = kSlid + 50.0f;
+    constexpr float kSwipeY = 400.0f;
+    constexpr float kSwipeStep = 25.0f;
+    Drag(kSwipeFromX, kSwipeY, kSwipeToX, kSwipeY, kSwipeStep);
+    constexpr int32_t kTurnFrames = 60;
+    if (!Until(kTurnFrames, [app] { return app->GameState() == cSearchingBodiesApp::kPockets; })) return false;
+    mFrames(2);
+    // Each pocket's contents taken from the middle of what shows of them
+    // and pulled up past their pocket's top; a pull that did not bring
+    // them out is made again.
+    constexpr int32_t kPulls = 4;
+    constexpr float kPullUp = 180.0f;
+    constexpr float kPullStep = 10.0f;
+    constexpr int32_t kSettleFrames = 90;
+    const auto searching = [app] { return app->GameState() == cSearchingBodiesApp::kPockets; };
+    for (int32_t pull = 0; pull < kPulls && searching(); ++pull) {
+        for (int32_t i = 0; i < cSearchingBodiesApp::kPocketCount && searching(); ++i) {
+            Gui::cWalletItem* item = app->Pocket(i);
+            if (item == nullptr || item->IsDone()) continue;
+            const Gui::sWndRect rect = item->GetAbsoluteRect();
+            const float x = static_cast<float>(rect.x + rect.w / 2);
+            const float y = static_cast<float>(rect.y + rect.h / 2);
+            Drag(x, y, x, y - kPullUp, kPullStep);
+            Until(kSettleFrames, [item, &searching] {
+                return !searching() || item->IsDone() || item->State() == Gui::cWalletItem::kResting;
+            });
+        }
+    }
+    return Until(kSettleFrames, [app] { return app->IsFinished(); });
 }

@@ -88,8 +88,25 @@ public:
     // and tapped again). Whether the bomb was armed and the screen went
     // (the script that opened it ends it).
     bool PlantBomb() const;
+    // A gate's padlock swiped off as its screen asks: a finger drawn fast
+    // across it, one way and back, until it breaks. Whether the screen was
+    // up, the padlock broke and the screen went.
+    bool SwipeOffGateLock() const;
+    // A lift's gate opened as its screen asks: its padlock swiped off, and
+    // once the halves have slid apart the button behind them pressed.
+    // Whether the screen was up and the button was pressed (the script
+    // that opened it ends it).
+    bool OpenLiftGate() const;
+    // A body searched as its screen asks: the marked spot tapped, the body
+    // swiped over to the left, and each pocket's contents pulled up and out
+    // until the wanted item is found or every pocket is empty. Whether the
+    // search came to its end (the script that opened it ends it).
+    bool SearchBody() const;
 
 private:
+    // Fast swipes across the padlock whose top left is at x, y until
+    // broken() holds, at most swipes of them; whether it did.
+    bool SwipePadlock(float x, float y, const std::function<bool()>& broken) const;
     void Drag(float fromX, float fromY, float toX, float toY, float step) const;
     // A finger round a centre for turns full turns (anticlockwise on the
     // screen when negative), a step of the angle a frame, lifted at the end

@@ -665,6 +665,49 @@ TEST_F(KenA07CarsTest, APassengerWhoStaysInTheCarKeepsTheGateShutAndIsAskedAgain
     ASSERT_TRUE(AwaitState(block, "cBlockCar::CheckShooterGotToLock", 1, 120));
 }
 
+// The block car stands at its start for as long as the fight lasts: its
+// men stay in their seats all that while, to drive to the gate when it is
+// won.
+TEST_F(KenA07CarsTest, TheBlockCarsMenWaitInTheirSeatsWhileTheCarStands) {
+    OnFootAt(sPlaces_.gate);
+    cBlockCar& block = host->blockCar;
+    block.Create(model);
+    ASSERT_TRUE(block.driver.GetVehicle().IsValid());
+    constexpr int32_t kFightFrames = 1800;
+    for (int32_t f = 0; f < kFightFrames && block.driver.GetVehicle().IsValid() && block.passenger.GetVehicle().IsValid();
+         ++f) {
+        Frames(1);
+    }
+    EXPECT_TRUE(block.driver.GetVehicle().IsValid()) << "the driver at the wheel";
+    EXPECT_TRUE(block.passenger.GetVehicle().IsValid()) << "the passenger in his seat";
+    EXPECT_EQ(block.passengerGone, 0);
+    block.SetState(MVK_SCRIPT_FN(cBlockCar::ReleaseBlockCar));
+}
+
+// Both men out of the waiting car (the driver killed, or out): come the
+// start, nobody drives it to the gate, so the passenger walks to the lock
+// from where he stands and opens it (else the player stays locked in).
+TEST_F(KenA07CarsTest, MenOutOfTheWaitingCarSendThePassengerToTheLockOnFootAtTheStart) {
+    OnFootAt(sPlaces_.gate);
+    cBlockCar& block = host->blockCar;
+    block.Create(model);
+    ASSERT_TRUE(block.driver.GetVehicle().IsValid());
+    block.driver.ExitVehicle(false, false, 0);
+    block.passenger.ExitVehicle(false, false, 0);
+    for (int32_t f = 0; f < 300 && (block.driver.GetVehicle().IsValid() || block.passenger.GetVehicle().IsValid()); ++f) {
+        Frames(1);
+    }
+    ASSERT_FALSE(block.driver.GetVehicle().IsValid());
+    ASSERT_FALSE(block.passenger.GetVehicle().IsValid());
+    block.Start();
+    EXPECT_EQ(StateEntries(block, "cBlockCar::GetToGate"), 0u) << "no drive for an empty car";
+    ASSERT_TRUE(AwaitState(block, "cBlockCar::CheckShooterGotToLock", 1, 120));
+    ASSERT_TRUE(AwaitState(block, "cBlockCar::AttackPlayer", 1, 900));
+    EXPECT_LT(FlatDistance(block.passenger.GetPosition(), kLockPoint), cBlockCar::kLockNear);
+    EXPECT_EQ(block.gateOpened, 1);
+    block.SetState(MVK_SCRIPT_FN(cBlockCar::ReleaseBlockCar));
+}
+
 TEST_F(KenA07CarsTest, AChaseCarStandsDownOnceWhenTheGarageTriggerAndTheEndBothCallIt) {
     OnFootAt(sPlaces_.road);
     cChaseCar& chase = host->chaseCars[0];

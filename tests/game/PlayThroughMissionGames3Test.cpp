@@ -1,0 +1,494 @@
+// Mini-games deep in the story missions that open them, played to as a
+// player plays to them: from a game with the missions before each passed
+// (a save of the game's own stands for them), he walks into the mission's
+// marker and does what it asks, his fights fought by his own aim and
+// finger, until its screen opens. Drives stand in for themselves. Nothing
+// here is made in the world: the trucks, the guards, the lifts and the
+// walkway are the missions' and the world's own.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "engine/peds/Player.h"
+#include "engine/peds/WeaponInventory.h"
+#include "engine/vehicles/Vehicle.h"
+#include "gui/minigames/DrugVanSlashApp.h"
+#include "gui/minigames/DumpsterWeaponStashApp.h"
+#include "gui/minigames/HotWiringApp.h"
+#include "gui/minigames/SearchingBodiesApp.h"
+#include "gui/minigames/LiftGateSmashApp.h"
+#include "gui/minigames/LotechGateSmashApp.h"
+#include "gui/minigames/SmashElectronicLockApp.h"
+#include "missions/jao/JaoB04.h"
+#include "missions/ken_a/kena05.h"
+#include "missions/ken_a/kena07.h"
+#include "missions/zho/ZhoC01.h"
+#include "script/runtime/HelpText.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "tests/game/PlayThrough.h"
+#include "tests/game/PlayThroughMissions.h"
+
+namespace {
+
+constexpr int32_t kUnit = kFixedOne;
+constexpr int32_t kIntroFrames = 3000;
+
+std::string Where(const sFixedVector& at) {
+    std::array<char, 64> text{};
+    std::snprintf(text.data(), text.size(), "(%.1f, %.1f, %.1f)", at.x / 4096.0, at.y / 4096.0, at.z / 4096.0);
+    return text.data();
+}
+
+std::string Ends() {
+    std::string text;
+    for (const sProbeMissionEnd& end : ScriptProbe().MissionEnds()) {
+        text += std::string(end.passed ? " passed" : " failed") + " (kind " + std::to_string(end.kind) + ", text " +
+                std::to_string(end.textId) + ")";
+    }
+    return text.empty() ? " none" : text;
+}
+
+class PlayThroughMissionGames3Test : public PlayThroughMissionTest {};
+
+// --- KEN_A05 ---------------------------------------------------------------------
+
+// KEN_A05 costs 5000 to take on. What the story has paid a player by the
+// time it is offered is 1150 (the missions before it; the only others he
+// could have passed by then, the finale's two, pay 400 more): walked into,
+// it takes nothing, tells him what he is short of and ends refused, the
+// van left for another day.
+TEST_F(PlayThroughMissionGames3Test, KenA05sBuyInIsMoreThanTheStoryHasPaidHimSoItsRefusalPlays) {
+    using namespace kena05;
+    ASSERT_TRUE(StartMission(kMissionId));
+    const int32_t cash = GetScriptPlayer(0).GetMoney();
+    EXPECT_EQ(cash, 1150) << "what the missions before it paid";
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return !ScriptProbe().MissionEnds().empty(); })) << "it ended";
+    EXPECT_TRUE(cPlayThrough::WasObjectiveShown(kTextMoneyShort) || cPlayThrough::IsObjectiveUp(kTextMoneyShort))
+        << "what he is short of shown";
+    const sProbeMissionEnd& end = ScriptProbe().MissionEnds().front();
+    EXPECT_FALSE(end.passed);
+    EXPECT_EQ(end.kind, kKindRefused);
+    EXPECT_EQ(GetScriptPlayer(0).GetMoney(), cash) << "nothing taken";
+}
+
+// --- KEN_A07 ---------------------------------------------------------------------
+
+bool OnTheRoof(const kena07::cGuardPed& guard) {
+    constexpr int32_t kWalkwayHeight = 8 * kUnit;
+    return guard.ped.IsValid() && std::abs(guard.ped.GetPosition().z - kWalkwayHeight) < kUnit / 2;
+}
+
+// Whether every roof guard of the compound walks its patrol up on the
+// roof's walkway.
+bool RoofGuardsOnTheRoof(const kena07::cKEN_A07& mission) {
+    for (const kena07::cGuardPed& guard : mission.guardManager.guards) {
+        if (guard.isRoofGuard != 0 && !OnTheRoof(guard)) return false;
+    }
+    return true;
+}
+
+class PlayThroughKenA07Test : public PlayThroughMissionGames3Test {
+protected:
+    static std::string_view State() { return StateOf(KenA07Process()); }
+
+    // From the save to the compound's lock smashed: the way there as the
+    // earlier play-through has it, the roof's guards watched on their
+    // walkway all the while he comes up to the gate; whether they stayed
+    // on it.
+    bool ToTheTruck() {
+        using namespace kena07;
+        if (!StartMission(kMissionId, true)) return false;
+        EXPECT_TRUE(mPlay.Until(kIntroFrames, [] { return State() == "cKEN_A07::GetToWarehouse"; })) << State();
+        constexpr sFixedVector kArrival{-436 * kUnit, 1135 * kUnit, 0};
+        constexpr sFixedVector kFront{-436 * kUnit, 1170 * kUnit, 0};
+        mPlay.Player().SetPosition(kArrival);
+        mPlay.Frames(30);
+        EXPECT_TRUE(mPlay.WalkUntil(kFront, 900, [] { return State() != "cKEN_A07::GetToWarehouse"; }));
+        EXPECT_TRUE(mPlay.Until(kIntroFrames, [] { return State() == "cKEN_A07::GetToGate"; })) << State();
+        EXPECT_TRUE(mPlay.Until(300, [this] { return mPlay.HasControl(); }));
+        // Time for every roof guard to walk a leg or two of his round.
+        constexpr int32_t kWatchFrames = 600;
+        bool onTheRoof = true;
+        for (int32_t i = 0; i < kWatchFrames; ++i) {
+            onTheRoof = onTheRoof && RoofGuardsOnTheRoof(*KenA07Process());
+            mPlay.Frame();
+        }
+        const sFixedVector north{kLockPoint.x, kLockPoint.y + 12 * kUnit, 0};
+        EXPECT_TRUE(mPlay.WalkTo(north, kUnit, 900)) << Where(mPlay.PlayerPosition());
+        EXPECT_TRUE(mPlay.WalkTo(kLockPoint, kUnit, 600)) << Where(mPlay.PlayerPosition());
+        EXPECT_TRUE(mPlay.Until(120, [] { return IsScreenUp(Gui::cSmashElectronicLockApp::kAppId); })) << State();
+        EXPECT_TRUE(mPlay.SmashLock()) << "the lock smashed by his fingers";
+        EXPECT_TRUE(mPlay.Until(120, [] { return State() == "cKEN_A07::GetToTruck"; })) << State();
+        return onTheRoof;
+    }
+
+    // The guards the fight asks for run down by the truck he sits in, the
+    // nearest on the ground each time: he backs off one too close to run
+    // at, and one he cannot reach for the roof's walls he drives round
+    // them to the open yard for. Whether the fight was won.
+    bool RunDownTheGuards(const kena07::cKEN_A07& mission) {
+        using namespace kena07;
+        constexpr int32_t kRounds = 80;
+        constexpr double kTooClose = 12.0;
+        constexpr double kNoWay = 3.0;
+        constexpr sFixedVector kNorthOfTheRoof{-416 * kUnit, 1158 * kUnit, 0};
+        constexpr sFixedVector kOpenYard{-430 * kUnit, 1127 * kUnit, 0};
+        constexpr int32_t kNorthOfTheRoofY = 1145 * kUnit;
+        for (int32_t round = 0; round < kRounds && KenA07Process() != nullptr && !FightWon(mission); ++round) {
+            const Ped* target = NearestGuard(mission);
+            if (target == nullptr) {
+                mPlay.Frames(30);
+                continue;
+            }
+            if (Apart(target->GetPosition()) < kTooClose) mPlay.BackOff(45);
+            const sFixedVector from = mPlay.PlayerPosition();
+            mPlay.DriveAt([target] { return target->GetPosition(); },
+                          [target] { return KenA07Process() == nullptr || !target->IsValid() || !target->IsAlive(); },
+                          150);
+            if (KenA07Process() == nullptr) break;
+            if (Apart(from) < kNoWay) {
+                mPlay.BackOff(40);
+                if (mPlay.PlayerPosition().y > kNorthOfTheRoofY) mPlay.DriveTo(kNorthOfTheRoof, 4 * kUnit, 300);
+                mPlay.DriveTo(kOpenYard, 5 * kUnit, 300);
+            }
+        }
+        mPlay.LetGo();
+        return KenA07Process() != nullptr && FightWon(mission);
+    }
+
+    static int32_t CompoundGuardsGone(const kena07::cKEN_A07& mission) {
+        int32_t gone = 0;
+        for (const kena07::cGuardPed& guard : mission.guardManager.guards) gone += guard.ped.IsValid() ? 0 : 1;
+        return gone;
+    }
+    static int32_t GateGuardsGone(const kena07::cKEN_A07& mission) {
+        int32_t gone = 0;
+        for (const kena07::cGateGuard& guard : mission.gateGuards) gone += guard.ped.IsValid() ? 0 : 1;
+        return gone;
+    }
+    static bool FightWon(const kena07::cKEN_A07& mission) {
+        return CompoundGuardsGone(mission) >= kena07::cKEN_A07::kCompoundGuardsToKill &&
+               GateGuardsGone(mission) >= kena07::cKEN_A07::kGateGuardsToKill;
+    }
+
+    // The living guard nearest him on the ground; null for none.
+    const Ped* NearestGuard(const kena07::cKEN_A07& mission) const {
+        constexpr int32_t kOnTheGround = 2 * kUnit;
+        const Ped* nearest = nullptr;
+        const auto consider = [&](const Ped& ped) {
+            if (!ped.IsValid() || !ped.IsAlive() || ped.GetPosition().z > kOnTheGround) return;
+            if (nearest == nullptr || Apart(ped.GetPosition()) < Apart(nearest->GetPosition())) nearest = &ped;
+        };
+        for (const kena07::cGuardPed& guard : mission.guardManager.guards) consider(guard.ped);
+        for (const kena07::cGateGuard& guard : mission.gateGuards) consider(guard.ped);
+        return nearest;
+    }
+
+    double Apart(const sFixedVector& at) const {
+        const sFixedVector me = mPlay.PlayerPosition();
+        return std::hypot((at.x - me.x) / 4096.0, (at.y - me.y) / 4096.0);
+    }
+
+    static std::string BlockCar(const kena07::cKEN_A07& mission) {
+        const kena07::cBlockCar& block = mission.blockCar;
+        const auto man = [](const Ped& ped) {
+            if (!ped.IsValid()) return std::string("gone");
+            return Where(ped.GetPosition()) + (ped.GetVehicle().IsValid() ? " in the car" : " on foot") +
+                   (ped.IsAlive() ? "" : ", dead");
+        };
+        return "the block car " + std::string(StateOf(&block)) + (block.car.IsValid() ? " at " + Where(block.car.GetPosition()) : "") +
+               ", its driver " + man(block.driver) + ", its passenger " + man(block.passenger) + ", the gate opened " +
+               std::to_string(block.gateOpened);
+    }
+
+    std::string Status(const kena07::cKEN_A07& mission) const {
+        return "he is at " + Where(mPlay.PlayerPosition()) + ", health " + std::to_string(mPlay.Player().GetHealth()) +
+               "; compound guards gone " + std::to_string(CompoundGuardsGone(mission)) + ", gate guards gone " +
+               std::to_string(GateGuardsGone(mission)) + "; " + std::string(State()) + Ends();
+    }
+};
+
+// KEN_A07 from its marker to its pass. Come to the compound, he smashes
+// the gate's lock (the roof's three guards walk their round up on its
+// walkway all the while), walks to the truck, gets in and hot-wires it
+// with his finger and is locked in; he runs the guards down in the truck,
+// as many as the fight asks, the block car's man walks to the lock and
+// opens the gate, and he takes the truck to the contact's garage (the
+// drive stands in for itself, ending on the street south of its door),
+// drives in, cuts into its side with his finger and walks out.
+TEST_F(PlayThroughKenA07Test, TheTruckIsHotWiredTheGuardsRunDownAndItsSideCutOpenInTheGarage) {
+    using namespace kena07;
+    EXPECT_TRUE(ToTheTruck()) << "a roof guard left the walkway";
+    cKEN_A07* mission = KenA07Process();
+    ASSERT_NE(mission, nullptr) << Ends();
+    auto* truck = dynamic_cast<cVehicle*>(mission->truck.GetEntity());
+    ASSERT_NE(truck, nullptr);
+    ASSERT_TRUE(mPlay.WalkTo(truck->GetPosition(), 4 * kUnit, 1800)) << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.GetIn(600));
+    ASSERT_TRUE(mPlay.Until(120, [] { return IsScreenUp(Gui::cHotWiringApp::kAppId); })) << State();
+    ASSERT_TRUE(mPlay.HotWire()) << "the truck hot-wired by his finger";
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return State() == "cKEN_A07::KillAllGuards"; })) << State() << Ends();
+    ASSERT_TRUE(mPlay.Until(300, [this] { return mPlay.HasControl(); })) << "his controls after the lock-in";
+    ASSERT_EQ(mPlay.Player().GetVehicle(), truck) << "back in the truck after the lock-in";
+
+    EXPECT_TRUE(RunDownTheGuards(*mission)) << Status(*mission);
+    ASSERT_TRUE(mPlay.Until(1800, [] { return State() == "cKEN_A07::PlayerFarFromGarage"; }))
+        << "the gate opened by the block car's man: " << State() << Ends() << "; " << BlockCar(*mission);
+    ASSERT_EQ(mPlay.Player().GetVehicle(), truck);
+
+    // The garage faces south: the drive ends on the street before its door.
+    constexpr int32_t kBeforeTheDoor = 30 * kUnit;
+    mPlay.PutVehicleAt(*truck, {kGaragePoint.x, kGaragePoint.y - kBeforeTheDoor, 0}, 0);
+    mPlay.Frames(30);
+    mPlay.DriveTo(kGaragePoint, 2 * kUnit, 600);
+    ASSERT_TRUE(mPlay.Until(900, [] { return IsScreenUp(Gui::cDrugVanSlashApp::kAppId); }))
+        << "the garage takes the truck in and its slashing opens: " << State() << Ends();
+    EXPECT_TRUE(mPlay.SlashVan()) << "the truck's side cut open by his finger";
+    ASSERT_TRUE(mPlay.Until(900, [this] { return mPlay.HasControl(); })) << "his controls after the outro: " << State();
+    EXPECT_TRUE(mPlay.WalkUntil(kGarageWalkOut, 900, [] { return KenA07Process() == nullptr; }))
+        << "walked out of the garage: " << State() << "; he stopped at " << Where(mPlay.PlayerPosition());
+    ASSERT_FALSE(ScriptProbe().MissionEnds().empty());
+    EXPECT_TRUE(ScriptProbe().MissionEnds().back().passed) << Ends();
+}
+
+// --- ZHO_C01 ---------------------------------------------------------------------
+
+class PlayThroughZhoC01Test : public PlayThroughMissionGames3Test {
+protected:
+    static zhoc01::cZHO_C01* Mission() { return SlotMissionMain<zhoc01::cZHO_C01>(zhoc01::kDescriptor); }
+    static std::string_view State() { return StateOf(Mission()); }
+
+    // The living gunman of the fight nearest him; null for none.
+    const Ped* NearestGunman(const zhoc01::cZHO_C01& mission) const {
+        const Ped* nearest = nullptr;
+        for (const cCombatPedManager* squad : {&mission.fights.squad1, &mission.fights.squad2}) {
+            for (int32_t i = 0; i < squad->createdCount; ++i) {
+                const Ped& ped = squad->peds[static_cast<size_t>(i)].ped;
+                if (!ped.IsValid() || !ped.IsAlive()) continue;
+                if (nearest == nullptr || Apart(ped.GetPosition()) < Apart(nearest->GetPosition())) nearest = &ped;
+            }
+        }
+        return nearest;
+    }
+
+    // The gunmen shot one after the other while the fight's state holds,
+    // nearest first: he walks in on one until it is within his rifle's
+    // reach, turns to it and holds his finger on the game until it falls.
+    // Whether the fight ended with him alive.
+    bool ShootTheGunmen(const zhoc01::cZHO_C01& mission, std::string_view fight) {
+        constexpr int32_t kRounds = 80;
+        constexpr double kReach = 20.0;
+        constexpr double kWalkedIn = 18.0;
+        float fingerX = 0.0f;
+        float fingerY = 0.0f;
+        LayoutPointOnScreen(700.0f, 300.0f, fingerX, fingerY);
+        const auto fighting = [fight] { return State() == fight; };
+        for (int32_t round = 0; round < kRounds && fighting(); ++round) {
+            const Ped* target = NearestGunman(mission);
+            if (target == nullptr) {
+                mPlay.Frames(30);
+                continue;
+            }
+            if (Apart(target->GetPosition()) > kReach) {
+                const sFixedVector at = target->GetPosition();
+                mPlay.WalkUntil(at, 90, [&] { return !fighting() || Apart(target->GetPosition()) < kWalkedIn; });
+            }
+            mPlay.TurnTowards(cPlayThrough::HeadingFrom(mPlay.PlayerPosition(), target->GetPosition()), 30);
+            mPlay.TouchDown(fingerX, fingerY);
+            mPlay.Until(45, [&] { return !fighting() || !target->IsValid() || !target->IsAlive(); });
+            mPlay.TouchUp(fingerX, fingerY);
+            mPlay.Frames(3);
+        }
+        return !fighting() && Mission() != nullptr && mPlay.Player().GetHealth() > 0;
+    }
+
+    double Apart(const sFixedVector& at) const {
+        const sFixedVector me = mPlay.PlayerPosition();
+        return std::hypot((at.x - me.x) / 4096.0, (at.y - me.y) / 4096.0);
+    }
+};
+
+// ZHO_C01 on to its first lift: the gate's padlock swiped off as it starts,
+// he walks onto the site, and after the midtro shoots the first fight's
+// gunmen with his own aim and finger; sent up building A, he walks into
+// its lift from the east, facing it, and the lift's gate screen opens: he
+// swipes its padlock off, presses the button behind it with his finger,
+// and rides up to the roof.
+TEST_F(PlayThroughZhoC01Test, TheFirstFightIsWonByHisAimAndTheLiftsGateOpenedByTouch) {
+    using namespace zhoc01;
+    ASSERT_TRUE(StartMission(kMissionId, true));
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return IsScreenUp(Gui::cLotechGateSmashApp::kAppId); })) << State();
+    ASSERT_TRUE(mPlay.SwipeOffGateLock()) << "the gate's padlock swiped off";
+    ASSERT_TRUE(mPlay.Until(900, [] { return State() == "cZHO_C01::GoToConstructionSite"; })) << State();
+    ASSERT_TRUE(mPlay.Until(300, [this] { return mPlay.HasControl(); }));
+    ASSERT_TRUE(mPlay.WalkUntil(kSiteCentre, 1800, [] { return State() != "cZHO_C01::GoToConstructionSite"; }))
+        << "onto the site: " << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return State() == "cZHO_C01::DelayForBadGuysA"; }))
+        << "the midtro, then the fight: " << State();
+    const cZHO_C01* mission = Mission();
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(ShootTheGunmen(*mission, "cZHO_C01::DelayForBadGuysA")) << State() << Ends();
+    ASSERT_EQ(State(), "cZHO_C01::Go_Up_BuildingA");
+
+    // Lift A is entered facing west: he comes to it from the east.
+    const sFixedVector halo = kLifts[kBuildingA].points[cLift::kBottomHalo];
+    constexpr int32_t kStepsEast = 12;
+    ASSERT_TRUE(mPlay.WalkTo({halo.x + kStepsEast * kUnit, halo.y, 0}, kUnit, 900)) << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.WalkUntil(halo, 600, [] { return IsScreenUp(Gui::cLiftGateSmashApp::kAppId); }))
+        << "into the lift, facing it, opens its gate's screen: " << Where(mPlay.PlayerPosition()) << "; " << State();
+    EXPECT_TRUE(mPlay.OpenLiftGate()) << "the padlock swiped off and the button pressed";
+    EXPECT_TRUE(mPlay.Until(900, [] { return State() == "cZHO_C01::On_Top_Of_BuildingA"; }))
+        << "up on the roof: " << State() << Ends();
+    EXPECT_FALSE(IsScreenUp(Gui::cLiftGateSmashApp::kAppId));
+}
+
+// --- JAO_B04 ---------------------------------------------------------------------
+
+class PlayThroughJaoB04Test : public PlayThroughMissionGames3Test {
+protected:
+    static jaob04::cJAO_B04* Mission() { return SlotMissionMain<jaob04::cJAO_B04>(jaob04::kDescriptor); }
+    static std::string_view State() { return StateOf(Mission()); }
+
+    double Apart(const sFixedVector& at) const {
+        const sFixedVector me = mPlay.PlayerPosition();
+        return std::hypot((at.x - me.x) / 4096.0, (at.y - me.y) / 4096.0);
+    }
+
+    // The first slot past the sword's holding a gun with rounds; -1 for
+    // none.
+    int32_t GunSlot() const {
+        const cWeaponInventory& weapons = mPlay.Player().GetWeaponInventory();
+        constexpr int32_t kFirstGunSlot = 2;
+        constexpr int32_t kLastSlot = 6;
+        for (int32_t slot = kFirstGunSlot; slot <= kLastSlot; ++slot) {
+            if (weapons.GetWeaponInSlot(slot) != nullptr && weapons.GetAmmoInSlot(slot) > 0) return slot;
+        }
+        return -1;
+    }
+
+    // The leader's man nearest him of those within the search's range;
+    // null for none.
+    const Ped* NearestMan(const jaob04::cFairBoss& boss) const {
+        constexpr double kSearchRange = 50.0;
+        const Ped* nearest = nullptr;
+        const auto consider = [&](const Ped& ped) {
+            if (!ped.IsValid() || !ped.IsAlive() || Apart(ped.GetPosition()) >= kSearchRange) return;
+            if (nearest == nullptr || Apart(ped.GetPosition()) < Apart(nearest->GetPosition())) nearest = &ped;
+        };
+        for (const jaob04::cFairGoon& member : boss.gang.members) consider(member.ped);
+        for (const Ped& guard : boss.bodyguards.guards) consider(guard);
+        for (const Ped& goon : boss.spawner.goons) consider(goon);
+        return nearest;
+    }
+
+    // The fairground's leader cut down with the sword: he walks up to him
+    // bare-handed (his watchers take no notice of an unarmed man), draws
+    // the sword on the weapon wheel and goes after him as he runs,
+    // striking whenever he is within a sword's reach. Whether he died by
+    // it.
+    bool CutDownTheLeader(const jaob04::cFairBoss& boss) {
+        constexpr double kSwordReach = 1.5;
+        constexpr int32_t kApproaches = 30;
+        constexpr int32_t kStrikes = 60;
+        const Ped& leader = boss.leader;
+        for (int32_t i = 0; i < kApproaches && leader.IsValid() && Apart(leader.GetPosition()) > 2.0; ++i) {
+            mPlay.WalkUntil(leader.GetPosition(), 60, [&] { return !leader.IsValid() || Apart(leader.GetPosition()) < 2.0; });
+        }
+        if (!mPlay.SelectWeapon(jaob04::kSwordSlot)) return false;
+        const float fingerX = mFingerX;
+        const float fingerY = mFingerY;
+        for (int32_t strike = 0; strike < kStrikes && leader.IsValid() && leader.IsAlive(); ++strike) {
+            for (int32_t step = 0; step < 10 && leader.IsValid() && Apart(leader.GetPosition()) > kSwordReach; ++step) {
+                mPlay.WalkUntil(leader.GetPosition(), 20,
+                                [&] { return !leader.IsValid() || Apart(leader.GetPosition()) < kSwordReach; });
+            }
+            mPlay.TurnTowards(cPlayThrough::HeadingFrom(mPlay.PlayerPosition(), leader.GetPosition()), 15);
+            mPlay.TouchDown(fingerX, fingerY);
+            mPlay.Frames(15);
+            mPlay.TouchUp(fingerX, fingerY);
+            mPlay.Frames(3);
+        }
+        return boss.killedBySword != 0;
+    }
+
+    // His men still within the search's range shot with his gun, nearest
+    // first; whether none is left there.
+    bool ShootHisMen(const jaob04::cFairBoss& boss) {
+        constexpr int32_t kRounds = 60;
+        constexpr double kReach = 15.0;
+        constexpr double kWalkedIn = 12.0;
+        const int32_t gun = GunSlot();
+        if (gun < 0 || !mPlay.SelectWeapon(gun)) return NearestMan(boss) == nullptr;
+        for (int32_t round = 0; round < kRounds && mPlay.Player().GetHealth() > 0; ++round) {
+            const Ped* man = NearestMan(boss);
+            if (man == nullptr) return true;
+            if (Apart(man->GetPosition()) > kReach) {
+                mPlay.WalkUntil(man->GetPosition(), 60, [&] { return !man->IsAlive() || Apart(man->GetPosition()) < kWalkedIn; });
+            }
+            mPlay.TurnTowards(cPlayThrough::HeadingFrom(mPlay.PlayerPosition(), man->GetPosition()), 30);
+            mPlay.TouchDown(mFingerX, mFingerY);
+            mPlay.Until(45, [man] { return !man->IsValid() || !man->IsAlive(); });
+            mPlay.TouchUp(mFingerX, mFingerY);
+            mPlay.Frames(3);
+        }
+        return NearestMan(boss) == nullptr;
+    }
+
+    void SetUp() override { LayoutPointOnScreen(700.0f, 300.0f, mFingerX, mFingerY); }
+
+    // A finger on the game: the attack.
+    float mFingerX = 0.0f;
+    float mFingerY = 0.0f;
+};
+
+// JAO_B04 to its first body search: the sword dug out of the dumpster by
+// the door (as the earlier play-through has it), he goes to the
+// fairground (the drive stands in for itself) bare-handed, walks up to
+// its strolling leader, draws the sword on the weapon wheel, runs him down
+// and cuts him down with it; he shoots the men of his still near with his
+// gun, and walks up to the body: the body search's screen opens, he
+// searches it with his fingers, and the first leader is done.
+TEST_F(PlayThroughJaoB04Test, TheFairgroundsLeaderIsCutDownWithTheSwordAndHisBodySearched) {
+    using namespace jaob04;
+    ASSERT_TRUE(StartMission(kMissionId, true));
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return State() == "cJAO_B04::State_FindSword"; })) << State();
+    ASSERT_TRUE(mPlay.Until(600, [this] { return mPlay.HasControl(); })) << "his controls after the intro";
+    const sFixedVector east{kSwordSpot.x + 6 * kUnit, kSwordSpot.y, 0};
+    ASSERT_TRUE(mPlay.WalkTo(east, kUnit, 900)) << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.WalkUntil(kSwordSpot, 300, [] { return IsHelpPromptUp(); })) << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.TapActionButton(60));
+    ASSERT_TRUE(mPlay.Until(120, [] { return IsScreenUp(Gui::cDumpsterWeaponStashApp::kAppId); })) << State();
+    ASSERT_TRUE(mPlay.DigOutStash()) << "the sword dug out by his fingers";
+    ASSERT_TRUE(mPlay.Until(120, [] { return State() == "cJAO_B04::State_FindTarget"; })) << State();
+    ASSERT_TRUE(PlayerHasSword());
+
+    ASSERT_TRUE(mPlay.SelectWeapon(0)) << "bare-handed on the weapon wheel";
+    mPlay.Player().SetPosition(kFairgroundGps);
+    ASSERT_TRUE(mPlay.Until(300, [] { return State() == "cJAO_B04::State_Fairground"; })) << State();
+    const cJAO_B04* mission = Mission();
+    ASSERT_NE(mission, nullptr);
+    const cFairBoss& boss = mission->fairground.leader;
+    ASSERT_TRUE(mPlay.Until(60, [&boss] { return boss.leader.IsValid(); })) << "the leader strolls the fairground";
+    ASSERT_TRUE(CutDownTheLeader(boss)) << "he stands at " << Where(mPlay.PlayerPosition()) << ", health "
+                                        << mPlay.Player().GetHealth() << "; " << State() << Ends();
+    EXPECT_TRUE(ShootHisMen(boss)) << "his men near shot; health " << mPlay.Player().GetHealth();
+
+    const cBodySearch& search = mission->fairground.bodySearch;
+    ASSERT_TRUE(mPlay.Until(1800, [&search] { return StateOf(&search) == "cBodySearch::State_FindBody"; }))
+        << "the body to search once his men are gone: " << State() << Ends();
+    EXPECT_TRUE(cPlayThrough::WasObjectiveShown(cBodySearch::kObjective) || cPlayThrough::IsObjectiveUp(cBodySearch::kObjective));
+    const sFixedVector body = search.body.GetPosition();
+    ASSERT_TRUE(mPlay.WalkUntil(body, 900, [] { return IsScreenUp(Gui::cSearchingBodiesApp::kAppId); }))
+        << "up to the body opens its search: " << State() << "; he stopped at " << Where(mPlay.PlayerPosition());
+    EXPECT_TRUE(mPlay.SearchBody()) << "the body searched by his fingers";
+    EXPECT_TRUE(mPlay.Until(300, [] { return !IsScreenUp(Gui::cSearchingBodiesApp::kAppId); })) << State();
+    EXPECT_EQ(mission->targetsDone, 1) << "the first leader done: " << State() << Ends();
+}
+
+}  // namespace
