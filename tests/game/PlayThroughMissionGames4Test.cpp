@@ -7,15 +7,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
+#include "gui/minigames/BombPlantingApp.h"
 #include "gui/minigames/HotWiringApp.h"
+#include "gui/controls/TouchLayer.h"
+#include "gui/frontend/Settings.h"
 #include "gui/pda/Pda.h"
 #include "missions/bik_b/bikb01.h"
+#include "missions/kor_xin/KORB04.h"
+#include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/VehicleHandle.h"
 #include "tests/game/PlayThrough.h"
@@ -91,6 +98,168 @@ TEST_F(PlayThroughMissionGames4Test, BikB01sLockedParkedCarAtTheHangoutIsHotWire
     EXPECT_TRUE(mPlay.HotWire()) << "hot-wired by his finger";
     EXPECT_FALSE(car->NeedsHotwire());
     EXPECT_EQ(BikB01State(), "cBIK_B01::State_GetMissionBike") << "still sent back to its bike";
+    EXPECT_TRUE(ScriptProbe().MissionEnds().empty()) << "the mission goes on";
+}
+
+// --- KOR_B04 -------------------------------------------------------------------
+
+std::string_view KorB04State() { return StateOf(korb04::RunningMission()); }
+
+double Apart(const sFixedVector& a, const sFixedVector& b) {
+    return std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y)) / kUnit;
+}
+
+bool IsUp(const Ped& ped) { return ped.IsValid() && ped.IsAlive(); }
+
+// The compound's guard, or set-piece man, still up that is nearest him;
+// null when none is up within reach.
+const Ped* NearestGuard(const korb04::cKoreanHQ& hq, const sFixedVector& from, double reach) {
+    const Ped* nearest = nullptr;
+    double best = reach;
+    const auto consider = [&](const Ped& ped) {
+        if (!IsUp(ped)) return;
+        const double apart = Apart(ped.GetPosition(), from);
+        if (apart <= best) {
+            best = apart;
+            nearest = &ped;
+        }
+    };
+    for (const korb04::cEnemy_Guarding_Group& group : hq.groups) {
+        for (int32_t i = 0; i < group.guardCount; ++i) consider(group.guards[static_cast<size_t>(i)].combat.ped);
+    }
+    for (const korb04::cSetPiece& piece : hq.setPieces) {
+        for (int32_t i = 0; i < piece.pedCount; ++i) consider(piece.peds[static_cast<size_t>(i)].ped);
+    }
+    return nearest;
+}
+
+// A pistol shot's reach that hits: he walks in until a guard is this near.
+constexpr double kShootingRange = 12.0;
+
+// The guards within reach of him shot one after the other, nearest first:
+// he walks in on one until it is within a pistol's reach, turns to it and
+// holds his finger on the game until it falls; whether none is left up
+// there and the mission still runs.
+bool ShootTheGuardsNear(cPlayThrough& play, const korb04::cKoreanHQ& hq, double reach) {
+    float fingerX = 0.0f;
+    float fingerY = 0.0f;
+    LayoutPointOnScreen(700.0f, 300.0f, fingerX, fingerY);
+    constexpr int32_t kRounds = 80;
+    for (int32_t round = 0; round < kRounds && korb04::RunningMission() != nullptr; ++round) {
+        const Ped* target = NearestGuard(hq, play.PlayerPosition(), reach);
+        if (target == nullptr) return true;
+        if (Apart(target->GetPosition(), play.PlayerPosition()) > kShootingRange) {
+            const sFixedVector at = target->GetPosition();
+            play.WalkUntil(at, 90, [&] {
+                return korb04::RunningMission() == nullptr || Apart(at, play.PlayerPosition()) < kShootingRange - 1.0;
+            });
+            if (korb04::RunningMission() == nullptr) break;
+        }
+        play.TurnTowards(cPlayThrough::HeadingFrom(play.PlayerPosition(), target->GetPosition()), 30);
+        play.TouchDown(fingerX, fingerY);
+        play.Until(45, [target] { return korb04::RunningMission() == nullptr || !IsUp(*target); });
+        play.TouchUp(fingerX, fingerY);
+        play.Frames(3);
+    }
+    return false;
+}
+
+// The item he holds thrown by a finger drawn up from over him and let go,
+// at the touch screen (the keys' stand-in pad off). The finger comes down
+// on the right of the item's area: its left half, where he stands left of
+// the screen's middle, lies in the stick's zone, whose thumb walks him.
+bool ThrowFromOverHim(cPlayThrough& play) {
+    constexpr int32_t kSettleFrames = 15;
+    constexpr float kStickZoneRight = 512.0f;
+    constexpr float kRightOfIt = 40.0f;
+    constexpr float kThrowDraw = 120.0f;
+    const bool keyboardPad = IsKeyboardPadSettingOn();
+    SetKeyboardPadSetting(false);
+    play.Frames(kSettleFrames);
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    TouchControlLayer::Control(TouchControlLayer::kItemControl).HitArea(left, top, width, height);
+    const bool shown = width > 0 && static_cast<float>(left + width) > kStickZoneRight + kRightOfIt;
+    if (shown) {
+        const float x = std::max(static_cast<float>(left + width / 2), kStickZoneRight + kRightOfIt);
+        const float y = static_cast<float>(top + height / 2);
+        float fromX = 0.0f;
+        float fromY = 0.0f;
+        float toX = 0.0f;
+        float toY = 0.0f;
+        LayoutPointOnScreen(x, y, fromX, fromY);
+        LayoutPointOnScreen(x, y - kThrowDraw, toX, toY);
+        play.Drag(fromX, fromY, toX, toY);
+        play.Frames(2);
+    }
+    SetKeyboardPadSetting(keyboardPad);
+    return shown;
+}
+
+// KOR_B04 has him pick up the briefcase left by the intro's car, then sends
+// him to the Koreans' compound. Come to its gate (the drive stands in for
+// itself), he walks in through the gate's marker, which arms the bomb
+// sites; he walks across the compound to the nearest site past its guards,
+// the bomb comes to his hand in its spot, a finger throws it and the
+// bomb-planting screen opens; he arms it on its keypad and the site counts
+// it planted.
+TEST_F(PlayThroughMissionGames4Test, KorB04sFirstSiteIsReachedPastTheGuardsAndItsBombThrownAndArmedByTouch) {
+    using namespace korb04;
+    ASSERT_TRUE(StartMission(kMissionId, true));
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [this] { return KorB04State() == "cKOR_B04::GetBriefcase" && mPlay.HasControl(); }))
+        << KorB04State();
+    cKOR_B04* mission = RunningMission();
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(mPlay.WalkUntil(kBriefcasePoint, 1800, [] { return KorB04State() != "cKOR_B04::GetBriefcase"; }))
+        << "walked to the briefcase: " << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.Until(300, [mission] { return StateOf(&mission->hq) == "cKoreanHQ::ReadyToGo"; }))
+        << "sent to the compound: " << StateOf(&mission->hq);
+
+    // The drive ends on the street outside the gate; he walks in through
+    // its marker.
+    constexpr int32_t kOutside = 12;
+    mPlay.Player().SetPosition({kAtGateCentre.x, kAtGateCentre.y + kOutside * kUnit, 0});
+    mPlay.Frames(30);
+    ASSERT_TRUE(mPlay.WalkUntil(kAtGateCentre, 900, [mission] { return StateOf(&mission->hq) == "cKoreanHQ::AtTheGate"; }))
+        << "in at the gate: " << Where(mPlay.PlayerPosition()) << " " << StateOf(&mission->hq);
+
+    // The site nearest the gate.
+    constexpr size_t kSite = 1;
+    cBombSite& site = mission->hq.sites[kSite];
+    // Across the compound a stretch at a time, the guards that come near
+    // shot on the way, and the site's own before he goes into its spot
+    // (a hit on him at the keypad ends its game).
+    constexpr double kGuardsNear = 20.0;
+    constexpr int32_t kStretches = 40;
+    const auto status = [this] {
+        const cKOR_B04* running = RunningMission();
+        return Where(mPlay.PlayerPosition()) + ", health " + std::to_string(mPlay.Player().GetHealth()) + ", " +
+               std::string(KorB04State()) + " / " +
+               std::string(running != nullptr ? StateOf(&running->hq.sites[kSite]) : std::string_view("ended"));
+    };
+    for (int32_t stretch = 0; stretch < kStretches && site.armed == 0 && RunningMission() != nullptr; ++stretch) {
+        ASSERT_TRUE(ShootTheGuardsNear(mPlay, mission->hq, kGuardsNear)) << "the guards near him shot: " << status();
+        if (Apart(mPlay.PlayerPosition(), site.bombPoint) < 6.0 &&
+            !ShootTheGuardsNear(mPlay, mission->hq, 2 * kGuardsNear)) {
+            break;
+        }
+        mPlay.WalkUntil(site.bombPoint, 60, [&] {
+            return site.armed != 0 || NearestGuard(mission->hq, mPlay.PlayerPosition(), kGuardsNear) != nullptr;
+        });
+    }
+    ASSERT_NE(site.armed, 0) << "walked into the site's spot: " << status();
+    mPlay.Frames(10);
+    ASSERT_TRUE(ThrowFromOverHim(mPlay)) << "the bomb's control";
+    const auto planted = [] {
+        const cKOR_B04* running = RunningMission();
+        return running != nullptr && running->hq.sites[kSite].planted != 0;
+    };
+    ASSERT_TRUE(mPlay.Until(120, [] { return IsScreenUp(Gui::cBombPlantingApp::kAppId); }))
+        << "the throw opens the keypad: " << status();
+    ASSERT_TRUE(mPlay.PlantBomb()) << "the bomb armed by his fingers";
+    EXPECT_TRUE(mPlay.Until(300, planted)) << KorB04State();
     EXPECT_TRUE(ScriptProbe().MissionEnds().empty()) << "the mission goes on";
 }
 
