@@ -247,6 +247,10 @@ public:
     // The bomb-planting screen played by a finger: the lit keys tapped back
     // in their order; whether the bomb was armed and the screen went.
     bool PlantBomb();
+    // The safe-cracking screen played by a finger: the sensor onto the
+    // door and the three numbers dialled by the gauge; whether the safe
+    // opened and the screen went.
+    bool CrackSafe();
     // The tattooing screen played by a finger: each stroke drawn as its
     // guide asks; whether every stroke matched and the screen went.
     bool InkTattoo();

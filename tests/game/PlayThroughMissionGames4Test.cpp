@@ -1,9 +1,10 @@
 // Mini-games reached as a player reaches them deep in the story missions
 // that open them: from a game with the missions before it passed (a save of
 // the game's own stands for them), he walks into the mission's marker, does
-// what it asks until its screen opens and plays the screen with his
-// fingers. Drives stand in for themselves. Nothing here is made in the
-// world: the cars, the bikes and the bombs are the missions' own.
+// what it asks until its screen opens, the fights on the way won on his aim
+// and finger, and plays the screen with his fingers. Drives stand in for
+// themselves. Nothing here is made in the world: the cars, the bikes, the
+// bombs, the guards and the safe are the missions' own.
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,12 @@
 #include "engine/vehicles/Vehicle.h"
 #include "gui/minigames/BombPlantingApp.h"
 #include "gui/minigames/HotWiringApp.h"
+#include "gui/minigames/SafeCrackingApp.h"
 #include "gui/controls/TouchLayer.h"
 #include "gui/frontend/Settings.h"
 #include "gui/pda/Pda.h"
 #include "missions/bik_b/bikb01.h"
+#include "missions/kor_xin/KORB02.h"
 #include "missions/kor_xin/KORB04.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
@@ -261,6 +264,157 @@ TEST_F(PlayThroughMissionGames4Test, KorB04sFirstSiteIsReachedPastTheGuardsAndIt
     ASSERT_TRUE(mPlay.PlantBomb()) << "the bomb armed by his fingers";
     EXPECT_TRUE(mPlay.Until(300, planted)) << KorB04State();
     EXPECT_TRUE(ScriptProbe().MissionEnds().empty()) << "the mission goes on";
+}
+
+// --- KOR_B02 -------------------------------------------------------------------
+
+std::string_view KorB02State() { return StateOf(korb02::RunningMission()); }
+
+// The wave's men up that is nearest him; null when none is up within reach.
+const Ped* NearestAttacker(const korb02::cFootManager& attackers, const sFixedVector& from, double reach) {
+    const Ped* nearest = nullptr;
+    double best = reach;
+    for (const korb02::cMyFootPed& man : attackers.men) {
+        if (!man.IsUp()) continue;
+        const double apart = Apart(man.combat.ped.GetPosition(), from);
+        if (apart <= best) {
+            best = apart;
+            nearest = &man.combat.ped;
+        }
+    }
+    return nearest;
+}
+
+// KOR_B02, past its bomb (the way there as in the mission screens'
+// play-through), sends him back to the van to park it inside the yard's
+// gate and hold the gate against Vuze's men while the safe is loaded. He
+// parks, gets out, walks to the gate, shoots the waves' men on his aim and
+// finger until the safe is in the van, drives it back to the garage (the
+// drive, and the chase on it, stand in for themselves), rolls into the
+// garage and the safe-cracking screen opens; he cracks the safe with his
+// finger by the dial's gauge, and the outro plays to the mission's pass.
+TEST_F(PlayThroughMissionGames4Test, KorB02sSafeIsDrivenToTheGarageAfterTheWavesAndCrackedByTouch) {
+    using namespace korb02;
+    constexpr uint32_t kKorB02 = 1001;
+    ASSERT_TRUE(StartMission(kKorB02, true));
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [this] { return KorB02State() == "cKOR_B02::GetInVan" && mPlay.HasControl(); }))
+        << KorB02State();
+    cKOR_B02* mission = RunningMission();
+    ASSERT_NE(mission, nullptr);
+    auto* van = dynamic_cast<cVehicle*>(mission->van.GetEntity());
+    ASSERT_NE(van, nullptr) << "the van at the garage";
+    const auto walkUpToVan = [this, van] {
+        const sShortVector right = van->GetRight();
+        const sFixedVector at = van->GetPosition();
+        constexpr int32_t kBeside = 2;
+        return mPlay.WalkTo({at.x - right.x * kBeside, at.y - right.y * kBeside, 0}, kUnit, 900);
+    };
+    ASSERT_TRUE(walkUpToVan()) << "walked up to the van: " << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.GetIn(600));
+    ASSERT_TRUE(mPlay.Until(60, [] { return KorB02State() == "cKOR_B02::GetBomb"; })) << KorB02State();
+    constexpr int32_t kShortOfIt = 25 * kUnit;
+    const sFixedVector byTheCrate{kBombsCrate.x - 3 * kUnit, kBombsCrate.y, 0};
+    mPlay.PutVehicleAt(*van, {byTheCrate.x - kShortOfIt, byTheCrate.y, 0}, 90);
+    mPlay.DriveTo(byTheCrate, 2 * kUnit, 900);
+    ASSERT_TRUE(mPlay.GetOut(300));
+    ASSERT_TRUE(mPlay.Until(120, [mission] { return mission->bombsCollected != 0; })) << KorB02State();
+    ASSERT_TRUE(walkUpToVan());
+    ASSERT_TRUE(mPlay.GetIn(600));
+    ASSERT_TRUE(mPlay.Until(60, [] { return KorB02State() == "cKOR_B02::GoToWarehouse"; })) << KorB02State();
+    mPlay.PutVehicleAt(*van, {kWarehouseMarker.x, kWarehouseMarker.y - kShortOfIt, 0}, 0);
+    mPlay.DriveTo(kWarehouseMarker, 2 * kUnit, 900);
+    ASSERT_TRUE(mPlay.Until(900, [this] { return KorB02State() == "cKOR_B02::PlantBombs" && mPlay.HasControl(); }))
+        << KorB02State();
+    ASSERT_TRUE(mPlay.WalkUntil(kBombSite, 900, [mission] { return mission->bombSite.armed != 0; }));
+    mPlay.Frames(10);
+    ASSERT_TRUE(mPlay.ThrowItem());
+    ASSERT_TRUE(mPlay.Until(120, [] { return IsScreenUp(Gui::cBombPlantingApp::kAppId); })) << KorB02State();
+    ASSERT_TRUE(mPlay.PlantBomb());
+
+    // After the blast's scene, back to the van and into the yard.
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [this] { return KorB02State() == "cKOR_B02::GetInVan" && mPlay.HasControl(); }))
+        << "after the blast: " << KorB02State();
+    ASSERT_TRUE(walkUpToVan()) << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.GetIn(600));
+    ASSERT_TRUE(mPlay.Until(60, [] { return KorB02State() == "cKOR_B02::ParkVan"; })) << KorB02State();
+    // The drive ends outside the yard, short of the parking marker; he
+    // drives on into it, facing the way it wants.
+    constexpr int32_t kShortOfTheMarker = 8 * kUnit;
+    mPlay.PutVehicleAt(*van, {kParkingMarker.x + kShortOfTheMarker, kParkingMarker.y, 0}, kVanHeading);
+    mPlay.DriveTo(kParkingMarker, kUnit, 900);
+    ASSERT_TRUE(mPlay.Until(120, [] { return KorB02State() == "cKOR_B02::GuardGate"; }))
+        << "parked: " << KorB02State() << " at " << Where(van->GetPosition()) << " heading " << van->GetHeading();
+    // Out, to the gate's marker, and the gate held: the men of each wave
+    // shot as they come, nearest first, until the safe is in the van.
+    ASSERT_TRUE(mPlay.GetOut(300));
+    ASSERT_TRUE(mPlay.Until(60, [] { return KorB02State() == "cKOR_B02::LockedVan"; })) << KorB02State();
+    // The yard's armour first, which the mission left there for the fight.
+    mPlay.WalkTo(kWarehousePickup2, kUnit / 2, 900);
+    ASSERT_TRUE(mPlay.WalkUntil(kGateMarker, 900, [] { return KorB02State() == "cKOR_B02::WaveA"; }))
+        << "walked to the gate: " << Where(mPlay.PlayerPosition()) << " " << KorB02State();
+    float fingerX = 0.0f;
+    float fingerY = 0.0f;
+    LayoutPointOnScreen(700.0f, 300.0f, fingerX, fingerY);
+    constexpr double kWaveReach = 90.0;
+    constexpr int32_t kFightFrames = 9000;
+    const auto held = [] {
+        const cKOR_B02* running = RunningMission();
+        return running == nullptr || running->safeLoaded != 0;
+    };
+    const auto fightStatus = [this] {
+        const cKOR_B02* running = RunningMission();
+        return Where(mPlay.PlayerPosition()) + ", health " + std::to_string(mPlay.Player().GetHealth()) + ", " +
+               std::string(KorB02State()) + ", deaths " +
+               std::to_string(running != nullptr ? running->attackers.deathCount : -1);
+    };
+    // Hurt, he runs back for the yard's health, once.
+    constexpr int32_t kHurt = 60;
+    bool healed = false;
+    for (int32_t frame = 0; frame < kFightFrames && !held();) {
+        if (!healed && mPlay.Player().GetHealth() < kHurt) {
+            healed = true;
+            mPlay.WalkTo(kWarehousePickup1, kUnit / 2, 600);
+            frame += 300;
+            continue;
+        }
+        const Ped* target = NearestAttacker(mission->attackers, mPlay.PlayerPosition(), kWaveReach);
+        if (target == nullptr) {
+            mPlay.Frames(10);
+            frame += 10;
+            continue;
+        }
+        if (Apart(target->GetPosition(), mPlay.PlayerPosition()) > kShootingRange) {
+            const sFixedVector at = target->GetPosition();
+            mPlay.WalkUntil(at, 60, [&] { return held() || Apart(at, mPlay.PlayerPosition()) < kShootingRange - 1.0; });
+            frame += 60;
+            if (held()) break;
+        }
+        mPlay.TurnTowards(cPlayThrough::HeadingFrom(mPlay.PlayerPosition(), target->GetPosition()), 30);
+        mPlay.TouchDown(fingerX, fingerY);
+        mPlay.Until(90, [&] { return held() || !target->IsValid() || !target->IsAlive(); });
+        mPlay.TouchUp(fingerX, fingerY);
+        mPlay.Frames(3);
+        frame += 80;
+    }
+    ASSERT_NE(RunningMission(), nullptr) << fightStatus();
+    ASSERT_NE(mission->safeLoaded, 0) << "the gate held: " << fightStatus();
+    // Back into the van with the safe, and the drive to the garage, which
+    // starts the chase and ends at the garage's door; he drives in.
+    ASSERT_TRUE(mPlay.Until(120, [] { return KorB02State() == "cKOR_B02::GetInVan"; })) << KorB02State();
+    ASSERT_TRUE(walkUpToVan()) << "back to the van: " << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.GetIn(600));
+    ASSERT_TRUE(mPlay.Until(120, [] { return KorB02State() == "cKOR_B02::StartCarChase"; })) << KorB02State();
+    constexpr int32_t kOutsideTheDoor = 40 * kUnit;
+    mPlay.PutVehicleAt(*van, {kGaragePoint.x - kOutsideTheDoor, kGaragePoint.y, 0}, 90);
+    ASSERT_TRUE(mPlay.Until(300, [] { return KorB02State() == "cKOR_B02::FarFromGarage"; }))
+        << "the chase given up near the garage: " << KorB02State();
+    mPlay.DriveTo(kGaragePoint, 2 * kUnit, 900);
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return IsScreenUp(Gui::cSafeCrackingApp::kAppId); }))
+        << "in the garage, the safe's screen: " << KorB02State() << " at " << Where(van->GetPosition());
+    EXPECT_TRUE(mPlay.CrackSafe()) << "the safe cracked by his finger: " << KorB02State();
+    EXPECT_TRUE(mPlay.Until(kIntroFrames, [] {
+        return !ScriptProbe().MissionEnds().empty() && ScriptProbe().MissionEnds().front().passed;
+    })) << "the outro played and the mission passed: " << KorB02State();
 }
 
 }  // namespace

@@ -88,6 +88,13 @@ public:
     // and tapped again). Whether the bomb was armed and the screen went
     // (the script that opened it ends it).
     bool PlantBomb() const;
+    // The safe cracked as its screen asks: the sensor dragged onto the
+    // door, then each of the three numbers dialled the way its arrow
+    // turns (anticlockwise, clockwise, anticlockwise) by a finger going
+    // round the dial a little at a time, watching the gauge, and let go
+    // once all its lights flare: on the number. Whether the safe opened and
+    // the screen went (the script that opened it ends it).
+    bool CrackSafe() const;
 
 private:
     void Drag(float fromX, float fromY, float toX, float toY, float step) const;
