@@ -516,6 +516,8 @@ bool cPlayThrough::DigOutStash() { return Hands().DigOutStash(); }
 
 bool cPlayThrough::PlantBomb() { return Hands().PlantBomb(); }
 
+bool cPlayThrough::CrackSafe() { return Hands().CrackSafe(); }
+
 bool cPlayThrough::InkTattoo() { return Hands().InkTattoo(); }
 
 template <typename Steps>

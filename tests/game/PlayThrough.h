@@ -256,6 +256,10 @@ public:
     // A body searched by a finger: its marked spot tapped, the body swiped
     // over and its pockets emptied; whether the search came to its end.
     bool SearchBody();
+    // The safe-cracking screen played by a finger: the sensor onto the
+    // door and the three numbers dialled by the gauge; whether the safe
+    // opened and the screen went.
+    bool CrackSafe();
     // The tattooing screen played by a finger: each stroke drawn as its
     // guide asks; whether every stroke matched and the screen went.
     bool InkTattoo();

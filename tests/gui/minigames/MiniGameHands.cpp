@@ -18,6 +18,7 @@
 #include "gui/minigames/LiftGateSmashApp.h"
 #include "gui/minigames/LotechGateSmashApp.h"
 #include "gui/minigames/RestartEngineApp.h"
+#include "gui/minigames/SafeCrackingApp.h"
 #include "gui/minigames/SearchingBodiesApp.h"
 #include "gui/minigames/SmashElectronicLockApp.h"
 #include "gui/minigames/TattooingApp.h"
@@ -768,4 +769,63 @@ bool cMiniGameHands::SearchBody() const {
         }
     }
     return Until(kSettleFrames, [app] { return app->IsFinished(); });
+}
+
+bool cMiniGameHands::CrackSafe() const {
+    using App = Gui::cSafeCrackingApp;
+    auto* app = dynamic_cast<App*>(Pda().GetCurrentApp());
+    if (app == nullptr) return false;
+    // The sensor is taken in its middle and carried by the offset that
+    // brings its corner onto the door's mark.
+    constexpr float kSensorX = 668.0f;
+    constexpr float kSensorY = 480.0f;
+    constexpr float kSensorMiddleX = 51.0f;
+    constexpr float kSensorMiddleY = 49.0f;
+    constexpr float kCarryStep = 12.0f;
+    // The dial's hub, the finger's round about it, and the step it goes a
+    // frame: a sixth of a number's sector.
+    constexpr float kDialX = 818.0f;
+    constexpr float kDialY = 332.0f;
+    constexpr float kDialRadius = 110.0f;
+    constexpr float kStepRadians = kFullTurn / 60.0f;
+    constexpr int32_t kSteps = 2 * 60;
+    // The gauge climbs a light a frame to its flare.
+    constexpr int32_t kGaugeFrames = 8;
+    constexpr uint8_t kFlare = 7;
+    constexpr int32_t kFreeFrames = 10;
+    mFrames(kSlideFrames);
+    Drag(kSensorX + kSensorMiddleX, kSensorY + kSensorMiddleY, App::kSensorTargetX + kSensorMiddleX,
+         App::kSensorTargetY + kSensorMiddleY, kCarryStep);
+    const auto state = [app](uint32_t wanted) {
+        return [app, wanted] { return app->GameState() == static_cast<int32_t>(wanted); };
+    };
+    if (!Until(kSlideFrames, state(App::kFirstNumber))) return false;
+    for (uint32_t number = App::kFirstNumber; number <= App::kThirdNumber; ++number) {
+        // Anticlockwise on the screen (y down) is the way of falling angle.
+        const float sign = number == App::kSecondNumber ? 1.0f : -1.0f;
+        float angle = 0.0f;
+        float x = kDialX + kDialRadius;
+        float y = kDialY;
+        mTouch(ePhase::kDown, x, y);
+        mFrames(1);
+        bool flared = false;
+        for (int32_t step = 0; step < kSteps && !flared; ++step) {
+            angle += sign * kStepRadians;
+            x = kDialX + kDialRadius * std::cos(angle);
+            y = kDialY + kDialRadius * std::sin(angle);
+            mTouch(ePhase::kMove, x, y);
+            mFrames(1);
+            flared = Until(kGaugeFrames, [app] { return app->GaugeLevel() >= kFlare; });
+        }
+        mTouch(ePhase::kUp, x, y);
+        mFrames(2);
+        if (!flared || !Until(kStepFrames, state(number + 1))) return false;
+        // The touch state frees the finger before the next press is one.
+        mFrames(kFreeFrames);
+    }
+    // The app is asked only while its screen is up.
+    const auto gone = [] { return !IsScreenUp(App::kAppId); };
+    bool opened = false;
+    Until(kCloseFrames, [app, &gone, &opened] { return gone() || (opened = app->IsSafeOpen()); });
+    return opened && Until(kCloseFrames * 2, gone);
 }

@@ -102,6 +102,13 @@ public:
     // until the wanted item is found or every pocket is empty. Whether the
     // search came to its end (the script that opened it ends it).
     bool SearchBody() const;
+    // The safe cracked as its screen asks: the sensor dragged onto the
+    // door, then each of the three numbers dialled the way its arrow
+    // turns (anticlockwise, clockwise, anticlockwise) by a finger going
+    // round the dial a little at a time, watching the gauge, and let go
+    // once all its lights flare: on the number. Whether the safe opened and
+    // the screen went (the script that opened it ends it).
+    bool CrackSafe() const;
 
 private:
     // Fast swipes across the padlock whose top left is at x, y until

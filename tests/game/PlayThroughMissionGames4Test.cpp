@@ -1,0 +1,420 @@
+// Mini-games reached as a player reaches them deep in the story missions
+// that open them: from a game with the missions before it passed (a save of
+// the game's own stands for them), he walks into the mission's marker, does
+// what it asks until its screen opens, the fights on the way won on his aim
+// and finger, and plays the screen with his fingers. Drives stand in for
+// themselves. Nothing here is made in the world: the cars, the bikes, the
+// bombs, the guards and the safe are the missions' own.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/peds/Player.h"
+#include "engine/vehicles/Vehicle.h"
+#include "gui/minigames/BombPlantingApp.h"
+#include "gui/minigames/HotWiringApp.h"
+#include "gui/minigames/SafeCrackingApp.h"
+#include "gui/controls/TouchLayer.h"
+#include "gui/frontend/Settings.h"
+#include "gui/pda/Pda.h"
+#include "missions/bik_b/bikb01.h"
+#include "missions/kor_xin/KORB02.h"
+#include "missions/kor_xin/KORB04.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/VehicleHandle.h"
+#include "tests/game/PlayThrough.h"
+#include "tests/game/PlayThroughMissions.h"
+
+namespace {
+
+constexpr int32_t kUnit = kFixedOne;
+constexpr int32_t kIntroFrames = 3000;
+
+std::string Where(const sFixedVector& at) {
+    return std::to_string(at.x / 4096.0) + ", " + std::to_string(at.y / 4096.0) + ", " + std::to_string(at.z / 4096.0);
+}
+
+class PlayThroughMissionGames4Test : public PlayThroughMissionTest {};
+
+// --- BIK_B01 -------------------------------------------------------------------
+
+std::string_view BikB01State() { return StateOf(gBIK_B01.Process()); }
+
+// BIK_B01, once he is on its bike, parks the hangout's cars round its
+// street, the last six of them locked. He rides up the street (the ride
+// stands in for itself), gets off beside the first locked one, walks up to
+// it and gets in: the hot-wiring screen opens at the easy level, he
+// hot-wires it with his finger and the car no longer needs it; the mission
+// sends him back to its bike.
+TEST_F(PlayThroughMissionGames4Test, BikB01sLockedParkedCarAtTheHangoutIsHotWiredByTouch) {
+    using namespace bikb01;
+    constexpr uint32_t kBikB01 = 996;
+    ASSERT_TRUE(StartMission(kBikB01));
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [this] {
+        return BikB01State() == "cBIK_B01::State_GetMissionBike" && mPlay.HasControl();
+    })) << BikB01State();
+    cBIK_B01* mission = gBIK_B01.Process();
+    ASSERT_NE(mission, nullptr);
+    auto* bike = dynamic_cast<cVehicle*>(mission->bike.GetEntity());
+    ASSERT_NE(bike, nullptr) << "the mission's bike";
+    ASSERT_TRUE(mPlay.WalkTo(bike->GetPosition(), 3 * kUnit, 1500)) << "walked to the bike";
+    ASSERT_TRUE(mPlay.GetIn(600)) << "got on the bike";
+    ASSERT_TRUE(mPlay.Until(120, [] { return BikB01State() == "cBIK_B01::State_MeetBikers"; })) << BikB01State();
+
+    // The first of the hangout's parked cars a player finds locked.
+    constexpr size_t kFirstLocked = 5;
+    auto* car = dynamic_cast<cVehicle*>(mission->area1.parked[kFirstLocked].GetEntity());
+    ASSERT_NE(car, nullptr) << "the hangout's parked car";
+    ASSERT_TRUE(car->NeedsHotwire()) << "the mission locked it";
+    const sFixedVector carAt = car->GetPosition();
+
+    // The ride ends in the street a few steps off the car's side.
+    constexpr int32_t kStepsOff = 15;
+    mPlay.PutVehicleAt(*bike, {carAt.x + kStepsOff * kUnit, carAt.y, 0}, 0);
+    mPlay.Frames(30);
+    ASSERT_TRUE(mPlay.GetOut(300)) << "off the bike";
+    ASSERT_TRUE(mPlay.Until(120, [] { return BikB01State() == "cBIK_B01::State_GetMissionBike"; }))
+        << "off the bike, sent back to it: " << BikB01State();
+    // Up to its door, on the side he comes from, a step out from its body
+    // (the mission parks a car or a van there).
+    const sShortVector right = car->GetRight();
+    const int32_t side = (mPlay.PlayerPosition().x - carAt.x) * right.x + (mPlay.PlayerPosition().y - carAt.y) * right.y >= 0
+                             ? 1
+                             : -1;
+    const int64_t beside = car->GetHalfExtents().x + 3 * kUnit / 2;
+    const auto out = [side, beside](int16_t axis) { return static_cast<int32_t>(side * axis * beside / kUnit); };
+    const sFixedVector door{carAt.x + out(right.x), carAt.y + out(right.y), 0};
+    ASSERT_TRUE(mPlay.WalkTo(door, kUnit, 900))
+        << "walked up to the car from " << Where(mPlay.PlayerPosition()) << " to " << Where(door);
+    ASSERT_TRUE(mPlay.GetIn(600)) << "into the car from " << Where(mPlay.PlayerPosition());
+    ASSERT_EQ(mPlay.Player().GetVehicle(), car);
+    ASSERT_TRUE(mPlay.Until(120, [] { return IsScreenUp(Gui::cHotWiringApp::kAppId); })) << "the hot-wiring screen";
+    const auto* screen = dynamic_cast<const Gui::cHotWiringApp*>(Pda().GetCurrentApp());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->Level(), Gui::cHotWiringApp::kEasy) << "the mission's lock";
+    EXPECT_TRUE(mPlay.HotWire()) << "hot-wired by his finger";
+    EXPECT_FALSE(car->NeedsHotwire());
+    EXPECT_EQ(BikB01State(), "cBIK_B01::State_GetMissionBike") << "still sent back to its bike";
+    EXPECT_TRUE(ScriptProbe().MissionEnds().empty()) << "the mission goes on";
+}
+
+// --- KOR_B04 -------------------------------------------------------------------
+
+std::string_view KorB04State() { return StateOf(korb04::RunningMission()); }
+
+double Apart(const sFixedVector& a, const sFixedVector& b) {
+    return std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y)) / kUnit;
+}
+
+bool IsUp(const Ped& ped) { return ped.IsValid() && ped.IsAlive(); }
+
+// The compound's guard, or set-piece man, still up that is nearest him;
+// null when none is up within reach.
+const Ped* NearestGuard(const korb04::cKoreanHQ& hq, const sFixedVector& from, double reach) {
+    const Ped* nearest = nullptr;
+    double best = reach;
+    const auto consider = [&](const Ped& ped) {
+        if (!IsUp(ped)) return;
+        const double apart = Apart(ped.GetPosition(), from);
+        if (apart <= best) {
+            best = apart;
+            nearest = &ped;
+        }
+    };
+    for (const korb04::cEnemy_Guarding_Group& group : hq.groups) {
+        for (int32_t i = 0; i < group.guardCount; ++i) consider(group.guards[static_cast<size_t>(i)].combat.ped);
+    }
+    for (const korb04::cSetPiece& piece : hq.setPieces) {
+        for (int32_t i = 0; i < piece.pedCount; ++i) consider(piece.peds[static_cast<size_t>(i)].ped);
+    }
+    return nearest;
+}
+
+// A pistol shot's reach that hits: he walks in until a guard is this near.
+constexpr double kShootingRange = 12.0;
+
+// The guards within reach of him shot one after the other, nearest first:
+// he walks in on one until it is within a pistol's reach, turns to it and
+// holds his finger on the game until it falls; whether none is left up
+// there and the mission still runs.
+bool ShootTheGuardsNear(cPlayThrough& play, const korb04::cKoreanHQ& hq, double reach) {
+    float fingerX = 0.0f;
+    float fingerY = 0.0f;
+    LayoutPointOnScreen(700.0f, 300.0f, fingerX, fingerY);
+    constexpr int32_t kRounds = 80;
+    for (int32_t round = 0; round < kRounds && korb04::RunningMission() != nullptr; ++round) {
+        const Ped* target = NearestGuard(hq, play.PlayerPosition(), reach);
+        if (target == nullptr) return true;
+        if (Apart(target->GetPosition(), play.PlayerPosition()) > kShootingRange) {
+            const sFixedVector at = target->GetPosition();
+            play.WalkUntil(at, 90, [&] {
+                return korb04::RunningMission() == nullptr || Apart(at, play.PlayerPosition()) < kShootingRange - 1.0;
+            });
+            if (korb04::RunningMission() == nullptr) break;
+        }
+        play.TurnTowards(cPlayThrough::HeadingFrom(play.PlayerPosition(), target->GetPosition()), 30);
+        play.TouchDown(fingerX, fingerY);
+        play.Until(45, [target] { return korb04::RunningMission() == nullptr || !IsUp(*target); });
+        play.TouchUp(fingerX, fingerY);
+        play.Frames(3);
+    }
+    return false;
+}
+
+// The item he holds thrown by a finger drawn up from over him and let go,
+// at the touch screen (the keys' stand-in pad off). The finger comes down
+// on the right of the item's area: its left half, where he stands left of
+// the screen's middle, lies in the stick's zone, whose thumb walks him.
+bool ThrowFromOverHim(cPlayThrough& play) {
+    constexpr int32_t kSettleFrames = 15;
+    constexpr float kStickZoneRight = 512.0f;
+    constexpr float kRightOfIt = 40.0f;
+    constexpr float kThrowDraw = 120.0f;
+    const bool keyboardPad = IsKeyboardPadSettingOn();
+    SetKeyboardPadSetting(false);
+    play.Frames(kSettleFrames);
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    TouchControlLayer::Control(TouchControlLayer::kItemControl).HitArea(left, top, width, height);
+    const bool shown = width > 0 && static_cast<float>(left + width) > kStickZoneRight + kRightOfIt;
+    if (shown) {
+        const float x = std::max(static_cast<float>(left + width / 2), kStickZoneRight + kRightOfIt);
+        const float y = static_cast<float>(top + height / 2);
+        float fromX = 0.0f;
+        float fromY = 0.0f;
+        float toX = 0.0f;
+        float toY = 0.0f;
+        LayoutPointOnScreen(x, y, fromX, fromY);
+        LayoutPointOnScreen(x, y - kThrowDraw, toX, toY);
+        play.Drag(fromX, fromY, toX, toY);
+        play.Frames(2);
+    }
+    SetKeyboardPadSetting(keyboardPad);
+    return shown;
+}
+
+// KOR_B04 has him pick up the briefcase left by the intro's car, then sends
+// him to the Koreans' compound. Come to its gate (the drive stands in for
+// itself), he walks in through the gate's marker, which arms the bomb
+// sites; he walks across the compound to the nearest site past its guards,
+// the bomb comes to his hand in its spot, a finger throws it and the
+// bomb-planting screen opens; he arms it on its keypad and the site counts
+// it planted.
+TEST_F(PlayThroughMissionGames4Test, KorB04sFirstSiteIsReachedPastTheGuardsAndItsBombThrownAndArmedByTouch) {
+    using namespace korb04;
+    ASSERT_TRUE(StartMission(kMissionId, true));
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [this] { return KorB04State() == "cKOR_B04::GetBriefcase" && mPlay.HasControl(); }))
+        << KorB04State();
+    cKOR_B04* mission = RunningMission();
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(mPlay.WalkUntil(kBriefcasePoint, 1800, [] { return KorB04State() != "cKOR_B04::GetBriefcase"; }))
+        << "walked to the briefcase: " << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.Until(300, [mission] { return StateOf(&mission->hq) == "cKoreanHQ::ReadyToGo"; }))
+        << "sent to the compound: " << StateOf(&mission->hq);
+
+    // The drive ends on the street outside the gate; he walks in through
+    // its marker.
+    constexpr int32_t kOutside = 12;
+    mPlay.Player().SetPosition({kAtGateCentre.x, kAtGateCentre.y + kOutside * kUnit, 0});
+    mPlay.Frames(30);
+    ASSERT_TRUE(mPlay.WalkUntil(kAtGateCentre, 900, [mission] { return StateOf(&mission->hq) == "cKoreanHQ::AtTheGate"; }))
+        << "in at the gate: " << Where(mPlay.PlayerPosition()) << " " << StateOf(&mission->hq);
+
+    // The site nearest the gate.
+    constexpr size_t kSite = 1;
+    cBombSite& site = mission->hq.sites[kSite];
+    // Across the compound a stretch at a time, the guards that come near
+    // shot on the way, and the site's own before he goes into its spot
+    // (a hit on him at the keypad ends its game).
+    constexpr double kGuardsNear = 20.0;
+    constexpr int32_t kStretches = 40;
+    const auto status = [this] {
+        const cKOR_B04* running = RunningMission();
+        return Where(mPlay.PlayerPosition()) + ", health " + std::to_string(mPlay.Player().GetHealth()) + ", " +
+               std::string(KorB04State()) + " / " +
+               std::string(running != nullptr ? StateOf(&running->hq.sites[kSite]) : std::string_view("ended"));
+    };
+    for (int32_t stretch = 0; stretch < kStretches && site.armed == 0 && RunningMission() != nullptr; ++stretch) {
+        ASSERT_TRUE(ShootTheGuardsNear(mPlay, mission->hq, kGuardsNear)) << "the guards near him shot: " << status();
+        if (Apart(mPlay.PlayerPosition(), site.bombPoint) < 6.0 &&
+            !ShootTheGuardsNear(mPlay, mission->hq, 2 * kGuardsNear)) {
+            break;
+        }
+        mPlay.WalkUntil(site.bombPoint, 60, [&] {
+            return site.armed != 0 || NearestGuard(mission->hq, mPlay.PlayerPosition(), kGuardsNear) != nullptr;
+        });
+    }
+    ASSERT_NE(site.armed, 0) << "walked into the site's spot: " << status();
+    mPlay.Frames(10);
+    ASSERT_TRUE(ThrowFromOverHim(mPlay)) << "the bomb's control";
+    const auto planted = [] {
+        const cKOR_B04* running = RunningMission();
+        return running != nullptr && running->hq.sites[kSite].planted != 0;
+    };
+    ASSERT_TRUE(mPlay.Until(120, [] { return IsScreenUp(Gui::cBombPlantingApp::kAppId); }))
+        << "the throw opens the keypad: " << status();
+    ASSERT_TRUE(mPlay.PlantBomb()) << "the bomb armed by his fingers";
+    EXPECT_TRUE(mPlay.Until(300, planted)) << KorB04State();
+    EXPECT_TRUE(ScriptProbe().MissionEnds().empty()) << "the mission goes on";
+}
+
+// --- KOR_B02 -------------------------------------------------------------------
+
+std::string_view KorB02State() { return StateOf(korb02::RunningMission()); }
+
+// The wave's men up that is nearest him; null when none is up within reach.
+const Ped* NearestAttacker(const korb02::cFootManager& attackers, const sFixedVector& from, double reach) {
+    const Ped* nearest = nullptr;
+    double best = reach;
+    for (const korb02::cMyFootPed& man : attackers.men) {
+        if (!man.IsUp()) continue;
+        const double apart = Apart(man.combat.ped.GetPosition(), from);
+        if (apart <= best) {
+            best = apart;
+            nearest = &man.combat.ped;
+        }
+    }
+    return nearest;
+}
+
+// KOR_B02, past its bomb (the way there as in the mission screens'
+// play-through), sends him back to the van to park it inside the yard's
+// gate and hold the gate against Vuze's men while the safe is loaded. He
+// parks, gets out, walks to the gate, shoots the waves' men on his aim and
+// finger until the safe is in the van, drives it back to the garage (the
+// drive, and the chase on it, stand in for themselves), rolls into the
+// garage and the safe-cracking screen opens; he cracks the safe with his
+// finger by the dial's gauge, and the outro plays to the mission's pass.
+TEST_F(PlayThroughMissionGames4Test, KorB02sSafeIsDrivenToTheGarageAfterTheWavesAndCrackedByTouch) {
+    using namespace korb02;
+    constexpr uint32_t kKorB02 = 1001;
+    ASSERT_TRUE(StartMission(kKorB02, true));
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [this] { return KorB02State() == "cKOR_B02::GetInVan" && mPlay.HasControl(); }))
+        << KorB02State();
+    cKOR_B02* mission = RunningMission();
+    ASSERT_NE(mission, nullptr);
+    auto* van = dynamic_cast<cVehicle*>(mission->van.GetEntity());
+    ASSERT_NE(van, nullptr) << "the van at the garage";
+    const auto walkUpToVan = [this, van] {
+        const sShortVector right = van->GetRight();
+        const sFixedVector at = van->GetPosition();
+        constexpr int32_t kBeside = 2;
+        return mPlay.WalkTo({at.x - right.x * kBeside, at.y - right.y * kBeside, 0}, kUnit, 900);
+    };
+    ASSERT_TRUE(walkUpToVan()) << "walked up to the van: " << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.GetIn(600));
+    ASSERT_TRUE(mPlay.Until(60, [] { return KorB02State() == "cKOR_B02::GetBomb"; })) << KorB02State();
+    constexpr int32_t kShortOfIt = 25 * kUnit;
+    const sFixedVector byTheCrate{kBombsCrate.x - 3 * kUnit, kBombsCrate.y, 0};
+    mPlay.PutVehicleAt(*van, {byTheCrate.x - kShortOfIt, byTheCrate.y, 0}, 90);
+    mPlay.DriveTo(byTheCrate, 2 * kUnit, 900);
+    ASSERT_TRUE(mPlay.GetOut(300));
+    ASSERT_TRUE(mPlay.Until(120, [mission] { return mission->bombsCollected != 0; })) << KorB02State();
+    ASSERT_TRUE(walkUpToVan());
+    ASSERT_TRUE(mPlay.GetIn(600));
+    ASSERT_TRUE(mPlay.Until(60, [] { return KorB02State() == "cKOR_B02::GoToWarehouse"; })) << KorB02State();
+    mPlay.PutVehicleAt(*van, {kWarehouseMarker.x, kWarehouseMarker.y - kShortOfIt, 0}, 0);
+    mPlay.DriveTo(kWarehouseMarker, 2 * kUnit, 900);
+    ASSERT_TRUE(mPlay.Until(900, [this] { return KorB02State() == "cKOR_B02::PlantBombs" && mPlay.HasControl(); }))
+        << KorB02State();
+    ASSERT_TRUE(mPlay.WalkUntil(kBombSite, 900, [mission] { return mission->bombSite.armed != 0; }));
+    mPlay.Frames(10);
+    ASSERT_TRUE(mPlay.ThrowItem());
+    ASSERT_TRUE(mPlay.Until(120, [] { return IsScreenUp(Gui::cBombPlantingApp::kAppId); })) << KorB02State();
+    ASSERT_TRUE(mPlay.PlantBomb());
+
+    // After the blast's scene, back to the van and into the yard.
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [this] { return KorB02State() == "cKOR_B02::GetInVan" && mPlay.HasControl(); }))
+        << "after the blast: " << KorB02State();
+    ASSERT_TRUE(walkUpToVan()) << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.GetIn(600));
+    ASSERT_TRUE(mPlay.Until(60, [] { return KorB02State() == "cKOR_B02::ParkVan"; })) << KorB02State();
+    // The drive ends outside the yard, short of the parking marker; he
+    // drives on into it, facing the way it wants.
+    constexpr int32_t kShortOfTheMarker = 8 * kUnit;
+    mPlay.PutVehicleAt(*van, {kParkingMarker.x + kShortOfTheMarker, kParkingMarker.y, 0}, kVanHeading);
+    mPlay.DriveTo(kParkingMarker, kUnit, 900);
+    ASSERT_TRUE(mPlay.Until(120, [] { return KorB02State() == "cKOR_B02::GuardGate"; }))
+        << "parked: " << KorB02State() << " at " << Where(van->GetPosition()) << " heading " << van->GetHeading();
+    // Out, to the gate's marker, and the gate held: the men of each wave
+    // shot as they come, nearest first, until the safe is in the van.
+    ASSERT_TRUE(mPlay.GetOut(300));
+    ASSERT_TRUE(mPlay.Until(60, [] { return KorB02State() == "cKOR_B02::LockedVan"; })) << KorB02State();
+    // The yard's armour first, which the mission left there for the fight.
+    mPlay.WalkTo(kWarehousePickup2, kUnit / 2, 900);
+    ASSERT_TRUE(mPlay.WalkUntil(kGateMarker, 900, [] { return KorB02State() == "cKOR_B02::WaveA"; }))
+        << "walked to the gate: " << Where(mPlay.PlayerPosition()) << " " << KorB02State();
+    float fingerX = 0.0f;
+    float fingerY = 0.0f;
+    LayoutPointOnScreen(700.0f, 300.0f, fingerX, fingerY);
+    constexpr double kWaveReach = 90.0;
+    constexpr int32_t kFightFrames = 9000;
+    const auto held = [] {
+        const cKOR_B02* running = RunningMission();
+        return running == nullptr || running->safeLoaded != 0;
+    };
+    const auto fightStatus = [this] {
+        const cKOR_B02* running = RunningMission();
+        return Where(mPlay.PlayerPosition()) + ", health " + std::to_string(mPlay.Player().GetHealth()) + ", " +
+               std::string(KorB02State()) + ", deaths " +
+               std::to_string(running != nullptr ? running->attackers.deathCount : -1);
+    };
+    // Hurt, he runs back for the yard's health, once.
+    constexpr int32_t kHurt = 60;
+    bool healed = false;
+    for (int32_t frame = 0; frame < kFightFrames && !held();) {
+        if (!healed && mPlay.Player().GetHealth() < kHurt) {
+            healed = true;
+            mPlay.WalkTo(kWarehousePickup1, kUnit / 2, 600);
+            frame += 300;
+            continue;
+        }
+        const Ped* target = NearestAttacker(mission->attackers, mPlay.PlayerPosition(), kWaveReach);
+        if (target == nullptr) {
+            mPlay.Frames(10);
+            frame += 10;
+            continue;
+        }
+        if (Apart(target->GetPosition(), mPlay.PlayerPosition()) > kShootingRange) {
+            const sFixedVector at = target->GetPosition();
+            mPlay.WalkUntil(at, 60, [&] { return held() || Apart(at, mPlay.PlayerPosition()) < kShootingRange - 1.0; });
+            frame += 60;
+            if (held()) break;
+        }
+        mPlay.TurnTowards(cPlayThrough::HeadingFrom(mPlay.PlayerPosition(), target->GetPosition()), 30);
+        mPlay.TouchDown(fingerX, fingerY);
+        mPlay.Until(90, [&] { return held() || !target->IsValid() || !target->IsAlive(); });
+        mPlay.TouchUp(fingerX, fingerY);
+        mPlay.Frames(3);
+        frame += 80;
+    }
+    ASSERT_NE(RunningMission(), nullptr) << fightStatus();
+    ASSERT_NE(mission->safeLoaded, 0) << "the gate held: " << fightStatus();
+    // Back into the van with the safe, and the drive to the garage, which
+    // starts the chase and ends at the garage's door; he drives in.
+    ASSERT_TRUE(mPlay.Until(120, [] { return KorB02State() == "cKOR_B02::GetInVan"; })) << KorB02State();
+    ASSERT_TRUE(walkUpToVan()) << "back to the van: " << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.GetIn(600));
+    ASSERT_TRUE(mPlay.Until(120, [] { return KorB02State() == "cKOR_B02::StartCarChase"; })) << KorB02State();
+    constexpr int32_t kOutsideTheDoor = 40 * kUnit;
+    mPlay.PutVehicleAt(*van, {kGaragePoint.x - kOutsideTheDoor, kGaragePoint.y, 0}, 90);
+    ASSERT_TRUE(mPlay.Until(300, [] { return KorB02State() == "cKOR_B02::FarFromGarage"; }))
+        << "the chase given up near the garage: " << KorB02State();
+    mPlay.DriveTo(kGaragePoint, 2 * kUnit, 900);
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return IsScreenUp(Gui::cSafeCrackingApp::kAppId); }))
+        << "in the garage, the safe's screen: " << KorB02State() << " at " << Where(van->GetPosition());
+    EXPECT_TRUE(mPlay.CrackSafe()) << "the safe cracked by his finger: " << KorB02State();
+    EXPECT_TRUE(mPlay.Until(kIntroFrames, [] {
+        return !ScriptProbe().MissionEnds().empty() && ScriptProbe().MissionEnds().front().passed;
+    })) << "the outro played and the mission passed: " << KorB02State();
+}
+
+}  // namespace
