@@ -44,39 +44,6 @@ protected:
     }
 };
 
-// The padlock of a gate-smash screen hit by a finger swiped fast across
-// it, one way and back, until it breaks; whether it did.
-bool SwipeThePadlockOff(cPlayThrough& play, const cPadlockSmash& lock) {
-    constexpr int32_t kSwipes = 30;
-    constexpr float kReach = 160.0f;
-    constexpr float kStep = 40.0f;
-    const float y = static_cast<float>(lock.Y() + cPadlockSmash::kDepth / 2);
-    for (int32_t swipe = 0; swipe < kSwipes && !lock.IsBroken(); ++swipe) {
-        const float sign = swipe % 2 == 0 ? 1.0f : -1.0f;
-        const float from = static_cast<float>(lock.X()) - sign * kReach;
-        const float to = static_cast<float>(lock.X()) + sign * kReach;
-        play.LayoutTouchDown(from, y);
-        play.Frame();
-        for (float x = from + sign * kStep; sign * (to - x) >= 0.0f; x += sign * kStep) {
-            play.LayoutTouchMove(x, y);
-            play.Frame();
-        }
-        play.LayoutTouchUp(to, y);
-        play.Frames(10);
-    }
-    return lock.IsBroken();
-}
-
-// The gate lock's screen up: once it runs, its padlock swiped off by a
-// finger; whether it broke and the screen went.
-bool SwipeOffTheLockOnScreen(cPlayThrough& play) {
-    auto* screen = dynamic_cast<Gui::cLotechGateSmashApp*>(Pda().GetCurrentApp());
-    if (screen == nullptr) return false;
-    if (!play.Until(60, [screen] { return screen->State() == Gui::cPdaApp::kRunning; })) return false;
-    if (screen->Padlock() == nullptr || !SwipeThePadlockOff(play, *screen->Padlock())) return false;
-    return play.Until(600, [] { return !IsScreenUp(Gui::cLotechGateSmashApp::kAppId); });
-}
-
 // ZHO_B04 hands him a car for the construction site: he gets in, drives
 // to the site's marker by its gate (the drive stands in for itself), gets
 // out as he is told, walks to the gate's lock and turns to it; the lock's
@@ -103,7 +70,7 @@ TEST_F(PlayThroughMissionGames2Test, ZhoB04sGateLockIsSwipedOffOnItsScreenAndThe
     mPlay.TurnTowards(cPlayThrough::HeadingFrom(mPlay.PlayerPosition(), kLockFacingPoint), 60);
     ASSERT_TRUE(mPlay.Until(120, [] { return IsScreenUp(Gui::cLotechGateSmashApp::kAppId); }))
         << "the lock's screen: " << StateOf(SlotMissionMain<cZHO_B04>(kDescriptor));
-    EXPECT_TRUE(SwipeOffTheLockOnScreen(mPlay)) << "the padlock broke and the screen went";
+    EXPECT_TRUE(mPlay.SwipeOffGateLock()) << "the padlock broke and the screen went";
     EXPECT_TRUE(AwaitState<cZHO_B04>(kDescriptor, "cZHO_B04::StartMidtro", 600))
         << StateOf(SlotMissionMain<cZHO_B04>(kDescriptor));
 }
@@ -388,7 +355,7 @@ TEST_F(PlayThroughMissionGames2Test, ZhoC01sGatePadlockIsSwipedOffAsItStarts) {
     ASSERT_TRUE(StartMission(kMissionId));
     ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return IsScreenUp(Gui::cLotechGateSmashApp::kAppId); }))
         << "the lock's screen: " << StateOf(SlotMissionMain<cZHO_C01>(kDescriptor));
-    EXPECT_TRUE(SwipeOffTheLockOnScreen(mPlay)) << "the padlock broke and the screen went";
+    EXPECT_TRUE(mPlay.SwipeOffGateLock()) << "the padlock broke and the screen went";
     EXPECT_TRUE(AwaitState<cZHO_C01>(kDescriptor, "cZHO_C01::GoToConstructionSite", 900))
         << "sent on onto the site: " << StateOf(SlotMissionMain<cZHO_C01>(kDescriptor));
 }
