@@ -88,6 +88,13 @@ public:
     // and tapped again). Whether the bomb was armed and the screen went
     // (the script that opened it ends it).
     bool PlantBomb() const;
+    // The listening bug fitted as its screen asks: each of the four parts
+    // taken inside its picture and drawn along its line in turn (the body
+    // up, the two small parts up onto it, the last part down into its
+    // slot), then a finger on the switch. Whether every part went into
+    // place, the light came on and the screen went (the script that opened
+    // it ends it).
+    bool PlantBug() const;
 
 private:
     void Drag(float fromX, float fromY, float toX, float toY, float step) const;
