@@ -1,7 +1,8 @@
 // Bug planting in the game on the sample data, started by its script
 // command on foot: the four line drags by finger, the switch tapped once
 // every finger is up, the report on the 42nd frame of the light, parts let
-// go short, and the stick completing the drags.
+// go short, the stick completing the drags, and the screen played through
+// by the hands the play-throughs use.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "gui/pda/Pda.h"
 #include "gui/window/InteractiveSpriteWindow.h"
 #include "platform/host/ControllerSource.h"
+#include "tests/gui/minigames/MiniGameHands.h"
 #include "tests/gui/minigames/MiniGameHarness.h"
 
 namespace {
@@ -251,6 +253,32 @@ TEST_F(BugPlantingGameTest, TheStickPushedFullyAndBackCompletesEachDrag) {
     mGame.RunFrames(2);
     pad.buttons[kControllerA] = 0.0f;
     EXPECT_EQ(mApp->Step(), 6) << "confirm throws the switch";
+}
+
+// The hands that play it wherever a job or mission opens it: the parts
+// drawn from where the screen shows them and the switch pressed; the game
+// reports once and the screen goes.
+TEST_F(BugPlantingGameTest, PlayedByTheHandsTheBugIsFittedReportedAndTheScreenGoes) {
+    const cMiniGameHands hands(
+        [this](cMiniGameHands::ePhase phase, float x, float y) {
+            const auto ix = static_cast<int32_t>(x);
+            const auto iy = static_cast<int32_t>(y);
+            if (phase == cMiniGameHands::ePhase::kDown) {
+                mGame.TouchDown(ix, iy);
+            } else if (phase == cMiniGameHands::ePhase::kMove) {
+                mGame.TouchMove(ix, iy);
+            } else {
+                mGame.TouchUp(ix, iy);
+            }
+        },
+        [this](int32_t frames) { mGame.RunFrames(frames); });
+    // Gone, the screen is not to be read again.
+    const bool planted = hands.PlantBug();
+    mApp = nullptr;
+    ASSERT_TRUE(planted);
+    ASSERT_EQ(mGame.Calls().size(), 1u);
+    EXPECT_EQ(mGame.Calls().front().appId, kAppId);
+    EXPECT_EQ(Pda().GetCurrentAppId(), Gui::cPda::kHudAppId);
 }
 
 }  // namespace

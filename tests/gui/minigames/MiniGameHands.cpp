@@ -8,10 +8,12 @@
 
 #include "engine/core/CurrentScreen.h"
 #include "gui/minigames/BombPlantingApp.h"
+#include "gui/minigames/BugPlantingApp.h"
 #include "gui/minigames/DrugVanSlashApp.h"
 #include "gui/minigames/DumpsterWeaponStashApp.h"
 #include "gui/minigames/EngineSabotageApp.h"
 #include "gui/window/Button.h"
+#include "gui/window/InteractiveSpriteWindow.h"
 #include "gui/window/ThrowableItem.h"
 #include "gui/window/WalletItem.h"
 #include "gui/minigames/HotWiringApp.h"
@@ -828,4 +830,49 @@ bool cMiniGameHands::CrackSafe() const {
     bool opened = false;
     Until(kCloseFrames, [app, &gone, &opened] { return gone() || (opened = app->IsSafeOpen()); });
     return opened && Until(kCloseFrames * 2, gone);
+}
+
+bool cMiniGameHands::PlantBug() const {
+    using App = Gui::cBugPlantingApp;
+    auto* app = dynamic_cast<App*>(Pda().GetCurrentApp());
+    if (app == nullptr) return false;
+    // Each part taken a little inside its picture's corner and drawn the
+    // length of its line, a few points a frame; the finger rests before the
+    // next, which would else be taken for a second tap of this one.
+    struct sDraw {
+        App::ePart part;
+        float dy;
+    };
+    constexpr std::array<sDraw, App::kPartCount> kDraws{
+        {{App::kBody, -140.0f}, {App::kSecondPart, -70.0f}, {App::kThirdPart, -70.0f}, {App::kFourthPart, 70.0f}}};
+    constexpr float kIntoPart = 20.0f;
+    constexpr float kPartStep = 10.0f;
+    // The step after the last part's is the wait for the switch.
+    constexpr int32_t kSwitchStep = 5;
+    constexpr int32_t kLitStep = 6;
+    mFrames(kSlideFrames);
+    for (const sDraw& draw : kDraws) {
+        const int32_t step = app->Step();
+        const Gui::cInteractiveSpriteWindow* part = app->Part(draw.part);
+        if (part == nullptr) return false;
+        const float x = static_cast<float>(part->SpritePosition().x) + kIntoPart;
+        const float y = static_cast<float>(part->SpritePosition().y) + kIntoPart;
+        Drag(x, y, x, y + draw.dy, kPartStep);
+        mFrames(kTouchRestFrames);
+        if (app->Step() <= step) return false;
+    }
+    if (app->Step() != kSwitchStep) return false;
+    // The switch takes a finger 80 points below where it is drawn, held
+    // until the light comes on.
+    constexpr float kSwitchX = App::kSwitchLeft + App::kSwitchWidth / 2.0f;
+    constexpr float kSwitchY = App::kSwitchTop + App::kSwitchHeight / 2.0f - App::kSwitchTouchDrop;
+    constexpr int32_t kPressFrames = 5;
+    mTouch(ePhase::kDown, kSwitchX, kSwitchY);
+    Until(kPressFrames, [app] { return app->Step() == kLitStep; });
+    mTouch(ePhase::kUp, kSwitchX, kSwitchY);
+    mFrames(1);
+    if (!app->IsLightShown()) return false;
+    // The game reports 41 frames after the light; the script ends it then.
+    constexpr int32_t kReportFrames = App::kReportAfter + kCloseFrames;
+    return Until(kReportFrames, [] { return !IsScreenUp(App::kAppId); });
 }

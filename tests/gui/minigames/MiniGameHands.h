@@ -109,6 +109,13 @@ public:
     // once all its lights flare: on the number. Whether the safe opened and
     // the screen went (the script that opened it ends it).
     bool CrackSafe() const;
+    // The listening bug fitted as its screen asks: each of the four parts
+    // taken inside its picture and drawn along its line in turn (the body
+    // up, the two small parts up onto it, the last part down into its
+    // slot), then a finger on the switch. Whether every part went into
+    // place, the light came on and the screen went (the script that opened
+    // it ends it).
+    bool PlantBug() const;
 
 private:
     // Fast swipes across the padlock whose top left is at x, y until
