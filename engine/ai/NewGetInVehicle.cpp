@@ -223,6 +223,18 @@ int32_t cNewGetInVehicle::StepCode() const {
 
 cVehicle* cNewGetInVehicle::VehicleOrNull() const { return dynamic_cast<cVehicle*>(mVehicle.Get<cEntity>()); }
 
+bool cNewGetInVehicle::BoardsPlayersCarAsPassenger(const cVehicle& vehicle) const {
+    if (mApproachOnly != 0 || mPlayerVehicleOnly != 0 || !vehicle.IsPlayersVehicle()) return false;
+    // A route through another seat first pulls out whoever sits there.
+    const int32_t code = StepCode();
+    const int32_t seat = mRequestedSeat;
+    if ((code == kDirectEntryCode ? seat : SeatOfStep(code)) != seat) return false;
+    const cSeats& seats = vehicle.Seats();
+    if (seat == 0 || !IsSeatIndex(seat) || seat >= seats.Count() || seats.IsVirtual(seat)) return false;
+    const cEntity* assigned = seats.GetAssigned(seat);
+    return seats.GetOccupant(seat) == nullptr && (assigned == nullptr || assigned == Ped());
+}
+
 bool cNewGetInVehicle::IsPlayer() const {
     const cPed* ped = Ped();
     return ped != nullptr && IsPlayerTypeId(ped->GetTypeId());
@@ -362,9 +374,13 @@ void cNewGetInVehicle::Process(sTaskContext& context, sTaskResult& result) {
     if (record != nullptr) record->NarrowSpeedBand(sProcessContext::kHurryLowest, IsPlayer() ? 3 : 2);
     // Touching the vehicle on the way counts as having reached its door:
     // the player's walk hears his contacts. He is the one who walks at a far
-    // door from the side he stands on and ends against the body; other
-    // peds' entries keep the pace the world's scripts wait for.
-    if (record != nullptr && mState == kStateGotoDoor && IsPlayer()) {
+    // door from the side he stands on and ends against the body, and so is
+    // a ped taking a free passenger seat of the car a player sits in, the
+    // far seat being the one left. Officers coming for the player, peds
+    // pulling someone out and other peds' entries keep the pace the world's
+    // scripts wait for.
+    if (record != nullptr && mState == kStateGotoDoor &&
+        (IsPlayer() || (vehicle != nullptr && BoardsPlayersCarAsPassenger(*vehicle)))) {
         record->taskByte |= cTaskManager::kListenForContacts;
     }
 

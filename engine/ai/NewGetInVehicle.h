@@ -140,6 +140,9 @@ protected:
     void SetViewMode(sTaskResult& result, uint8_t mode) const;
     cVehicle* VehicleOrNull() const;
     bool IsPlayer() const;
+    // A plain boarding of a free passenger seat of the car a player sits
+    // in: no arrest or attack approach, nobody to pull out.
+    bool BoardsPlayersCarAsPassenger(const cVehicle& vehicle) const;
 
     int32_t mState = kStateFindVehicle;
     int32_t mRequestedSeat;

@@ -343,6 +343,67 @@ TEST_F(NewGetInVehicleTest, ThePlayerHeldUpAfterTouchingTheVehicleEntersDirectly
     EXPECT_EQ(mRecord->taskByte & cTaskManager::kListenForContacts, 0);
 }
 
+// A man following the player into the car he sits in walks at the seat
+// left, the far one from where he stands: his walk asks for his contacts,
+// and held against the body there he gets in where he stands. Officers
+// coming for the player, attackers and peds pulling someone out of the
+// player's car walk as before, without them.
+TEST_F(NewGetInVehicleTest, APedBoardingAFreePassengerSeatOfThePlayersCarIsHeldUpThereAndEntersDirectly) {
+    struct sCase {
+        const char* what;
+        int32_t seat;
+        uint8_t checkDoor;
+        uint8_t approachOnly;
+        uint8_t playerVehicleOnly;
+        bool someoneSeated;
+        bool listens;
+    };
+    const std::array<sCase, 6> cases{{
+        {"a free passenger seat", 1, 0, 0, 0, false, true},
+        {"an officer's approach to arrest him", 0, 1, 1, 1, false, false},
+        {"an attacker's approach to his seat", 0, 1, 1, 0, false, false},
+        {"the seat he sits in", 0, 0, 0, 0, false, false},
+        {"a passenger seat someone sits in", 1, 0, 0, 0, true, false},
+        {"a passenger seat reached by pulling him out of his", 1, 1, 0, 0, false, false},
+    }};
+    cFlammableCar& car = MakeCar();
+    cPlayer& player = EnsurePlayer(0);
+    SitIn(car, player, 0);
+    player.SetVehicle(&car, false);
+    ASSERT_TRUE(car.IsPlayersVehicle());
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        cExitPed* seated = c.someoneSeated ? &SeatedPed(car, c.seat) : nullptr;
+        cExitPed& ped = MakePed();
+        ped.SetPosition(kBesideDoor0);
+        auto& task = Keep(new cNewGetInVehicle(&car, &ped, c.seat, c.checkDoor, c.checkDoor, c.approachOnly,
+                                               c.playerVehicleOnly, kTaskOptionsCommon));
+        StartWalking(task, ped);
+        ASSERT_TRUE(mRecord.has_value());
+        EXPECT_EQ(mRecord->taskByte & cTaskManager::kListenForContacts, c.listens ? 1 : 0);
+        if (c.listens) {
+            sContact contact{};
+            uint8_t proceed = 1;
+            task.OnCollision(car, contact, proceed);
+            ASSERT_TRUE(task.IsNearDoor());
+            bool ended = false;
+            ped.ContactSummary().touchedVehicle = 1;
+            for (int32_t frame = 0; frame < cNewGetInVehicle::kHeldFrames + 1 && !ended; ++frame) {
+                ended = Ended(Step(task, ped), 1);
+            }
+            EXPECT_TRUE(ended);
+            EXPECT_EQ(ped.GetVehicle(), &car);
+            EXPECT_EQ(car.Seats().GetSeatOf(&ped, true), c.seat);
+            if (ped.GetVehicle() != nullptr) car.LeaveVehicle(ped, false, true);
+        }
+        iAITask::DeleteChain(&task);
+        std::erase(mTasks, static_cast<iAITask*>(&task));
+        if (seated != nullptr) car.LeaveVehicle(*seated, false, true);
+        EXPECT_EQ(car.Seats().GetSeatOf(&player, true), 0) << "the player keeps his seat";
+    }
+    car.LeaveVehicle(player, false, true);
+}
+
 TEST_F(NewGetInVehicleTest, PushingTheStickAgainstThePlayersFacingCancelsTheEntry) {
     MakeCar();
     cPlayer& player = EnsurePlayer(0);

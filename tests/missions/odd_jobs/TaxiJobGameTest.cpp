@@ -405,6 +405,9 @@ TEST_F(TaxiJobGameTest, AFareFoundIsHailedBoardsAndIsGivenUpAfterHisFramesIfHeDo
             EXPECT_TRUE(job.destinationBlip.IsValid());
             EXPECT_TRUE(job.fareAboard);
         } else {
+            // Stood idle where he is, he never reaches the door (left to
+            // walk, a fare this close is in within 50 frames).
+            walker.SetIdle(0, true);
             mRunner.RunFrames(148);
             EXPECT_FALSE(Entered("taxi::cTaxi::FareTerminated"));
             EXPECT_TRUE(RunUntilEntered("taxi::cTaxi::FareTerminated", 4, false));
