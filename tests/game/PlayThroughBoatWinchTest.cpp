@@ -27,13 +27,7 @@ namespace {
 constexpr int32_t kUnit = kFixedOne;
 constexpr int32_t kIntroFrames = 3000;
 
-class PlayThroughBoatWinchTest : public PlayThroughMissionTest {
-protected:
-    template <class tMain>
-    bool AwaitState(int32_t descriptor, std::string_view state, int32_t frames) {
-        return mPlay.Until(frames, [descriptor, state] { return StateOf(SlotMissionMain<tMain>(descriptor)) == state; });
-    }
-};
+class PlayThroughBoatWinchTest : public PlayThroughMissionTest {};
 
 // The jetty out to Dada's boat: the foot of its slipway down from the
 // quay, and the end of the landing stage beside the boat.

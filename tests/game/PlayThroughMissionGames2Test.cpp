@@ -36,13 +36,7 @@ namespace {
 constexpr int32_t kUnit = kFixedOne;
 constexpr int32_t kIntroFrames = 3000;
 
-class PlayThroughMissionGames2Test : public PlayThroughMissionTest {
-protected:
-    template <class tMain>
-    bool AwaitState(int32_t descriptor, std::string_view state, int32_t frames) {
-        return mPlay.Until(frames, [descriptor, state] { return StateOf(SlotMissionMain<tMain>(descriptor)) == state; });
-    }
-};
+class PlayThroughMissionGames2Test : public PlayThroughMissionTest {};
 
 // ZHO_B04 hands him a car for the construction site: he gets in, drives
 // to the site's marker by its gate (the drive stands in for itself), gets

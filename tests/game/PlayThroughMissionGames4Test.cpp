@@ -28,6 +28,7 @@
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/VehicleHandle.h"
+#include "tests/game/KorB02PlayThrough.h"
 #include "tests/game/PlayThrough.h"
 #include "tests/game/PlayThroughMissions.h"
 
@@ -268,8 +269,6 @@ TEST_F(PlayThroughMissionGames4Test, KorB04sFirstSiteIsReachedPastTheGuardsAndIt
 
 // --- KOR_B02 -------------------------------------------------------------------
 
-std::string_view KorB02State() { return StateOf(korb02::RunningMission()); }
-
 // The wave's men up that is nearest him; null when none is up within reach.
 const Ped* NearestAttacker(const korb02::cFootManager& attackers, const sFixedVector& from, double reach) {
     const Ped* nearest = nullptr;
@@ -303,38 +302,12 @@ TEST_F(PlayThroughMissionGames4Test, KorB02sSafeIsDrivenToTheGarageAfterTheWaves
     ASSERT_NE(mission, nullptr);
     auto* van = dynamic_cast<cVehicle*>(mission->van.GetEntity());
     ASSERT_NE(van, nullptr) << "the van at the garage";
-    const auto walkUpToVan = [this, van] {
-        const sShortVector right = van->GetRight();
-        const sFixedVector at = van->GetPosition();
-        constexpr int32_t kBeside = 2;
-        return mPlay.WalkTo({at.x - right.x * kBeside, at.y - right.y * kBeside, 0}, kUnit, 900);
-    };
-    ASSERT_TRUE(walkUpToVan()) << "walked up to the van: " << Where(mPlay.PlayerPosition());
-    ASSERT_TRUE(mPlay.GetIn(600));
-    ASSERT_TRUE(mPlay.Until(60, [] { return KorB02State() == "cKOR_B02::GetBomb"; })) << KorB02State();
-    constexpr int32_t kShortOfIt = 25 * kUnit;
-    const sFixedVector byTheCrate{kBombsCrate.x - 3 * kUnit, kBombsCrate.y, 0};
-    mPlay.PutVehicleAt(*van, {byTheCrate.x - kShortOfIt, byTheCrate.y, 0}, 90);
-    mPlay.DriveTo(byTheCrate, 2 * kUnit, 900);
-    ASSERT_TRUE(mPlay.GetOut(300));
-    ASSERT_TRUE(mPlay.Until(120, [mission] { return mission->bombsCollected != 0; })) << KorB02State();
-    ASSERT_TRUE(walkUpToVan());
-    ASSERT_TRUE(mPlay.GetIn(600));
-    ASSERT_TRUE(mPlay.Until(60, [] { return KorB02State() == "cKOR_B02::GoToWarehouse"; })) << KorB02State();
-    mPlay.PutVehicleAt(*van, {kWarehouseMarker.x, kWarehouseMarker.y - kShortOfIt, 0}, 0);
-    mPlay.DriveTo(kWarehouseMarker, 2 * kUnit, 900);
-    ASSERT_TRUE(mPlay.Until(900, [this] { return KorB02State() == "cKOR_B02::PlantBombs" && mPlay.HasControl(); }))
-        << KorB02State();
-    ASSERT_TRUE(mPlay.WalkUntil(kBombSite, 900, [mission] { return mission->bombSite.armed != 0; }));
-    mPlay.Frames(10);
-    ASSERT_TRUE(mPlay.ThrowItem());
-    ASSERT_TRUE(mPlay.Until(120, [] { return IsScreenUp(Gui::cBombPlantingApp::kAppId); })) << KorB02State();
-    ASSERT_TRUE(mPlay.PlantBomb());
+    ASSERT_TRUE(PlayKorB02ToItsBomb(mPlay));
 
     // After the blast's scene, back to the van and into the yard.
     ASSERT_TRUE(mPlay.Until(kIntroFrames, [this] { return KorB02State() == "cKOR_B02::GetInVan" && mPlay.HasControl(); }))
         << "after the blast: " << KorB02State();
-    ASSERT_TRUE(walkUpToVan()) << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(WalkUpToKorB02Van(mPlay, *van)) << Where(mPlay.PlayerPosition());
     ASSERT_TRUE(mPlay.GetIn(600));
     ASSERT_TRUE(mPlay.Until(60, [] { return KorB02State() == "cKOR_B02::ParkVan"; })) << KorB02State();
     // The drive ends outside the yard, short of the parking marker; he
@@ -401,7 +374,7 @@ TEST_F(PlayThroughMissionGames4Test, KorB02sSafeIsDrivenToTheGarageAfterTheWaves
     // Back into the van with the safe, and the drive to the garage, which
     // starts the chase and ends at the garage's door; he drives in.
     ASSERT_TRUE(mPlay.Until(120, [] { return KorB02State() == "cKOR_B02::GetInVan"; })) << KorB02State();
-    ASSERT_TRUE(walkUpToVan()) << "back to the van: " << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(WalkUpToKorB02Van(mPlay, *van)) << "back to the van: " << Where(mPlay.PlayerPosition());
     ASSERT_TRUE(mPlay.GetIn(600));
     ASSERT_TRUE(mPlay.Until(120, [] { return KorB02State() == "cKOR_B02::StartCarChase"; })) << KorB02State();
     constexpr int32_t kOutsideTheDoor = 40 * kUnit;

@@ -37,6 +37,7 @@
 #include "script/runtime/HelpText.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/TradeCommands.h"
+#include "tests/game/KorB02PlayThrough.h"
 #include "tests/game/PlayThrough.h"
 #include "tests/game/PlayThroughMissions.h"
 
@@ -251,8 +252,6 @@ TEST_F(PlayThroughMissionScreensTest, JaoB04sSwordIsDugOutOfTheDumpsterOpenedAtI
 
 // --- KOR_B02 -------------------------------------------------------------------
 
-std::string_view KorB02State() { return StateOf(korb02::RunningMission()); }
-
 // KOR_B02 sends him from the garage in the van with Vuze's two men: he
 // walks up to it and gets in, drives to the crate of bombs, gets out by it
 // and takes them, gets back in and drives to the warehouse, where everyone
@@ -266,51 +265,7 @@ TEST_F(PlayThroughMissionScreensTest, KorB02sBombIsTakenToTheBuildingThrownAndAr
     ASSERT_TRUE(StartMission(kKorB02));
     ASSERT_TRUE(mPlay.Until(kIntroFrames, [this] { return KorB02State() == "cKOR_B02::GetInVan" && mPlay.HasControl(); }))
         << KorB02State();
-    cKOR_B02* mission = RunningMission();
-    ASSERT_NE(mission, nullptr);
-    auto* van = dynamic_cast<cVehicle*>(mission->van.GetEntity());
-    ASSERT_NE(van, nullptr) << "the van at the garage";
-    // The van has driven out of the garage and stopped beside him: he walks
-    // up to its driver's door, on his side of it.
-    const auto walkUpToVan = [this, van] {
-        const sShortVector right = van->GetRight();
-        const sFixedVector at = van->GetPosition();
-        constexpr int32_t kBeside = 2;
-        return mPlay.WalkTo({at.x - right.x * kBeside, at.y - right.y * kBeside, 0}, kUnit, 900);
-    };
-    ASSERT_TRUE(walkUpToVan()) << "walked up to the van: " << Where(mPlay.PlayerPosition());
-    ASSERT_TRUE(mPlay.GetIn(600)) << "got into the van from " << Where(mPlay.PlayerPosition());
-    ASSERT_EQ(mPlay.Player().GetVehicle(), van);
-    ASSERT_TRUE(mPlay.Until(60, [] { return KorB02State() == "cKOR_B02::GetBomb"; })) << KorB02State();
-
-    // The drive ends on the road short of the crate; he drives on up to it
-    // and gets out beside it, which takes the bombs.
-    constexpr int32_t kShortOfIt = 25 * kUnit;
-    const sFixedVector byTheCrate{kBombsCrate.x - 3 * kUnit, kBombsCrate.y, 0};
-    mPlay.PutVehicleAt(*van, {byTheCrate.x - kShortOfIt, byTheCrate.y, 0}, 90);
-    mPlay.DriveTo(byTheCrate, 2 * kUnit, 900);
-    ASSERT_TRUE(mPlay.GetOut(300));
-    ASSERT_TRUE(mPlay.Until(120, [mission] { return mission->bombsCollected != 0; }))
-        << "out by the crate, the bombs taken: " << KorB02State() << " at " << Where(mPlay.PlayerPosition());
-    ASSERT_TRUE(walkUpToVan()) << Where(mPlay.PlayerPosition());
-    ASSERT_TRUE(mPlay.GetIn(600)) << "back into the van";
-    ASSERT_TRUE(mPlay.Until(60, [] { return KorB02State() == "cKOR_B02::GoToWarehouse"; })) << KorB02State();
-
-    // To the warehouse's marker, where everyone gets out.
-    mPlay.PutVehicleAt(*van, {kWarehouseMarker.x, kWarehouseMarker.y - kShortOfIt, 0}, 0);
-    mPlay.DriveTo(kWarehouseMarker, 2 * kUnit, 900);
-    ASSERT_TRUE(mPlay.Until(900, [this] { return KorB02State() == "cKOR_B02::PlantBombs" && mPlay.HasControl(); }))
-        << "parked at the warehouse, all out: " << KorB02State() << "; the van at " << Where(van->GetPosition());
-
-    // Into the building's spot: the bomb comes to his hand, and a finger on
-    // the game throws it.
-    ASSERT_TRUE(mPlay.WalkUntil(kBombSite, 900, [mission] { return mission->bombSite.armed != 0; }))
-        << "walked into the bomb's spot: " << Where(mPlay.PlayerPosition());
-    mPlay.Frames(10);
-    ASSERT_TRUE(mPlay.ThrowItem()) << "the bomb's control";
-    ASSERT_TRUE(mPlay.Until(120, [] { return IsScreenUp(Gui::cBombPlantingApp::kAppId); }))
-        << "the throw opens the keypad: " << KorB02State() << " / " << StateOf(&mission->bombSite);
-    ASSERT_TRUE(mPlay.PlantBomb()) << "the bomb armed by his fingers";
+    ASSERT_TRUE(PlayKorB02ToItsBomb(mPlay));
     EXPECT_TRUE(mPlay.Until(300, [] { return KorB02State() == "cKOR_B02::ClearTheArea"; })) << KorB02State();
 }
 

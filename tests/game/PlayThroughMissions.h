@@ -46,6 +46,12 @@ protected:
         ADD_FAILURE() << error;
         return false;
     }
+    // Frames run until the slot's mission of the descriptor is in the state;
+    // whether it came to it within the frames.
+    template <class tMain>
+    bool AwaitState(int32_t descriptor, std::string_view state, int32_t frames) {
+        return mPlay.Until(frames, [descriptor, state] { return StateOf(SlotMissionMain<tMain>(descriptor)) == state; });
+    }
 
     cPlayThrough mPlay;
 };
