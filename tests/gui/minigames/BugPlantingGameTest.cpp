@@ -259,19 +259,7 @@ TEST_F(BugPlantingGameTest, TheStickPushedFullyAndBackCompletesEachDrag) {
 // drawn from where the screen shows them and the switch pressed; the game
 // reports once and the screen goes.
 TEST_F(BugPlantingGameTest, PlayedByTheHandsTheBugIsFittedReportedAndTheScreenGoes) {
-    const cMiniGameHands hands(
-        [this](cMiniGameHands::ePhase phase, float x, float y) {
-            const auto ix = static_cast<int32_t>(x);
-            const auto iy = static_cast<int32_t>(y);
-            if (phase == cMiniGameHands::ePhase::kDown) {
-                mGame.TouchDown(ix, iy);
-            } else if (phase == cMiniGameHands::ePhase::kMove) {
-                mGame.TouchMove(ix, iy);
-            } else {
-                mGame.TouchUp(ix, iy);
-            }
-        },
-        [this](int32_t frames) { mGame.RunFrames(frames); });
+    const cMiniGameHands hands = mGame.Hands();
     // Gone, the screen is not to be read again.
     const bool planted = hands.PlantBug();
     mApp = nullptr;

@@ -163,6 +163,22 @@ void cMiniGameHarness::Tap(int32_t x, int32_t y) {
     TouchUp(x, y);
 }
 
+cMiniGameHands cMiniGameHarness::Hands() {
+    return cMiniGameHands(
+        [this](cMiniGameHands::ePhase phase, float x, float y) {
+            const auto ix = static_cast<int32_t>(x);
+            const auto iy = static_cast<int32_t>(y);
+            if (phase == cMiniGameHands::ePhase::kDown) {
+                TouchDown(ix, iy);
+            } else if (phase == cMiniGameHands::ePhase::kMove) {
+                TouchMove(ix, iy);
+            } else {
+                TouchUp(ix, iy);
+            }
+        },
+        [this](int32_t frames) { RunFrames(frames); });
+}
+
 void cMiniGameHarness::KeyDown(int32_t key) {
     const sKeyEvent event{key, 0};
     InputState::OnEvent(kInputKeyDown, &event);

@@ -56,6 +56,7 @@
 #include "tests/shell/FakeControllers.h"
 
 class cGenericPlayerMiniGameTask;
+class cMiniGameHands;
 class cVehicle;
 
 class cMiniGameHarness {
@@ -120,6 +121,8 @@ public:
     void TouchUp(int32_t x, int32_t y);
     // Down, one frame, up: the tap the next frame's update sees.
     void Tap(int32_t x, int32_t y);
+    // Hands that play a screen through this harness's fingers and frames.
+    cMiniGameHands Hands();
     // A hardware key (the input state's key numbers) as the shell posts it;
     // the next frame's pad and key states see it.
     void KeyDown(int32_t key);
