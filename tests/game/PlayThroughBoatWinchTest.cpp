@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/ai/NewGetInVehicle.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "gui/controls/TouchLayer.h"
@@ -56,13 +55,7 @@ TEST_F(PlayThroughBoatWinchTest, ZhoB03sBoatIsBoardedFromTheJettyAndTheCargoTheS
     ASSERT_TRUE(mPlay.WalkTo(kStageFoot, kUnit, 900)) << "down the slipway";
     ASSERT_TRUE(mPlay.WalkTo(kStageEnd, kUnit, 900)) << "along the landing stage";
     EXPECT_FALSE(mPlay.Player().IsInWater());
-    ASSERT_TRUE(mPlay.WalkUntil(boat->GetPosition(), 300,
-                                [this] { return cNewGetInVehicle::FindVehicleToEnter(mPlay.Player(), 1); }))
-        << "the enter control shows by the boat";
-    ASSERT_TRUE(mPlay.GetIn(600)) << "he stopped at " << mPlay.PlayerPosition().x / 4096.0 << ", "
-                                  << mPlay.PlayerPosition().y / 4096.0 << ", " << mPlay.PlayerPosition().z / 4096.0
-                                  << (mPlay.Player().IsInWater() ? ", in the water" : "");
-    ASSERT_EQ(mPlay.Player().GetVehicle(), boat);
+    ASSERT_TRUE(WalkUpAndBoard(mPlay, *boat, 300));
     EXPECT_FALSE(mPlay.Player().IsInWater());
     ASSERT_TRUE(AwaitState<cZHO_B03>(kDescriptor, "cZHO_B03::State_GotoSearchArea", 300))
         << StateOf(SlotMissionMain<cZHO_B03>(kDescriptor));

@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ai/NewGetInVehicle.h"
 #include "engine/core/CurrentScreen.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
@@ -150,13 +149,7 @@ TEST_F(PlayThroughMissionGamesTest, KenB01sBoatIsBoardedFromTheQuayAndItsStalled
     constexpr sFixedVector kQuay{-268 * kUnit, 140 * kUnit, 0};
     mPlay.Player().SetPosition(kQuay);
     mPlay.Frames(40);
-    ASSERT_TRUE(mPlay.WalkUntil(boat->GetPosition(), 600,
-                                [this] { return cNewGetInVehicle::FindVehicleToEnter(mPlay.Player(), 1); }))
-        << "the enter control shows by the boat";
-    ASSERT_TRUE(mPlay.GetIn(600)) << "he stopped at " << mPlay.PlayerPosition().x / 4096.0 << ", "
-                                  << mPlay.PlayerPosition().y / 4096.0 << ", " << mPlay.PlayerPosition().z / 4096.0
-                                  << (mPlay.Player().IsInWater() ? ", in the water" : "");
-    ASSERT_EQ(mPlay.Player().GetVehicle(), boat);
+    ASSERT_TRUE(WalkUpAndBoard(mPlay, *boat, 600));
     // In over the side seat, he moves across to the wheel.
     EXPECT_TRUE(mPlay.Until(120, [this, boat] { return boat->GetDriver() == &mPlay.Player(); })) << "at the wheel";
     EXPECT_FALSE(mPlay.Player().IsInWater());

@@ -10,7 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/ai/NewGetInVehicle.h"
 #include "engine/core/CurrentScreen.h"
+#include "engine/peds/Player.h"
+#include "engine/vehicles/Vehicle.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptProbe.h"
@@ -32,6 +35,22 @@ tMain* SlotMissionMain(int32_t descriptor) {
     const auto* script = row != nullptr ? dynamic_cast<const Script*>(row->module) : nullptr;
     if (script == nullptr || GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) != row->module) return nullptr;
     return static_cast<tMain*>(script->MainProcess());
+}
+
+// Walks at a boat until its enter control shows, then gets in by the
+// enter key; whether he sits in that boat, and where he stopped if not.
+inline ::testing::AssertionResult WalkUpAndBoard(cPlayThrough& play, const cVehicle& boat, int32_t walkFrames) {
+    if (!play.WalkUntil(boat.GetPosition(), walkFrames,
+                        [&play] { return cNewGetInVehicle::FindVehicleToEnter(play.Player(), 1); })) {
+        return ::testing::AssertionFailure() << "the enter control never showed by the boat";
+    }
+    if (!play.GetIn(600) || play.Player().GetVehicle() != &boat) {
+        const sFixedVector at = play.PlayerPosition();
+        return ::testing::AssertionFailure() << "not in the boat; he stopped at " << at.x / 4096.0 << ", "
+                                             << at.y / 4096.0 << ", " << at.z / 4096.0
+                                             << (play.Player().IsInWater() ? ", in the water" : "");
+    }
+    return ::testing::AssertionSuccess();
 }
 
 // A play-through of a mission: a game saved with the missions before it
