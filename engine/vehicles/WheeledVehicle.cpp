@@ -29,7 +29,8 @@ namespace {
 constexpr int32_t kDayStart = 7 * cTimeCycle::kHour;
 constexpr int32_t kDayEnd = 20 * cTimeCycle::kHour;
 
-// The collision box is 1.1 times the record's size across and along.
+// The collision box is 1.1 times the body across and along: a record's
+// half-size times this (2.2) is the box's full size.
 constexpr int32_t kBoxWidening = 9010;
 // The default centre of mass sits a fifth of the height up, a unit forward.
 constexpr int32_t kDefaultComHeight = 818;
@@ -132,9 +133,11 @@ void cWheeledVehicle::ApplyHandling(bool forced, int32_t model) {
     const int32_t sizeX = record->HalfSizeX();
     const int32_t sizeY = record->HalfSizeY();
     const int32_t sizeZ = record->HalfSizeZ();
-    // The box from its full size, so the bounding radius follows it.
-    const sFixedVector half{sizeX * kBoxWidening / kFixedOne / 2 * 2, sizeY * kBoxWidening / kFixedOne / 2 * 2, sizeZ};
-    SetStandingBox(half);
+    // Kept even, so that its halves are exact; the box's half height is the
+    // record's half-size up.
+    const int32_t fullX = sizeX * kBoxWidening / kFixedOne / 2 * 2;
+    const int32_t fullY = sizeY * kBoxWidening / kFixedOne / 2 * 2;
+    SetStandingBox({fullX / 2, fullY / 2, sizeZ});
     SetMass(record->Mass());
 
     if (record->CentreOfMassX() == 0 && record->CentreOfMassY() == 0 && record->CentreOfMassZ() == 0) {

@@ -149,8 +149,8 @@ TEST_F(WheeledVehicleTest, ASecondHandlingChangesMassGripAndEngineButNotTheBox) 
     auto car = Make(0);
     // 1.1 times the record across and along, even.
     const sFixedVector box = car->GetHalfExtents();
-    EXPECT_EQ(box.x, Units(1.0) * 9010 / 4096 / 2 * 2);
-    EXPECT_EQ(box.y, Units(2.0) * 9010 / 4096 / 2 * 2);
+    EXPECT_EQ(box.x, Units(1.0) * 9010 / 4096 / 2);
+    EXPECT_EQ(box.y, Units(2.0) * 9010 / 4096 / 2);
     EXPECT_EQ(box.z, Units(2.0));
     // The bounding radius goes with the box.
     const int32_t radius = static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(LengthSquared(box))));
