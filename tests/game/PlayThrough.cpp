@@ -517,6 +517,7 @@ bool cPlayThrough::DigOutStash() { return Hands().DigOutStash(); }
 bool cPlayThrough::PlantBomb() { return Hands().PlantBomb(); }
 
 bool cPlayThrough::CrackSafe() { return Hands().CrackSafe(); }
+bool cPlayThrough::PlantBug() { return Hands().PlantBug(); }
 
 bool cPlayThrough::InkTattoo() { return Hands().InkTattoo(); }
 

@@ -260,6 +260,10 @@ public:
     // door and the three numbers dialled by the gauge; whether the safe
     // opened and the screen went.
     bool CrackSafe();
+    // The bug-planting screen played by a finger: the four parts drawn into
+    // place and the switch pressed; whether the light came on and the
+    // screen went.
+    bool PlantBug();
     // The tattooing screen played by a finger: each stroke drawn as its
     // guide asks; whether every stroke matched and the screen went.
     bool InkTattoo();
