@@ -407,7 +407,9 @@ INSTANTIATE_TEST_SUITE_P(
         sFailCase{"LeaderLost", 1,
                   [](cHES_A03& m) {
                       HoldLeaderCar(m);
-                      Player().SetPosition(South(m.Leader().ped, 200));
+                      // Well beyond the 150: the car, stopped, drives on
+                      // again and may come some 60 units his way first.
+                      Player().SetPosition(South(m.Leader().ped, 260));
                   },
                   1349, 220},
         sFailCase{"Respray", 1, [](cHES_A03&) { PlayerTable().Get(0)->PostPlayerEvent(kPlayerEventResprayed); },
