@@ -617,7 +617,10 @@ protected:
         Release();
         if (!Trip().HasDoorMarker()) return false;
         const Vehicle taxi = Trip().Taxi();
-        Player().SetPosition(taxi.GetOffsetPosition({-2 * kUnit, 0, 0}));
+        // At the door its round takes him in, as the round does when he
+        // walks into it.
+        Player().SetPosition(taxi.GetOffsetPosition({-3 * kUnit, -kUnit, 0}));
+        Trip().SetState(MVK_SCRIPT_FN(cTaxiTrip::EnterTaxi));
         if (!RunUntil([] { return Entries(Trip(), "cTaxiTrip::SelectDestinationPause") > 0; }, 300)) return false;
         Trip().ClearCallbacks();
         // Seated as the ride's own safety warp seats him.
