@@ -557,6 +557,9 @@ TEST_F(BikB03Test, TheFailCleanUpKeepsWhatThePlayerSitsIn) {
         FadeOutNow(GetPlayer(0), 1, false, true);
         sRunner->RunFrames(2);
         mission->Fail(cBIK_B03::kSuspicion);
+        // A bike deleted with its rider on it goes with him in the next
+        // frame's removals.
+        sRunner->RunFrames(1);
         EXPECT_EQ(escortBike.Target() != nullptr, seated);
         ASSERT_TRUE(car.IsValid());
         EXPECT_LT(Distance(car.GetPosition(), bikb03::kOutOfTheWay), 3 * kFixedOne);
