@@ -503,6 +503,15 @@ bool LookAtTheMonitor() {
     gSeen.stillRacing = race->race.retiredCount == 0 && race->quitPrompt.IsArmed();
     return true;
 }
+// The player's car beside the first opponent's, for the camera behind it to
+// come round to him.
+bool BesideTheOpponent() {
+    races::cAmbRace* race = Race();
+    const Vehicle mine = Player().GetVehicle();
+    if (race == nullptr || !mine.IsValid() || !race->monitors[0].vehicle.IsValid()) return false;
+    const sFixedVector at = race->monitors[0].vehicle.GetPosition();
+    return mine.SetPosition({at.x + 5 * kFixedOne, at.y, at.z}, 0, 1);
+}
 // The first opponent's stuck check with the player's car beside it: the
 // opponent will not be moved where he can see it.
 bool StuckInView() {
@@ -1049,6 +1058,8 @@ TEST_F(StreetRaceGameTest, TheMonitorsAndANewCar) {
     const std::vector<sKitStep> rest = {
         {.kind = eKitStep::kFrames, .value = 30},
         {.kind = eKitStep::kFireWait, .state = "cRacerMonitor::MONITOR_IsStuck"},
+        {.kind = eKitStep::kAct, .act = BesideTheOpponent},
+        {.kind = eKitStep::kFrames, .value = 5},
         {.kind = eKitStep::kAct, .act = StuckInView},
         {.kind = eKitStep::kAct, .act = FinishAndWreckAnOpponent},
         {.kind = eKitStep::kFrames, .value = 20},
