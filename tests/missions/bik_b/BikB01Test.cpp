@@ -561,8 +561,8 @@ TEST_F(BikB01Test, TheLegsCountTheirWaypointsAndChangeTheSetPieces) {
     EndByHand();
 }
 
-// The jumps: reaching the take-off point at ground level does nothing; a
-// landing outside the zone re-arms the trigger (jump 2 also its GPS route);
+// The jumps: coming within the take-off's reach at ground level (beside
+// the ramp) does nothing; a landing outside the zone re-arms the trigger (jump 2 also its GPS route);
 // a remount in stage 4 or 11 after a landing skips the jump.
 TEST_F(BikB01Test, TheJumpsTakeOffOnlyInTheAirAndLandInTheZone) {
     cBIK_B01* mission = LaunchTo("cBIK_B01::State_GetMissionBike");
@@ -573,7 +573,9 @@ TEST_F(BikB01Test, TheJumpsTakeOffOnlyInTheAirAndLandInTheZone) {
     sRunner->RunFrames(2);
     bikb01::cMissionStunt& stunt = mission->stunt;
     const uint32_t monitors = StateEntries(stunt, "cMissionStunt::State_Monitor");
-    ASSERT_TRUE(PutBike(gPlaces.jumpTwoTakeOff));
+    // On the ground beside its ramp, within the trigger's reach: nothing.
+    constexpr int32_t kBesideTheRamp = 19 * kFixedOne / 4;
+    ASSERT_TRUE(PutBike({gPlaces.jumpTwoTakeOff.x, gPlaces.jumpTwoTakeOff.y + kBesideTheRamp, 0}));
     sRunner->RunFrames(5);
     EXPECT_EQ(StateEntries(stunt, "cMissionStunt::State_Monitor"), monitors);
     EXPECT_FALSE(stunt.jumpVehicle.IsValid());
