@@ -382,11 +382,9 @@ void cMissionArea2::Callback_HitCar() {
         RemoveCover(kCoverPoints[entry.cover].first);
         *entry.hit = 1;
     }
-    // Each damage event is heard once: listen again for the other vehicle.
-    const sCallbackHandle hitCar = MakeCallback(MVK_SCRIPT_FN(cMissionArea2::Callback_HitCar));
-    for (const sTied& entry : tied) {
-        if (entry.vehicle->IsValid() && *entry.hit == 0) entry.vehicle->OnDamaged(hitCar);
-    }
+    // The listeners the fight set up hear every damage event for as long as
+    // it lasts: one more here on each hit would double them with every
+    // shot at a burning car, until the event pool runs dry.
 }
 
 void cMissionArea2::Callback_HitProp() {

@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "engine/core/CurrentScreen.h"
+#include "engine/core/Entity.h"
 #include "engine/core/WorldReports.h"
+#include "engine/foundation/EventWord.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
 #include "gui/minigames/BombPlantingApp.h"
@@ -1032,6 +1034,23 @@ TEST_F(BikB01Test, TheCompoundLosesCoverAndReportsItsLastGoon) {
     EXPECT_FALSE(compound.goons[0].blip.IsValid());
     EXPECT_TRUE(compound.cover.HasPed(compound.goons[1].goon));
     EXPECT_TRUE(compound.goons[1].blip.IsValid());
+    // Hit after hit on the two cars still standing as cover (a burning car
+    // is hit every frame) takes no more of the event pool than the first.
+    const auto hit = [&](size_t vehicle) {
+        sDamageInfo damage;
+        damage.attacker = mission->bike.GetEntity();
+        damage.amount = 1;
+        compound.vehicles[vehicle].GetEntity()->OnDamaged(damage);
+        sRunner->RunFrames(1);
+    };
+    hit(5);
+    hit(6);
+    const uint16_t freeNodes = CallbackPool().FreeCount();
+    for (int32_t round = 0; round < 20; ++round) hit(round % 2 == 0 ? 5 : 6);
+    // (A few nodes of slack for the rest of the world's frames.)
+    constexpr uint16_t kSlack = 8;
+    EXPECT_GE(CallbackPool().FreeCount() + kSlack, freeNodes) << "listeners added on every hit";
+    EXPECT_EQ(compound.cover.pointCount, 11) << "both still above 30";
     ASSERT_TRUE(compound.vehicles[5].SetHealth(20));
     compound.Callback_HitCar();
     EXPECT_EQ(compound.cover.pointCount, 10);
