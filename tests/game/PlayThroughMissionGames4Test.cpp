@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
@@ -40,6 +42,14 @@ constexpr int32_t kIntroFrames = 3000;
 std::string Where(const sFixedVector& at) {
     return std::to_string(at.x / 4096.0) + ", " + std::to_string(at.y / 4096.0) + ", " + std::to_string(at.z / 4096.0);
 }
+
+double Apart(const sFixedVector& a, const sFixedVector& b) {
+    return std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y)) / kUnit;
+}
+
+// A pistol shot's reach that hits: he walks in until a man (a guard, a
+// goon) is this near.
+constexpr double kShootingRange = 12.0;
 
 class PlayThroughMissionGames4Test : public PlayThroughMissionTest {};
 
@@ -109,10 +119,6 @@ TEST_F(PlayThroughMissionGames4Test, BikB01sLockedParkedCarAtTheHangoutIsHotWire
 
 std::string_view KorB04State() { return StateOf(korb04::RunningMission()); }
 
-double Apart(const sFixedVector& a, const sFixedVector& b) {
-    return std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y)) / kUnit;
-}
-
 bool IsUp(const Ped& ped) { return ped.IsValid() && ped.IsAlive(); }
 
 // The compound's guard, or set-piece man, still up that is nearest him;
@@ -136,9 +142,6 @@ const Ped* NearestGuard(const korb04::cKoreanHQ& hq, const sFixedVector& from, d
     }
     return nearest;
 }
-
-// A pistol shot's reach that hits: he walks in until a guard is this near.
-constexpr double kShootingRange = 12.0;
 
 // The guards within reach of him shot one after the other, nearest first:
 // he walks in on one until it is within a pistol's reach, turns to it and
@@ -388,6 +391,194 @@ TEST_F(PlayThroughMissionGames4Test, KorB02sSafeIsDrivenToTheGarageAfterTheWaves
     EXPECT_TRUE(mPlay.Until(kIntroFrames, [] {
         return !ScriptProbe().MissionEnds().empty() && ScriptProbe().MissionEnds().front().passed;
     })) << "the outro played and the mission passed: " << KorB02State();
+}
+
+// --- BIK_B01 on to the rivals ------------------------------------------------
+
+// The man of the men that is up nearest him; null when none is up within
+// reach.
+const Ped* NearestOf(std::span<const Ped* const> men, const sFixedVector& from, double reach) {
+    const Ped* nearest = nullptr;
+    double best = reach;
+    for (const Ped* man : men) {
+        if (!man->IsValid() || !man->IsAlive()) continue;
+        const double apart = Apart(man->GetPosition(), from);
+        if (apart <= best) {
+            best = apart;
+            nearest = man;
+        }
+    }
+    return nearest;
+}
+
+// The men within reach of him shot one after the other, nearest first, as
+// KOR_B04's guards are, until none is up within reach or over() holds;
+// whether it came to that.
+template <class tOver>
+bool ShootTheMenNear(cPlayThrough& play, std::span<const Ped* const> men, double reach, tOver over) {
+    float fingerX = 0.0f;
+    float fingerY = 0.0f;
+    LayoutPointOnScreen(700.0f, 300.0f, fingerX, fingerY);
+    constexpr int32_t kRounds = 80;
+    for (int32_t round = 0; round < kRounds && !over(); ++round) {
+        const Ped* target = NearestOf(men, play.PlayerPosition(), reach);
+        if (target == nullptr) return true;
+        if (Apart(target->GetPosition(), play.PlayerPosition()) > kShootingRange) {
+            const sFixedVector at = target->GetPosition();
+            play.WalkUntil(at, 90, [&] { return over() || Apart(at, play.PlayerPosition()) < kShootingRange - 1.0; });
+            if (over()) break;
+        }
+        play.TurnTowards(cPlayThrough::HeadingFrom(play.PlayerPosition(), target->GetPosition()), 30);
+        play.TouchDown(fingerX, fingerY);
+        play.Until(45, [&] { return over() || !target->IsValid() || !target->IsAlive(); });
+        play.TouchUp(fingerX, fingerY);
+        play.Frames(3);
+    }
+    return over();
+}
+
+// A rider's hands on the bike he sits on: steered at the point where()
+// gives, the throttle held up to the speed (units a second) and let go
+// above it, until done() holds, at most frameLimit frames; whether it came.
+template <class tWhere, class tDone>
+bool RideAt(cPlayThrough& play, tWhere where, double topSpeed, tDone done, int32_t frameLimit) {
+    constexpr int32_t kDeadBand = 1500;
+    const double top = topSpeed * kUnit;
+    for (int32_t i = 0; i < frameLimit && !done(); ++i) {
+        const auto* vehicle = dynamic_cast<const cVehicle*>(play.Player().GetVehicle());
+        if (vehicle == nullptr) break;
+        const auto error = static_cast<int16_t>(
+            static_cast<uint16_t>(cPlayThrough::HeadingFrom(vehicle->GetPosition(), where()) - vehicle->GetHeading()));
+        play.Hold(cPlayThrough::kKeySteerLeft, error < -kDeadBand);
+        play.Hold(cPlayThrough::kKeySteerRight, error > kDeadBand);
+        play.Hold(cPlayThrough::kKeyDrive, static_cast<double>(vehicle->GetSpeedSquared()) < top * top);
+        play.Frame();
+    }
+    play.LetGo();
+    return done();
+}
+
+// BIK_B01 on from its bike as a rider plays it. On the bike he rides into
+// the hangout's marker (the ride across town stands in for itself: the
+// mission waits for nothing on the way), and after the scene does the
+// burnout it asks for on his keys: throttle and brake held together, the
+// throttle let go and pressed again. He rides route A round the hangout,
+// then the first jump: back down the road for a run-up, round, and full on
+// north up its ramp, over the old line of the road and down in the landing
+// zone. Route B takes him to the compound, whose goons he shoots on foot;
+// back on the bike, route C brings out the rivals, who ride their loop
+// marked for the takedown.
+TEST_F(PlayThroughMissionGames4Test, BikB01sFirstJumpIsMadeOffItsRampAndTheRouteRiddenOnToTheRivals) {
+    using namespace bikb01;
+    constexpr uint32_t kBikB01 = 996;
+    ASSERT_TRUE(StartMission(kBikB01, true));
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [this] {
+        return BikB01State() == "cBIK_B01::State_GetMissionBike" && mPlay.HasControl();
+    })) << BikB01State();
+    cBIK_B01* mission = gBIK_B01.Process();
+    ASSERT_NE(mission, nullptr);
+    auto* bike = dynamic_cast<cVehicle*>(mission->bike.GetEntity());
+    ASSERT_NE(bike, nullptr) << "the mission's bike";
+    ASSERT_TRUE(mPlay.WalkTo(bike->GetPosition(), 3 * kUnit, 1500)) << "walked to the bike";
+    ASSERT_TRUE(mPlay.GetIn(600)) << "got on the bike";
+    ASSERT_TRUE(mPlay.Until(120, [] { return BikB01State() == "cBIK_B01::State_MeetBikers"; })) << BikB01State();
+    const auto status = [&] {
+        return Where(bike->GetPosition()) + ", stage " + std::to_string(mission->stage) + ", waypoint " +
+               std::to_string(mission->waypointIndex) + ", " + std::string(BikB01State()) + ", bike health " +
+               std::to_string(mission->bike.IsValid() ? mission->bike.GetHealth() : -1);
+    };
+
+    // The ride across town ends west of the hangout; he rides into its
+    // marker.
+    constexpr int32_t kShortOfTheHangout = 30 * kUnit;
+    mPlay.PutVehicleAt(*bike, {kHangoutPoint.x - kShortOfTheHangout, kHangoutPoint.y, 0}, 90);
+    mPlay.Frames(10);
+    ASSERT_TRUE(mPlay.DriveTo(kHangoutPoint, 2 * kUnit, 600) || mission->stage >= 2) << status();
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [mission] { return mission->stage == 2; }))
+        << "the hangout's scene: " << status();
+    mPlay.Frames(30);
+
+    // The burnout: throttle and brake together, the throttle let go and
+    // pressed again.
+    constexpr int32_t kTries = 3;
+    for (int32_t attempt = 0; attempt < kTries && mission->stage == 2; ++attempt) {
+        mPlay.Hold(cPlayThrough::kKeyBrake, true);
+        mPlay.Hold(cPlayThrough::kKeyDrive, true);
+        mPlay.Frames(45);
+        mPlay.Hold(cPlayThrough::kKeyDrive, false);
+        mPlay.Frames(10);
+        mPlay.Hold(cPlayThrough::kKeyDrive, true);
+        mPlay.Frames(5);
+        mPlay.LetGo();
+        mPlay.Frames(10);
+    }
+    ASSERT_EQ(mission->stage, 3) << "the burnout done: " << status();
+
+    // Route A, marker by marker at a rider's pace.
+    constexpr double kRoutePace = 12.0;
+    ASSERT_TRUE(RideAt(mPlay, [mission] { return mission->waypoint; }, kRoutePace,
+                       [mission] { return mission->stage != 3; }, 3000))
+        << "route A: " << status();
+    ASSERT_EQ(mission->stage, 4) << status();
+    ASSERT_EQ(BikB01State(), "cBIK_B01::State_PerformStunt");
+
+    // The first jump: down the road south of the ramp for a run-up, round,
+    // and full on north up the ramp's middle and off its top.
+    const sFixedVector runUp{kJumpOne.takeOff.x, Units(300.0), 0};
+    const sFixedVector rampFoot{kJumpOne.takeOff.x, Units(440.0), 0};
+    const sFixedVector beyond{kJumpOne.takeOff.x, Units(600.0), 0};
+    constexpr double kRunUpPace = 15.0;
+    ASSERT_TRUE(RideAt(mPlay, [&] { return runUp; }, kRunUpPace,
+                       [&] { return mPlay.IsNear(runUp, 10 * kUnit); }, 1500))
+        << "down the road for the run-up: " << status();
+    constexpr double kFullOn = 100.0;
+    ASSERT_TRUE(RideAt(mPlay, [&] { return rampFoot; }, kFullOn,
+                       [&] { return bike->GetPosition().y >= rampFoot.y - 5 * kUnit; }, 1500))
+        << "round and up the road at the ramp: " << status();
+    int32_t highest = bike->GetPosition().z;
+    ASSERT_TRUE(RideAt(mPlay, [&] { return beyond; }, kFullOn, [&] {
+        highest = std::max(highest, bike->GetPosition().z);
+        return mission->stage != 4;
+    }, 300)) << "the jump: " << status();
+    ASSERT_EQ(mission->stage, 5) << "down in the landing zone, on to route B: " << status();
+    // Off the ramp's top (7.5 up) he flew higher still.
+    constexpr int32_t kOverTheRamp = 15 * kUnit / 2;
+    EXPECT_GT(highest, kOverTheRamp) << "the bike's highest: " << highest / 4096.0;
+    EXPECT_GE(bike->GetPosition().y, kJumpOne.corner1.y - kUnit) << "came down in the zone: " << status();
+    ASSERT_EQ(BikB01State(), "cBIK_B01::State_FollowRoute");
+
+    // Route B on to the compound, whose goons come out as he passes its
+    // third marker.
+    ASSERT_TRUE(RideAt(mPlay, [mission] { return mission->waypoint; }, kRoutePace,
+                       [mission] { return mission->stage != 5; }, 3000))
+        << "route B: " << status();
+    ASSERT_EQ(mission->stage, 6) << "at the compound: " << status();
+
+    // Off the bike, and the goons shot on his aim and finger, nearest
+    // first.
+    ASSERT_TRUE(mPlay.GetOut(300)) << "off the bike";
+    std::vector<const Ped*> goons;
+    for (const cAIGoon& goon : mission->area2.goons) goons.push_back(&goon.goon);
+    constexpr double kCompoundReach = 80.0;
+    ASSERT_TRUE(ShootTheMenNear(mPlay, goons, kCompoundReach, [mission] { return mission->stage != 6; }))
+        << "the compound's goons: " << status() << ", health " << mPlay.Player().GetHealth();
+    ASSERT_EQ(mission->stage, 7) << "the compound cleared: " << status();
+
+    // Back on the bike and route C, past the rivals' start, where their
+    // gang rides off on its loop.
+    ASSERT_TRUE(mPlay.Until(120, [] { return BikB01State() == "cBIK_B01::State_GetMissionBike"; })) << status();
+    ASSERT_TRUE(mPlay.WalkTo(bike->GetPosition(), 3 * kUnit, 1500)) << "walked back to the bike: " << status();
+    ASSERT_TRUE(mPlay.GetIn(600)) << "on the bike again";
+    ASSERT_TRUE(RideAt(mPlay, [mission] { return mission->waypoint; }, kRoutePace,
+                       [mission] { return mission->stage != 7; }, 3000))
+        << "route C: " << status();
+    ASSERT_EQ(mission->stage, 8) << "the rivals: " << status();
+    ASSERT_EQ(BikB01State(), "cBIK_B01::State_RivalTakedown");
+    for (const cAIBiker& biker : mission->gang.bikers) {
+        EXPECT_TRUE(biker.rider.IsValid() && biker.rider.IsAlive()) << "a rival rides his loop";
+        EXPECT_TRUE(biker.blip.IsValid()) << "marked for the takedown";
+    }
+    EXPECT_TRUE(ScriptProbe().MissionEnds().empty()) << "the mission goes on";
 }
 
 }  // namespace
