@@ -274,7 +274,9 @@ const Ped* NearestAttacker(const korb02::cFootManager& attackers, const sFixedVe
     const Ped* nearest = nullptr;
     double best = reach;
     for (const korb02::cMyFootPed& man : attackers.men) {
-        if (!man.IsUp()) continue;
+        // A man still in his car is left until he gets out: shots at him
+        // go into the car.
+        if (!man.IsUp() || man.combat.ped.GetVehicle().IsValid()) continue;
         const double apart = Apart(man.combat.ped.GetPosition(), from);
         if (apart <= best) {
             best = apart;
@@ -318,7 +320,8 @@ TEST_F(PlayThroughMissionGames4Test, KorB02sSafeIsDrivenToTheGarageAfterTheWaves
     ASSERT_TRUE(mPlay.Until(120, [] { return KorB02State() == "cKOR_B02::GuardGate"; }))
         << "parked: " << KorB02State() << " at " << Where(van->GetPosition()) << " heading " << van->GetHeading();
     // Out, to the gate's marker, and the gate held: the men of each wave
-    // shot as they come, nearest first, until the safe is in the van.
+    // shot as they come out of their cars, nearest first, until the safe is
+    // in the van.
     ASSERT_TRUE(mPlay.GetOut(300));
     ASSERT_TRUE(mPlay.Until(60, [] { return KorB02State() == "cKOR_B02::LockedVan"; })) << KorB02State();
     // The yard's armour first, which the mission left there for the fight.
@@ -343,6 +346,12 @@ TEST_F(PlayThroughMissionGames4Test, KorB02sSafeIsDrivenToTheGarageAfterTheWaves
     // Hurt, he runs back for the yard's health, once.
     constexpr int32_t kHurt = 60;
     bool healed = false;
+    // He holds his finger while his aim's lock rests on the man, and lets go
+    // when it stays off him (on the car he hides behind, on nothing): shots
+    // there are wasted, and a car shot through burns. He closes in on the
+    // man before he tries again.
+    constexpr int32_t kOffAimFrames = 10;
+    constexpr double kCloseIn = 4.0;
     for (int32_t frame = 0; frame < kFightFrames && !held();) {
         if (!healed && mPlay.Player().GetHealth() < kHurt) {
             healed = true;
@@ -356,18 +365,30 @@ TEST_F(PlayThroughMissionGames4Test, KorB02sSafeIsDrivenToTheGarageAfterTheWaves
             frame += 10;
             continue;
         }
+        // Shots from beyond a pistol's reach miss: he walks in first, and
+        // looks again for the nearest once he is there.
         if (Apart(target->GetPosition(), mPlay.PlayerPosition()) > kShootingRange) {
             const sFixedVector at = target->GetPosition();
             mPlay.WalkUntil(at, 60, [&] { return held() || Apart(at, mPlay.PlayerPosition()) < kShootingRange - 1.0; });
             frame += 60;
-            if (held()) break;
+            continue;
         }
         mPlay.TurnTowards(cPlayThrough::HeadingFrom(mPlay.PlayerPosition(), target->GetPosition()), 30);
         mPlay.TouchDown(fingerX, fingerY);
-        mPlay.Until(90, [&] { return held() || !target->IsValid() || !target->IsAlive(); });
+        int32_t offAim = 0;
+        mPlay.Until(90, [&] {
+            if (held() || !target->IsValid() || !target->IsAlive()) return true;
+            offAim = mPlay.Player().GetLockOnTarget() == target->GetEntity() ? 0 : offAim + 1;
+            return offAim > kOffAimFrames;
+        });
         mPlay.TouchUp(fingerX, fingerY);
         mPlay.Frames(3);
         frame += 80;
+        if (offAim > kOffAimFrames && !held()) {
+            const sFixedVector at = target->GetPosition();
+            mPlay.WalkUntil(at, 30, [&] { return held() || Apart(at, mPlay.PlayerPosition()) < kCloseIn; });
+            frame += 30;
+        }
     }
     ASSERT_NE(RunningMission(), nullptr) << fightStatus();
     ASSERT_NE(mission->safeLoaded, 0) << "the gate held: " << fightStatus();
