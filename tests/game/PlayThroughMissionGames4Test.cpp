@@ -31,7 +31,6 @@
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/VehicleHandle.h"
-#include "script/runtime/WorldProbes.h"
 #include "tests/game/KorB02PlayThrough.h"
 #include "tests/game/PlayThrough.h"
 #include "tests/game/PlayThroughMissions.h"
@@ -394,7 +393,6 @@ TEST_F(PlayThroughMissionGames4Test, KorB02sSafeIsDrivenToTheGarageAfterTheWaves
     })) << "the outro played and the mission passed: " << KorB02State();
 }
 
-
 // --- KOR_B01 -------------------------------------------------------------------
 
 std::string_view KorB01State() { return StateOf(korb01::RunningMission()); }
@@ -403,8 +401,8 @@ std::string_view KorB01State() { return StateOf(korb01::RunningMission()); }
 int32_t Turned(int32_t from, int32_t to) { return std::abs(static_cast<int16_t>(static_cast<uint16_t>(to - from))); }
 
 // Where he waits out the Korean's stops, by the waypoint the Korean makes
-// for: behind the first parked car, where the mission's blip shows him to
-// hide, east of it, south of the second parked car, off the south side of
+// for: beside the first parked car, where the mission's blip shows him to
+// hide, east of that car, south of the second parked car, off the south side of
 // the walk east and south of the last corner. Each lies in ground its stops
 // count as hidden and some 20 units or more off the Korean's way past it.
 sFixedVector KorB01HidingPlace(int32_t waypoint) {
@@ -416,13 +414,13 @@ sFixedVector KorB01HidingPlace(int32_t waypoint) {
 }
 
 // KOR_B01's walk behind the Korean, as a player shadows him on the keys: up
-// to his first stop he trails him at a run and stands whenever he is within
-// 28 units (nearer, the Korean's suspicion grows); at each stop and on the
-// way to the next he runs to a hiding place, keeping 16 units off him, and
-// turns to face him, as the stop wants him hidden with the Korean in view;
-// and when the Korean is off his screen he turns to him before he runs on.
-// Whether the walk came to its end (the first mid scene) and the Korean
-// never saw or lost him.
+// to his first stop, and on from it, he trails him at a run and stands
+// whenever he is within 28 units (nearer, the Korean's suspicion grows);
+// from the first stop on, at each stop and on the way to the next, he runs
+// to the next hiding place, standing while the Korean is within 16 units.
+// Standing he turns to face him: a stop counts him hidden only with the
+// Korean in view. Whether the walk came to its end (the first mid scene)
+// without the Korean seeing or losing him.
 ::testing::AssertionResult ShadowKorB01sKorean(cPlayThrough& play, korb01::cKOR_B01& mission) {
     constexpr double kTrail = 28.0;
     constexpr double kKeepOff = 16.0;
@@ -467,9 +465,9 @@ sFixedVector KorB01HidingPlace(int32_t waypoint) {
 // bug's point, and the bug-planting screen opens; he plants the bug by
 // touch and the second mid scene sends the Koreans off. He gets into the
 // parked car the mission leaves by the road and follows the sixteen blips
-// to the Koreans' destination: each drive between blips stands in for
-// itself up to the blip's round, which he drives into. The outro plays and
-// the mission passes.
+// to the Koreans' destination: each drive between blips, past the set
+// pieces by the road, stands in for itself up to the blip's round, which he
+// drives into. The outro plays and the mission passes.
 TEST_F(PlayThroughMissionGames4Test, KorB01sBugIsPlantedByTouchBehindTheCarAfterTheKoreanIsShadowedUnseen) {
     using namespace korb01;
     ASSERT_TRUE(StartMission(kMissionId));
@@ -480,10 +478,11 @@ TEST_F(PlayThroughMissionGames4Test, KorB01sBugIsPlantedByTouchBehindTheCarAfter
     ASSERT_NE(mission, nullptr);
     ASSERT_TRUE(ShadowKorB01sKorean(mPlay, *mission));
 
-    // Round to the south of the Koreans' car, then up behind it at a walk:
-    // the car's own body stops him on the point, short of the ground in
-    // front of it that the Koreans watch.
-    ASSERT_TRUE(mPlay.Until(kIntroFrames, [this] { return KorB01State() == "cKOR_B01::PlantBug" && mPlay.HasControl(); }))
+    // Round to the south of the Koreans' car, then up behind it at a walk,
+    // facing it, onto the point: short of the ground beside and in front of
+    // it that the Koreans watch.
+    ASSERT_TRUE(mPlay.Until(kIntroFrames,
+                            [this] { return KorB01State() == "cKOR_B01::PlantBug" && mPlay.HasControl(); }))
         << KorB01State();
     constexpr int32_t kBehind = 10 * kUnit;
     mPlay.Hold(cPlayThrough::kKeySprint, true);
@@ -494,7 +493,8 @@ TEST_F(PlayThroughMissionGames4Test, KorB01sBugIsPlantedByTouchBehindTheCarAfter
     ASSERT_TRUE(mPlay.PlantBug()) << "the bug planted by his fingers";
 
     // Into the parked car by the road, on its driver's side.
-    ASSERT_TRUE(mPlay.Until(kIntroFrames, [this] { return KorB01State() == "cKOR_B01::FollowBlips" && mPlay.HasControl(); }))
+    ASSERT_TRUE(mPlay.Until(kIntroFrames,
+                            [this] { return KorB01State() == "cKOR_B01::FollowBlips" && mPlay.HasControl(); }))
         << "after the bug: " << KorB01State();
     auto* car = dynamic_cast<cVehicle*>(mission->parkedCar.GetEntity());
     ASSERT_NE(car, nullptr) << "the parked car by the road";
@@ -530,6 +530,9 @@ TEST_F(PlayThroughMissionGames4Test, KorB01sBugIsPlantedByTouchBehindTheCarAfter
         ASSERT_NE(RunningMission(), nullptr) << "blip " << i << ": " << KorB01State();
         EXPECT_EQ(mission->followBlips.lateFlag, 0) << "blip " << i << " reached in its time";
         from = car->GetPosition();
+    }
+    for (const cMissionIncidentalEvent& piece : mission->events) {
+        EXPECT_EQ(piece.builtCount, 1) << "each set piece by the road put up once as he came by";
     }
     EXPECT_TRUE(mPlay.Until(kIntroFrames, [] {
         return !ScriptProbe().MissionEnds().empty() && ScriptProbe().MissionEnds().front().passed;
