@@ -227,7 +227,7 @@ protected:
     // with his men when it does him good: health heals only a man who is
     // hurt.
     void TakeTheFightsPickup(const cEncounter& encounter) {
-        if (encounter.hasPickup == 0) return;
+        if (Mission() == nullptr || encounter.hasPickup == 0) return;
         if (encounter.pickupIsType1 != 0 && mPlay.Player().GetHealth() >= cPlayer::kMaxHealth) return;
         WalkWithRecruits(encounter.pickupPos, kUnit / 2, 1200);
     }
@@ -319,11 +319,13 @@ TEST_F(PlayThroughRecruitsTest, KenA06sMenAreWonInTheirFightsDrivenToTheParlourA
     ASSERT_TRUE(mPlay.Until(120, [encounter] { return StateOf(encounter) == "cEncounter::GuyCanBeRecruited"; }))
         << StateOf(encounter);
     PickUpDrops();
+    ASSERT_NE(Mission(), nullptr) << Status();
     // The first man won has his scene; he joins as the player comes up.
     ASSERT_TRUE(mPlay.Until(kSceneFrames, [this, encounter] {
         return StateOf(&encounter->midtro) == "cMidtro::MidtroOutEnd" && mPlay.HasControl();
     })) << "the scene of the first man won: " << StateOf(&encounter->midtro);
     TakeTheFightsPickup(*encounter);
+    ASSERT_NE(Mission(), nullptr) << Status();
     ASSERT_TRUE(mPlay.WalkUntil(encounter->goodGuy.guy.GetPosition(), 900,
                                 [encounter] { return encounter->recruited != 0; }))
         << "walked up to the man, he joins: " << Status();
@@ -368,6 +370,7 @@ TEST_F(PlayThroughRecruitsTest, KenA06sMenAreWonInTheirFightsDrivenToTheParlourA
         ASSERT_TRUE(mPlay.Until(120, [next] { return StateOf(next) == "cEncounter::GuyCanBeRecruited"; }));
         PickUpDrops();
         TakeTheFightsPickup(*next);
+        ASSERT_NE(Mission(), nullptr) << Status();
         ASSERT_TRUE(mPlay.WalkUntil(next->goodGuy.guy.GetPosition(), 900, [next] { return next->recruited != 0; }))
             << Status();
         ASSERT_TRUE(WalkWithRecruits(yard->GetPosition(), 4 * kUnit, 2400)) << "back at the car: " << Status();
