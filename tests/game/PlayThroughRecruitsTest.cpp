@@ -3,11 +3,12 @@
 // one who played that far is: he walks into its marker, takes the car the
 // mission leaves him and drives to each street fight it opens; there he
 // gets out, shoots the gunmen with his own aim and finger (taking up a
-// fallen gunman's gun when his own runs dry), picks up what they dropped
-// and the health the mission leaves there when he is hurt, walks up to
-// the man they pinned down and walks back to the car with the men he has,
-// waiting for them as they fall behind, and they get in with him. The
-// mission's car seats two: for three men he takes the yard car of
+// fallen gunman's gun when his own runs dry), goes back for the men he
+// left behind as he fought before they give him up, picks up what the
+// gunmen dropped and the health the mission leaves there when he is hurt,
+// walks up to the man they pinned down and walks back to the car with the
+// men he has, waiting for them as they fall behind, and they get in with
+// him. The mission's car seats two: for three men he takes the yard car of
 // safehouse 0. With three he drives to the tattoo parlour as the fake
 // police are sent after him, walks up to its door and inks the closing
 // scene's tattoo with his fingers. The drives stand in for themselves.
@@ -282,6 +283,14 @@ protected:
         }
         return mPlay.IsNear(point, reach) && Straggler() == nullptr;
     }
+
+    // The men he left behind as he fought (by the car, or where they
+    // stopped) fetched before they give him up and run off, and walked back
+    // with him to where he stands.
+    void GatherTheMen() {
+        const sFixedVector here = mPlay.PlayerPosition();
+        WalkWithRecruits(here, 3 * kUnit, 1800);
+    }
 };
 
 // KEN_A06 from its marker to its pass. The first encounter it opens is
@@ -368,6 +377,7 @@ TEST_F(PlayThroughRecruitsTest, KenA06sMenAreWonInTheirFightsDrivenToTheParlourA
         ASSERT_TRUE(mPlay.WalkUntil(him, 900, [next] { return next->fightStarted != 0; })) << Status();
         ASSERT_TRUE(ShootTheGunmen(*next)) << "the gunmen shot: " << Status();
         ASSERT_TRUE(mPlay.Until(120, [next] { return StateOf(next) == "cEncounter::GuyCanBeRecruited"; }));
+        GatherTheMen();
         PickUpDrops();
         TakeTheFightsPickup(*next);
         ASSERT_NE(Mission(), nullptr) << Status();
