@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -301,18 +302,29 @@ TEST_F(GoldenReplayTest, ARandomDrawMoreIsNamedWithTheFrame) {
     EXPECT_NE(verdict.find("golden first: random streams: d "), std::string::npos) << verdict;
 }
 
+// Script frames: the start's cars and props are all made by then.
+constexpr int32_t kJitterFrom = 30;
+
 TEST_F(GoldenReplayTest, TheScriptedRunIsTheGoldenOneWithTheStreamingThreadsSlowedAtRandom) {
     if (!IsStreamingJitterBuilt()) GTEST_SKIP() << "a build without MVK_STREAMING_JITTER";
-    // Up to four milliseconds before every read, where an undrawn frame
-    // takes one or two: reads come in frames late, and in another order
-    // among themselves.
-    const cStreamingJitterScope slow(4000);
     cScriptedRun run(sScript);
     std::string error;
     ASSERT_TRUE(run.Start(error)) << error;
-    const uint64_t atStart = StreamingThreadPauses();
-    EXPECT_EQ(PlayAndCompare(run, kFrames), "");
-    EXPECT_GT(StreamingThreadPauses(), atStart) << "nothing was read while the world ran";
+    // Up to four milliseconds before every read, where an undrawn frame
+    // takes one or two: reads come in frames late, and in another order
+    // among themselves. Not over the world's first frames: the start's
+    // parked cars are made as their models come in while the props stream
+    // in round them, and each takes its update phase from the rolling
+    // counter in the order they are made.
+    std::optional<cStreamingJitterScope> slow;
+    uint64_t atJitter = 0;
+    EXPECT_EQ(PlayAndCompare(run, kFrames, [&](int32_t frame) {
+                  if (frame != kJitterFrom) return;
+                  slow.emplace(4000);
+                  atJitter = StreamingThreadPauses();
+              }),
+              "");
+    EXPECT_GT(StreamingThreadPauses(), atJitter) << "nothing was read while the world ran";
 }
 
 TEST_F(GoldenReplayTest, AFieldPlantedInOneObjectIsNamedWithTheFrame) {

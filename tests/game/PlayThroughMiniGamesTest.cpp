@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -62,22 +63,100 @@ protected:
 hesa01::cHES_A01* HesA01() { return SlotMissionMain<hesa01::cHES_A01>(hesa01::kDescriptor); }
 std::string_view HesA01State() { return StateOf(HesA01()); }
 
-sFixedVector TruckAt() {
-    const hesa01::cHES_A01* mission = HesA01();
-    const auto* truck = mission != nullptr && mission->truck.vehicle.IsValid()
-                            ? dynamic_cast<const cVehicle*>(mission->truck.vehicle.GetEntity())
-                            : nullptr;
-    return truck != nullptr ? truck->GetPosition() : sFixedVector{};
-}
+// A player in a car after a vehicle on the road. He follows the road it
+// took, on to where it was a little way ahead of him at a time, so that he
+// keeps to its road and off the kerbs, and steers at it once he is up with
+// it. There he keeps a few lengths behind and, lined up with it, closes on
+// its tail at a walk: a nudge, not a ram, for a vehicle that comes apart
+// under a hard hit. After each nudge he drops back before the next.
+class cTailNudger {
+public:
+    cTailNudger(cPlayThrough& play, const cVehicle& car, const cVehicle& quarry)
+        : mPlay(play), mCar(car), mQuarry(quarry), mLastHealth(quarry.GetHealth()) {
+        mTrail.reserve(kTrailPoints);
+        mTrail.push_back(quarry.GetPosition());
+    }
+
+    // The keys of one frame, and the frame.
+    void Drive() {
+        const sFixedVector at = mCar.GetPosition();
+        const sFixedVector aim = Aim(at);
+        const auto error = static_cast<int16_t>(cPlayThrough::HeadingFrom(at, aim) - mCar.GetHeading());
+        mPlay.Hold(cPlayThrough::kKeySteerLeft, error < -kSteerDeadBand);
+        mPlay.Hold(cPlayThrough::kKeySteerRight, error > kSteerDeadBand);
+        const double gap = Apart(at, mQuarry.GetPosition());
+        const auto across = static_cast<int16_t>(mQuarry.GetHeading() - mCar.GetHeading());
+        const bool nudging = mSinceHit >= kDropBackFrames && std::abs(across) < kLinedUp;
+        const double wanted = nudging ? kNudgeSpeed + kEaseOff * std::max(0.0, gap - kCloseIn)
+                                      : kEaseOff * (gap - kFollowGap);
+        const double closing = ClosingSpeed();
+        mPlay.Hold(cPlayThrough::kKeyDrive, closing < wanted);
+        mPlay.Hold(cPlayThrough::kKeyBrake, closing > wanted + kBrakeMargin);
+        mPlay.Frame();
+        ++mSinceHit;
+        if (mQuarry.GetHealth() != mLastHealth) mSinceHit = 0;
+        mLastHealth = mQuarry.GetHealth();
+    }
+
+private:
+    static constexpr size_t kTrailPoints = 8192;
+    static constexpr double kLookAhead = 10.0;
+    static constexpr double kUpWithIt = 15.0;
+    static constexpr int32_t kSteerDeadBand = 1500;
+    // Within this of its heading he counts as lined up behind it.
+    static constexpr int32_t kLinedUp = 1500;
+    static constexpr double kNudgeSpeed = 5.5;
+    static constexpr double kCloseIn = 8.0;
+    static constexpr double kFollowGap = 10.0;
+    static constexpr double kEaseOff = 0.4;
+    static constexpr double kBrakeMargin = 1.0;
+    static constexpr int32_t kDropBackFrames = 60;
+
+    static double Apart(const sFixedVector& a, const sFixedVector& b) {
+        return std::hypot(double(a.x) - b.x, double(a.y) - b.y) / kFixedOne;
+    }
+    // Where he steers: the quarry once he is up with it, else the point of
+    // its trail a little way ahead of him.
+    sFixedVector Aim(const sFixedVector& at) {
+        const sFixedVector now = mQuarry.GetPosition();
+        if (Apart(mTrail.back(), now) > 1.0 && mTrail.size() < kTrailPoints) mTrail.push_back(now);
+        while (mNext + 1 < mTrail.size() && Apart(at, mTrail[mNext]) < kLookAhead) ++mNext;
+        return Apart(at, now) < kUpWithIt ? now : mTrail[mNext];
+    }
+    // How fast he comes up on it, units a second.
+    double ClosingSpeed() const {
+        const sFixedVector& mine = mCar.GetVelocity();
+        const sFixedVector& its = mQuarry.GetVelocity();
+        const sFixedVector at = mCar.GetPosition();
+        const sFixedVector there = mQuarry.GetPosition();
+        const double dx = double(there.x) - at.x;
+        const double dy = double(there.y) - at.y;
+        const double length = std::max(std::hypot(dx, dy), 1.0);
+        return ((double(mine.x) - its.x) * dx + (double(mine.y) - its.y) * dy) / length / kFixedOne;
+    }
+
+    cPlayThrough& mPlay;
+    const cVehicle& mCar;
+    const cVehicle& mQuarry;
+    std::vector<sFixedVector> mTrail;
+    size_t mNext = 0;
+    int32_t mLastHealth;
+    int32_t mSinceHit = kDropBackFrames;
+};
+
+// The saloon parked on the lot beside the car transporter's yard.
+constexpr int32_t kYardLotCarModel = 16;
+constexpr sFixedVector kYardLotCar{-490 * kUnit, 1565 * kUnit, 0};
 
 // HES_A01 sends him to the car transporter in its yard; the midtro sends
-// it off on its loop, he runs after it and jacks it, drives it away from
-// its angry driver to a straight with room behind and beside it, gets out,
-// walks round to the chevron and, standing in its spot turned its way,
-// winches the car off the deck by touch. Sent into the car, he hot-wires it
-// and is asked for a wanted star. The drive to the yard stands in for
-// itself.
-TEST_F(PlayThroughMiniGamesTest, HesA01sTruckIsJackedAndItsCarWinchedOffByTouch) {
+// it off on its loop faster than he runs, so he takes the saloon parked
+// beside the yard, follows the truck along its road and nudges it, hit
+// after hit, until its driver stops, gets out and comes at him; he keeps
+// off until the driver gives up, gets out, walks up to the chevron and,
+// standing in its spot turned its way, winches the car off the deck by
+// touch. Sent into the car, he hot-wires it and is asked for a wanted
+// star. The drive to the yard stands in for itself.
+TEST_F(PlayThroughMiniGamesTest, HesA01sTruckIsNudgedToAStopAndItsCarWinchedOffByTouch) {
     using namespace hesa01;
     ASSERT_TRUE(StartMission(kMissionId));
     ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return HesA01State() == "cHES_A01::GetToTruck"; })) << HesA01State();
@@ -90,51 +169,45 @@ TEST_F(PlayThroughMiniGamesTest, HesA01sTruckIsJackedAndItsCarWinchedOffByTouch)
         << Where();
     ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return HesA01State() == "cHES_A01::StopTruck"; })) << HesA01State();
     ASSERT_TRUE(mPlay.Until(300, [this] { return mPlay.HasControl(); }));
-
-    // He runs after it as it pulls out (the walk's point follows it) and
-    // takes it at the wheel as he comes up to it.
-    sFixedVector chase = TruckAt();
-    mPlay.WalkUntil(chase, 300, [&] {
-        chase = TruckAt();
-        return mPlay.IsNear(chase, 6 * kUnit);
-    });
-    ASSERT_TRUE(mPlay.GetIn(900)) << "he caught the truck up: " << Where();
     cHES_A01* mission = HesA01();
     ASSERT_NE(mission, nullptr);
-    ASSERT_EQ(mPlay.Player().GetVehicle(), mission->truck.vehicle.GetEntity()) << "at the truck's wheel";
+    const Vehicle& truck = mission->truck.vehicle;
+    const auto* truckBody = dynamic_cast<const cVehicle*>(truck.GetEntity());
+    ASSERT_NE(truckBody, nullptr);
+    const auto running = [mission] { return HesA01() == mission; };
 
-    // Away from the driver, round the corner and down the straight south:
-    // the driver gives up and the mission asks him out.
-    constexpr sFixedVector kCorner{-692 * kUnit, 1533 * kUnit, 0};
-    constexpr sFixedVector kStraight{-692 * kUnit, 1490 * kUnit, 0};
-    // Held up on the way (the driver or a passing car in front), he backs
-    // off a little and drives on.
-    const auto driveTo = [this](const sFixedVector& point, int32_t reach) {
-        constexpr int32_t kTries = 3;
-        constexpr int32_t kBackOffFrames = 45;
-        for (int32_t attempt = 0; attempt < kTries; ++attempt) {
-            if (mPlay.DriveTo(point, reach, 600)) return true;
-            mPlay.Hold(cPlayThrough::kKeyBrake, true);
-            mPlay.Frames(kBackOffFrames);
-            mPlay.LetGo();
-        }
-        return false;
-    };
-    EXPECT_TRUE(driveTo(kCorner, 4 * kUnit)) << Where();
-    EXPECT_TRUE(driveTo(kStraight, 3 * kUnit)) << Where();
-    ASSERT_TRUE(mPlay.Until(900, [] { return HesA01State() == "cHES_A01::GetOutOfTruck"; }))
-        << "the driver gave up: " << HesA01State() << " / " << StateOf(&mission->truck);
+    // Into the saloon on the lot, and after the truck until its driver
+    // stops.
+    cVehicle* saloon = mPlay.AwaitVehicle(kYardLotCarModel, kYardLotCar, 3 * kUnit, 60);
+    ASSERT_NE(saloon, nullptr) << "the saloon parked by the yard";
+    ASSERT_TRUE(mPlay.WalkTo(saloon->GetPosition(), 3 * kUnit, 600)) << Where();
+    ASSERT_TRUE(mPlay.GetIn(600)) << Where();
+    ASSERT_EQ(mPlay.Player().GetVehicle(), saloon);
+    constexpr int32_t kChaseFrames = 3600;
+    cTailNudger tail(mPlay, *saloon, *truckBody);
+    for (int32_t frame = 0; frame < kChaseFrames && running() && mission->truck.disturbed == 0; ++frame) {
+        tail.Drive();
+    }
+    mPlay.LetGo();
+    ASSERT_TRUE(running()) << "the mission runs on: the truck came through the nudges";
+    ASSERT_NE(mission->truck.disturbed, 0) << "the driver stops: " << StateOf(&mission->truck) << " at " << Where();
+
+    // It backs up at him as its driver gets out: he backs off too, and
+    // keeps off while the driver comes after him on foot, until the driver
+    // gives up, runs, and the mission sends him to the truck's side.
+    constexpr int32_t kReverseFrames = 100;
+    mPlay.BackOff(kReverseFrames);
+    ASSERT_TRUE(mPlay.Until(900, [&] { return !running() || HesA01State() == "cHES_A01::ApproachTruck"; }))
+        << "the driver gave up: " << HesA01State() << " / " << StateOf(&mission->truck) << " at " << Where();
+    ASSERT_TRUE(running());
     ASSERT_TRUE(mPlay.GetOut(300));
-    ASSERT_TRUE(mPlay.Until(120, [] { return HesA01State() == "cHES_A01::ApproachTruck"; })) << HesA01State();
     // The chevron shows once the truck stands still.
     ASSERT_TRUE(mPlay.Until(120, [mission] {
         const std::string_view state = StateOf(&mission->chevron);
         return state == "cTruckChevron::STATE_StartCheck" || state == "cTruckChevron::MonitorPlayerPos";
     })) << StateOf(&mission->chevron);
-    // Out on the far side, he walks round the truck's front to the chevron
-    // and on into the spot it marks, where, turned its way, he is ready.
-    const Vehicle& truck = mission->truck.vehicle;
-    ASSERT_TRUE(mPlay.WalkTo(truck.GetOffsetPosition({0, 6 * kUnit, 0}), kUnit, 600)) << Where();
+    // He walks up beside the truck to the chevron and on into the spot it
+    // marks, where, turned its way, he is ready.
     ASSERT_TRUE(mPlay.WalkTo(truck.GetOffsetPosition(cTruckChevron::kChevronOffset), kUnit, 600)) << Where();
     const sFixedVector spot = mission->chevron.Spot();
     mPlay.WalkUntil(spot, 300, [this, &spot] { return IsScreenUp(kWinchApp) || mPlay.IsNear(spot, kUnit / 2); });

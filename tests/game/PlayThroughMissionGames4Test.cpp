@@ -4,7 +4,8 @@
 // what it asks until its screen opens, the fights on the way won on his aim
 // and finger, and plays the screen with his fingers. Drives stand in for
 // themselves. Nothing here is made in the world: the cars, the bikes, the
-// bombs, the guards and the safe are the missions' own.
+// bombs, the guards, the safe and the Koreans and their cars are the
+// missions' own.
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,14 @@
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "gui/minigames/BombPlantingApp.h"
+#include "gui/minigames/BugPlantingApp.h"
 #include "gui/minigames/HotWiringApp.h"
 #include "gui/minigames/SafeCrackingApp.h"
 #include "gui/controls/TouchLayer.h"
 #include "gui/frontend/Settings.h"
 #include "gui/pda/Pda.h"
 #include "missions/bik_b/bikb01.h"
+#include "missions/kor_xin/KORB01.h"
 #include "missions/kor_xin/KORB02.h"
 #include "missions/kor_xin/KORB04.h"
 #include "script/runtime/ScriptPlayer.h"
@@ -277,7 +280,9 @@ const Ped* NearestAttacker(const korb02::cFootManager& attackers, const sFixedVe
     const Ped* nearest = nullptr;
     double best = reach;
     for (const korb02::cMyFootPed& man : attackers.men) {
-        if (!man.IsUp()) continue;
+        // A man still in his car is left until he gets out: shots at him
+        // go into the car.
+        if (!man.IsUp() || man.combat.ped.GetVehicle().IsValid()) continue;
         const double apart = Apart(man.combat.ped.GetPosition(), from);
         if (apart <= best) {
             best = apart;
@@ -321,7 +326,8 @@ TEST_F(PlayThroughMissionGames4Test, KorB02sSafeIsDrivenToTheGarageAfterTheWaves
     ASSERT_TRUE(mPlay.Until(120, [] { return KorB02State() == "cKOR_B02::GuardGate"; }))
         << "parked: " << KorB02State() << " at " << Where(van->GetPosition()) << " heading " << van->GetHeading();
     // Out, to the gate's marker, and the gate held: the men of each wave
-    // shot as they come, nearest first, until the safe is in the van.
+    // shot as they come out of their cars, nearest first, until the safe is
+    // in the van.
     ASSERT_TRUE(mPlay.GetOut(300));
     ASSERT_TRUE(mPlay.Until(60, [] { return KorB02State() == "cKOR_B02::LockedVan"; })) << KorB02State();
     // The yard's armour first, which the mission left there for the fight.
@@ -346,6 +352,12 @@ TEST_F(PlayThroughMissionGames4Test, KorB02sSafeIsDrivenToTheGarageAfterTheWaves
     // Hurt, he runs back for the yard's health, once.
     constexpr int32_t kHurt = 60;
     bool healed = false;
+    // He holds his finger while his aim's lock rests on the man, and lets go
+    // when it stays off him (on the car he hides behind, on nothing): shots
+    // there are wasted, and a car shot through burns. He closes in on the
+    // man before he tries again.
+    constexpr int32_t kOffAimFrames = 10;
+    constexpr double kCloseIn = 4.0;
     for (int32_t frame = 0; frame < kFightFrames && !held();) {
         if (!healed && mPlay.Player().GetHealth() < kHurt) {
             healed = true;
@@ -359,18 +371,30 @@ TEST_F(PlayThroughMissionGames4Test, KorB02sSafeIsDrivenToTheGarageAfterTheWaves
             frame += 10;
             continue;
         }
+        // Shots from beyond a pistol's reach miss: he walks in first, and
+        // looks again for the nearest once he is there.
         if (Apart(target->GetPosition(), mPlay.PlayerPosition()) > kShootingRange) {
             const sFixedVector at = target->GetPosition();
             mPlay.WalkUntil(at, 60, [&] { return held() || Apart(at, mPlay.PlayerPosition()) < kShootingRange - 1.0; });
             frame += 60;
-            if (held()) break;
+            continue;
         }
         mPlay.TurnTowards(cPlayThrough::HeadingFrom(mPlay.PlayerPosition(), target->GetPosition()), 30);
         mPlay.TouchDown(fingerX, fingerY);
-        mPlay.Until(90, [&] { return held() || !target->IsValid() || !target->IsAlive(); });
+        int32_t offAim = 0;
+        mPlay.Until(90, [&] {
+            if (held() || !target->IsValid() || !target->IsAlive()) return true;
+            offAim = mPlay.Player().GetLockOnTarget() == target->GetEntity() ? 0 : offAim + 1;
+            return offAim > kOffAimFrames;
+        });
         mPlay.TouchUp(fingerX, fingerY);
         mPlay.Frames(3);
         frame += 80;
+        if (offAim > kOffAimFrames && !held()) {
+            const sFixedVector at = target->GetPosition();
+            mPlay.WalkUntil(at, 30, [&] { return held() || Apart(at, mPlay.PlayerPosition()) < kCloseIn; });
+            frame += 30;
+        }
     }
     ASSERT_NE(RunningMission(), nullptr) << fightStatus();
     ASSERT_NE(mission->safeLoaded, 0) << "the gate held: " << fightStatus();
@@ -579,6 +603,152 @@ TEST_F(PlayThroughMissionGames4Test, BikB01sFirstJumpIsMadeOffItsRampAndTheRoute
         EXPECT_TRUE(biker.blip.IsValid()) << "marked for the takedown";
     }
     EXPECT_TRUE(ScriptProbe().MissionEnds().empty()) << "the mission goes on";
+}
+
+// --- KOR_B01 -------------------------------------------------------------------
+
+std::string_view KorB01State() { return StateOf(korb01::RunningMission()); }
+
+// How far apart two headings lie, in 16-bit turns either way.
+int32_t Turned(int32_t from, int32_t to) { return std::abs(static_cast<int16_t>(static_cast<uint16_t>(to - from))); }
+
+// Where he waits out the Korean's stops, by the waypoint the Korean makes
+// for: beside the first parked car, where the mission's blip shows him to
+// hide, east of that car, south of the second parked car, off the south side of
+// the walk east and south of the last corner. Each lies in ground its stops
+// count as hidden and some 20 units or more off the Korean's way past it.
+sFixedVector KorB01HidingPlace(int32_t waypoint) {
+    if (waypoint <= 7) return korb01::At(-666.0, 1370.5);
+    if (waypoint == 8) return korb01::At(-646.0, 1368.0);
+    if (waypoint <= 10) return korb01::At(-620.0, 1400.5);
+    if (waypoint <= 12) return korb01::At(-583.0, 1397.0);
+    return korb01::At(-512.0, 1404.0);
+}
+
+// KOR_B01's walk behind the Korean, as a player shadows him on the keys: up
+// to his first stop, and on from it, he trails him at a run and stands
+// whenever he is within 28 units (nearer, the Korean's suspicion grows);
+// from the first stop on, at each stop and on the way to the next, he runs
+// to the next hiding place, standing while the Korean is within 16 units.
+// Standing he turns to face him: a stop counts him hidden only with the
+// Korean in view. Whether the walk came to its end (the first mid scene)
+// without the Korean seeing or losing him.
+::testing::AssertionResult ShadowKorB01sKorean(cPlayThrough& play, korb01::cKOR_B01& mission) {
+    constexpr double kTrail = 28.0;
+    constexpr double kKeepOff = 16.0;
+    constexpr double kAtThePlace = 1.5;
+    constexpr int32_t kStep = 5;
+    constexpr int32_t kWalkFrames = 9000;
+    constexpr int32_t kFacing = 65536 / 16;
+    const korb01::cMissionOnFootKorean& walker = mission.onFootKorean;
+    for (int32_t frame = 0; frame < kWalkFrames && KorB01State() == "cKOR_B01::FollowOnFootKorean"; frame += kStep) {
+        if (!walker.korean.IsValid()) break;
+        const sFixedVector korean = walker.korean.GetPosition();
+        const sFixedVector me = play.PlayerPosition();
+        const int32_t toHim = cPlayThrough::HeadingFrom(me, korean);
+        const bool trailing = walker.waypointIndex < 7 || (walker.waypointIndex == 7 && walker.waitingFlag == 0);
+        // On the move the Korean is making for his next stop: so is he.
+        const int32_t stop = walker.waypointIndex + (walker.waitingFlag != 0 ? 0 : 1);
+        const sFixedVector place = trailing ? korean : KorB01HidingPlace(stop);
+        const double off = Apart(korean, me);
+        const bool there = trailing ? off <= kTrail : Apart(place, me) < kAtThePlace;
+        if (there || off < kKeepOff) {
+            play.LetGo();
+            if (Turned(play.Player().GetHeading(), toHim) > kFacing) play.TurnTowards(toHim, kStep);
+            play.Frames(kStep);
+            continue;
+        }
+        play.Hold(cPlayThrough::kKeySprint, true);
+        play.WalkUntil(place, kStep, [] { return false; });
+    }
+    play.LetGo();
+    if (KorB01State() != "cKOR_B01::StartMidtro1Cutscene") {
+        return ::testing::AssertionFailure() << "the walk ended in " << KorB01State() << " at waypoint "
+                                             << walker.waypointIndex << ", meter " << walker.meter << ", off screen "
+                                             << walker.offScreenCount << ", he at " << Where(play.PlayerPosition());
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// KOR_B01 from its marker to its pass. The intro over, he shadows the
+// Korean on foot through his walk and its six stops, hidden at each, until
+// the Korean reaches the Koreans' car and the first mid scene plays. He
+// runs round to the south of the car, walks up behind it facing it onto the
+// bug's point, and the bug-planting screen opens; he plants the bug by
+// touch and the second mid scene sends the Koreans off. He gets into the
+// parked car the mission leaves by the road and follows the sixteen blips
+// to the Koreans' destination: each drive between blips, past the set
+// pieces by the road, stands in for itself up to the blip's round, which he
+// drives into. The outro plays and the mission passes.
+TEST_F(PlayThroughMissionGames4Test, KorB01sBugIsPlantedByTouchBehindTheCarAfterTheKoreanIsShadowedUnseen) {
+    using namespace korb01;
+    ASSERT_TRUE(StartMission(kMissionId));
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [this] {
+        return KorB01State() == "cKOR_B01::FollowOnFootKorean" && mPlay.HasControl();
+    })) << KorB01State();
+    cKOR_B01* mission = RunningMission();
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(ShadowKorB01sKorean(mPlay, *mission));
+
+    // Round to the south of the Koreans' car, then up behind it at a walk,
+    // facing it, onto the point: short of the ground beside and in front of
+    // it that the Koreans watch.
+    ASSERT_TRUE(mPlay.Until(kIntroFrames,
+                            [this] { return KorB01State() == "cKOR_B01::PlantBug" && mPlay.HasControl(); }))
+        << KorB01State();
+    constexpr int32_t kBehind = 10 * kUnit;
+    mPlay.Hold(cPlayThrough::kKeySprint, true);
+    ASSERT_TRUE(mPlay.WalkTo({kBugPoint.x, kBugPoint.y - kBehind, 0}, kUnit, 600)) << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.WalkUntil(kBugPoint, 300, [] { return IsScreenUp(Gui::cBugPlantingApp::kAppId); }))
+        << "onto the bug's point: " << KorB01State() << " at " << Where(mPlay.PlayerPosition()) << " heading "
+        << mPlay.Player().GetHeading();
+    ASSERT_TRUE(mPlay.PlantBug()) << "the bug planted by his fingers";
+
+    // Into the parked car by the road, on its driver's side.
+    ASSERT_TRUE(mPlay.Until(kIntroFrames,
+                            [this] { return KorB01State() == "cKOR_B01::FollowBlips" && mPlay.HasControl(); }))
+        << "after the bug: " << KorB01State();
+    auto* car = dynamic_cast<cVehicle*>(mission->parkedCar.GetEntity());
+    ASSERT_NE(car, nullptr) << "the parked car by the road";
+    const sShortVector right = car->GetRight();
+    const sFixedVector carAt = car->GetPosition();
+    const int64_t beside = car->GetHalfExtents().x + 3 * kUnit / 2;
+    const sFixedVector door{carAt.x - static_cast<int32_t>(right.x * beside / kUnit),
+                            carAt.y - static_cast<int32_t>(right.y * beside / kUnit), 0};
+    ASSERT_TRUE(mPlay.WalkTo(door, kUnit, 900)) << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.GetIn(600));
+    ASSERT_EQ(mPlay.Player().GetVehicle(), car);
+
+    // Each drive ends a little outside the next blip's round of 60 units,
+    // on the line from the last, facing it; he drives on into it.
+    constexpr double kOutsideTheRound = 66.0;
+    constexpr int32_t kIntoTheRound = 600;
+    sFixedVector from = car->GetPosition();
+    for (int32_t i = 0; i < kBlipCount; ++i) {
+        const sFixedVector blip = kBlips[static_cast<size_t>(i)];
+        const double apart = Apart(from, blip);
+        if (apart > kOutsideTheRound) {
+            const double along = (apart - kOutsideTheRound) / apart;
+            const sFixedVector start{from.x + static_cast<int32_t>((blip.x - from.x) * along),
+                                     from.y + static_cast<int32_t>((blip.y - from.y) * along), 0};
+            mPlay.PutVehicleAt(*car, start, cPlayThrough::HeadingFrom(start, blip) * 360 / 65536);
+        }
+        const int32_t reached = i + 1;
+        ASSERT_TRUE(mPlay.DriveAt([blip] { return blip; },
+                                  [mission, reached] {
+                                      return RunningMission() == nullptr || mission->followBlips.blipCount >= reached;
+                                  },
+                                  kIntoTheRound));
+        ASSERT_NE(RunningMission(), nullptr) << "blip " << i << ": " << KorB01State();
+        EXPECT_EQ(mission->followBlips.lateFlag, 0) << "blip " << i << " reached in its time";
+        from = car->GetPosition();
+    }
+    for (const cMissionIncidentalEvent& piece : mission->events) {
+        EXPECT_EQ(piece.builtCount, 1) << "each set piece by the road put up once as he came by";
+    }
+    EXPECT_TRUE(mPlay.Until(kIntroFrames, [] {
+        return !ScriptProbe().MissionEnds().empty() && ScriptProbe().MissionEnds().front().passed;
+    })) << "the outro played and the mission passed: " << KorB01State();
 }
 
 }  // namespace

@@ -2,15 +2,18 @@
 // before it passed (a save of the game's own stands for them) and armed as
 // one who played that far is: he walks into its marker, takes the car the
 // mission leaves him and drives to each street fight it opens; there he
-// gets out, shoots the gunmen with his own aim and finger, picks up what
-// they dropped, walks up to the man they pinned down and walks back to
-// the car with the men he has, waiting for them as they fall behind, and
-// they get in with him. The mission's car seats two: for three men he
-// takes the yard car of safehouse 0. With three he drives to the tattoo
-// parlour as the fake police are sent after him, walks up to its door and
-// inks the closing scene's tattoo with his fingers. The drives stand in
-// for themselves. Nothing here is made in the world: the cars, the men,
-// the gunmen and the police are the world's and the mission's own.
+// gets out, shoots the gunmen with his own aim and finger (taking up a
+// fallen gunman's gun when his own runs dry), goes back for the men he
+// left behind as he fought before they give him up, picks up what the
+// gunmen dropped and the health the mission leaves there when he is hurt,
+// walks up to the man they pinned down and walks back to the car with the
+// men he has, waiting for them as they fall behind, and they get in with
+// him. The mission's car seats two: for three men he takes the yard car of
+// safehouse 0. With three he drives to the tattoo parlour as the fake
+// police are sent after him, walks up to its door and inks the closing
+// scene's tattoo with his fingers. The drives stand in for themselves.
+// Nothing here is made in the world: the cars, the men, the gunmen and the
+// police are the world's and the mission's own.
 
 #include <gtest/gtest.h>
 
@@ -66,7 +69,9 @@ constexpr std::array<sApproach, kEncounters> kApproaches{{
     {Units(-72.0, 122.0), 0},
     {Units(440.0, 50.0), 0},
     {Units(368.0, 528.5), 180},
-    {Units(20.0, 380.8), 0},
+    // Past the corner of the avenue, whose cover props would stand between
+    // him and the man from the lane south of it.
+    {Units(20.0, 405.0), 0},
     {Units(-110.0, -70.0), 0},
     {Units(160.0, -20.0), 0},
 }};
@@ -155,7 +160,11 @@ protected:
         LayoutPointOnScreen(700.0f, 300.0f, fingerX, fingerY);
         constexpr int32_t kRounds = 80;
         const auto won = [&encounter] { return encounter.deadBadGuys >= encounter.badGuyCount; };
+        const cWeaponInventory& weapons = mPlay.Player().GetWeaponInventory();
+        const int32_t gunSlot = weapons.CurrentMainSlot();
         for (int32_t round = 0; round < kRounds && Mission() != nullptr && !won(); ++round) {
+            // His gun run dry, he takes up the one a fallen gunman dropped.
+            if (weapons.GetAmmoInSlot(gunSlot) <= 0 && TakeUpADroppedGun()) mPlay.SelectWeapon(gunSlot);
             const Ped* target = nullptr;
             double nearest = 0.0;
             for (int32_t i = 0; i < encounter.badGuyCount; ++i) {
@@ -179,7 +188,9 @@ protected:
             mPlay.TouchDown(fingerX, fingerY);
             mPlay.Until(45, [target] { return Mission() == nullptr || !IsUp(*target); });
             if (Mission() != nullptr && !IsUp(*target) && target->IsValid()) {
-                mFalls[static_cast<size_t>(mFallCount++ % cEncounter::kMaxGunmen)] = target->GetPosition();
+                const auto fall = static_cast<size_t>(mFallCount++ % cEncounter::kMaxGunmen);
+                mFalls[fall] = target->GetPosition();
+                mTaken[fall] = false;
             }
             mPlay.TouchUp(fingerX, fingerY);
             mPlay.Frames(3);
@@ -187,14 +198,43 @@ protected:
         return Mission() != nullptr && won();
     }
 
-    // What the fallen gunmen dropped, walked over where they fell.
+    // What the fallen gunmen dropped and he has not taken up yet, walked
+    // over where they fell.
     void PickUpDrops() {
         for (int32_t i = 0; i < std::min(mFallCount, cEncounter::kMaxGunmen); ++i) {
-            mPlay.WalkTo(mFalls[static_cast<size_t>(i)], kUnit / 2, 300);
+            if (!mTaken[static_cast<size_t>(i)]) mPlay.WalkTo(mFalls[static_cast<size_t>(i)], kUnit / 2, 300);
         }
     }
 
+    // The nearest gun dropped and not yet taken up, walked over; whether
+    // there was one.
+    bool TakeUpADroppedGun() {
+        const auto falls = static_cast<size_t>(std::min(mFallCount, cEncounter::kMaxGunmen));
+        size_t nearest = falls;
+        for (size_t i = 0; i < falls; ++i) {
+            if (mTaken[i]) continue;
+            if (nearest == falls ||
+                Apart(mFalls[i], mPlay.PlayerPosition()) < Apart(mFalls[nearest], mPlay.PlayerPosition())) {
+                nearest = i;
+            }
+        }
+        if (nearest == falls) return false;
+        mTaken[nearest] = true;
+        mPlay.WalkTo(mFalls[nearest], kUnit / 2, 300);
+        return true;
+    }
+
+    // The health or armour the mission leaves at the fight, walked over
+    // with his men when it does him good: health heals only a man who is
+    // hurt.
+    void TakeTheFightsPickup(const cEncounter& encounter) {
+        if (Mission() == nullptr || encounter.hasPickup == 0) return;
+        if (encounter.pickupIsType1 != 0 && mPlay.Player().GetHealth() >= cPlayer::kMaxHealth) return;
+        WalkWithRecruits(encounter.pickupPos, kUnit / 2, 1200);
+    }
+
     std::array<sFixedVector, cEncounter::kMaxGunmen> mFalls{};
+    std::array<bool, cEncounter::kMaxGunmen> mTaken{};
     int32_t mFallCount = 0;
 
     // The man furthest behind him, or one left behind; null when every man
@@ -217,9 +257,9 @@ protected:
     }
 
     // Walks at the point as the men he has won keep up: one who falls
-    // behind is waited for, and one who does not come (left too far
-    // behind, he stays where he is) is walked back to until he comes;
-    // whether he and they came to the point.
+    // behind is waited for as soon as he does, and one who does not come
+    // (left too far behind, he stays where he is) is walked back to until
+    // he comes; whether he and they came to the point.
     bool WalkWithRecruits(const sFixedVector& point, int32_t reach, int32_t frameLimit) {
         constexpr int32_t kStretch = 60;
         constexpr int32_t kWaitFrames = 150;
@@ -239,9 +279,17 @@ protected:
                 continue;
             }
             if (mPlay.IsNear(point, reach)) return true;
-            mPlay.WalkUntil(point, kStretch, [&] { return mPlay.IsNear(point, reach); });
+            mPlay.WalkUntil(point, kStretch, [&] { return mPlay.IsNear(point, reach) || Straggler() != nullptr; });
         }
         return mPlay.IsNear(point, reach) && Straggler() == nullptr;
+    }
+
+    // The men he left behind as he fought (by the car, or where they
+    // stopped) fetched before they give him up and run off, and walked back
+    // with him to where he stands.
+    void GatherTheMen() {
+        const sFixedVector here = mPlay.PlayerPosition();
+        WalkWithRecruits(here, 3 * kUnit, 1800);
     }
 };
 
@@ -280,10 +328,13 @@ TEST_F(PlayThroughRecruitsTest, KenA06sMenAreWonInTheirFightsDrivenToTheParlourA
     ASSERT_TRUE(mPlay.Until(120, [encounter] { return StateOf(encounter) == "cEncounter::GuyCanBeRecruited"; }))
         << StateOf(encounter);
     PickUpDrops();
+    ASSERT_NE(Mission(), nullptr) << Status();
     // The first man won has his scene; he joins as the player comes up.
     ASSERT_TRUE(mPlay.Until(kSceneFrames, [this, encounter] {
         return StateOf(&encounter->midtro) == "cMidtro::MidtroOutEnd" && mPlay.HasControl();
     })) << "the scene of the first man won: " << StateOf(&encounter->midtro);
+    TakeTheFightsPickup(*encounter);
+    ASSERT_NE(Mission(), nullptr) << Status();
     ASSERT_TRUE(mPlay.WalkUntil(encounter->goodGuy.guy.GetPosition(), 900,
                                 [encounter] { return encounter->recruited != 0; }))
         << "walked up to the man, he joins: " << Status();
@@ -326,7 +377,10 @@ TEST_F(PlayThroughRecruitsTest, KenA06sMenAreWonInTheirFightsDrivenToTheParlourA
         ASSERT_TRUE(mPlay.WalkUntil(him, 900, [next] { return next->fightStarted != 0; })) << Status();
         ASSERT_TRUE(ShootTheGunmen(*next)) << "the gunmen shot: " << Status();
         ASSERT_TRUE(mPlay.Until(120, [next] { return StateOf(next) == "cEncounter::GuyCanBeRecruited"; }));
+        GatherTheMen();
         PickUpDrops();
+        TakeTheFightsPickup(*next);
+        ASSERT_NE(Mission(), nullptr) << Status();
         ASSERT_TRUE(mPlay.WalkUntil(next->goodGuy.guy.GetPosition(), 900, [next] { return next->recruited != 0; }))
             << Status();
         ASSERT_TRUE(WalkWithRecruits(yard->GetPosition(), 4 * kUnit, 2400)) << "back at the car: " << Status();

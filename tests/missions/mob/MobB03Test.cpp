@@ -92,6 +92,20 @@ bool FaceTheLock() {
     const ScriptPlayer& player = Player();
     return player.IsValid() && player.SetHeading(180);
 }
+bool StandsStill() {
+    const ScriptPlayer& player = Player();
+    return player.IsValid() && player.IsStandingStill();
+}
+// He comes to the lock as a player does: stopped, facing it. The lock is
+// offered only to a player who stands, and the midtro may hand him back
+// still in his stride (the walk to his mark is its last wait when its car
+// is at its own mark first). Put on the spot so, he walks on over the edge
+// of the roof area a quarter of a unit past it, which skips the lock. He
+// stops where the scene left him first.
+std::vector<sKitStep> ToTheLock() {
+    return {{.kind = eKitStep::kAwaitAct, .limit = 30, .act = StandsStill}, Teleport(mobb03::kLockSpot),
+            Act(FaceTheLock)};
+}
 // The lock game on screen is won.
 bool SmashLock() {
     auto* app = dynamic_cast<Gui::cSmashElectronicLockApp*>(CurrentScreen().GetCurrentApp());
@@ -126,9 +140,9 @@ std::vector<sKitStep> ToMeetingPoint() {
 
 std::vector<sKitStep> ToSniperSection() {
     std::vector<sKitStep> steps = ToMeetingPoint();
+    const std::vector<sKitStep> toTheLock = ToTheLock();
+    steps.insert(steps.end(), toTheLock.begin(), toTheLock.end());
     steps.insert(steps.end(), {
-                                  Teleport(mobb03::kLockSpot),
-                                  Act(FaceTheLock),
                                   {.kind = eKitStep::kAwaitApp, .value = kLockApp, .limit = 120},
                                   Act(SmashLock),
                                   Await("cMOB_B03::LocateRoofAccess", 120),
@@ -381,9 +395,9 @@ bool LockMarkerBack() {
 }
 std::vector<sKitStep> LockLostAndOfferedAgain() {
     std::vector<sKitStep> steps = ToMeetingPoint();
-    steps.insert(steps.end(), {Teleport(mobb03::kLockSpot),
-                               Act(FaceTheLock),
-                               {.kind = eKitStep::kAwaitApp, .value = kLockApp, .limit = 120},
+    const std::vector<sKitStep> toTheLock = ToTheLock();
+    steps.insert(steps.end(), toTheLock.begin(), toTheLock.end());
+    steps.insert(steps.end(), {{.kind = eKitStep::kAwaitApp, .value = kLockApp, .limit = 120},
                                {.kind = eKitStep::kMiniGameResult, .value = 0},
                                Await("cMOB_B03::MiniGameComplete", 60),
                                Frames(5),

@@ -224,7 +224,20 @@ TEST_F(ParamedicJobGameTest, APatientInACarParkOfTheBlocksIsMetBesideHisPointAnd
         cParamedic& job = Job();
         ASSERT_EQ(job.hospital, c.hospital);
         // The level's first slot drawn to the point, as the draw would make
-        // it were the point out of the player's view.
+        // it were the point out of the player's view. The draw takes a point
+        // once: a later slot drawn to it already takes the first slot's
+        // point instead, or two patients would wait there for one seat.
+        const auto drawn = std::find(job.slotPoints.begin() + 1, job.slotPoints.end(), c.point);
+        if (drawn != job.slotPoints.end()) {
+            const auto slot = static_cast<size_t>(drawn - job.slotPoints.begin());
+            job.slotPoints[slot] = job.slotPoints[0];
+            job.slotPositions[slot] = job.slotPositions[0];
+            job.slotHeadings[slot] = job.slotHeadings[0];
+        } else {
+            job.coolDowns[static_cast<size_t>(job.slotPoints[0])] = 0;
+        }
+        job.coolDowns[static_cast<size_t>(c.point)] = 1;
+        job.slotPoints[0] = c.point;
         job.slotPositions[0] = point;
         job.slotHeadings[0] = degrees;
         ASSERT_TRUE(RunUntilEntered("paramedic::cParamedic::InitialisePatients", 120, false));
