@@ -400,8 +400,10 @@ TEST_F(PlayThroughMiniGamesTest, TheWorldsGangVanIsTakenAtTheWheelDrivenToASafeh
     ASSERT_NE(van, nullptr);
     EXPECT_EQ(gang.Gang(), static_cast<uint32_t>(kVanGang));
     EXPECT_EQ(van->GetModelIndex(false), kVanModel) << "the gang's van";
-    EXPECT_TRUE(gang.Crew(0).GetPed().GetVehicle().Equals(gang.Truck())) << "its driver at the wheel";
-    EXPECT_TRUE(gang.Crew(1).GetPed().IsValid()) << "a crew of two";
+    mPlay.Frames(30);
+    for (int32_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(gang.Crew(i).GetPed().GetVehicle().Equals(gang.Truck())) << "crewman " << i << " rides in it";
+    }
 
     // Round the far side of his own car, parked in the van's lane, then
     // after the van as it goes, and in at the wheel as he comes up to it.
