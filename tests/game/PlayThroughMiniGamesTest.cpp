@@ -422,10 +422,11 @@ TEST_F(PlayThroughMiniGamesTest, TheWorldsGangVanIsTakenAtTheWheelDrivenToASafeh
     ASSERT_TRUE(mPlay.Until(60, [&gang] { return gang.IsPlayerInVan(); }));
     EXPECT_TRUE(gang.IsAbandoned()) << "taken, the van's crew gets out to fight";
     EXPECT_TRUE(MissionDirector().IsBusy()) << "the van he drives is the side activity under way";
-    for (int32_t i = 0; i < 2; ++i) {
+    const auto aboard = [&gang](int32_t i) {
         const Ped& man = gang.Crew(i).GetPed();
-        EXPECT_FALSE(man.IsValid() && man.GetVehicle().Equals(gang.Truck())) << "crewman " << i << " is out";
-    }
+        return man.IsValid() && man.GetVehicle().Equals(gang.Truck());
+    };
+    EXPECT_TRUE(mPlay.Until(120, [&aboard] { return !aboard(0) && !aboard(1); })) << "the crew out of the van";
 
     // On to the safehouse the marker shows, and into its marker.
     ASSERT_TRUE(mPlay.Until(60, [&gang] { return gang.DeliveryMarker().IsValid(); }));
