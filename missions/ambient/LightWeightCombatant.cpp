@@ -37,6 +37,9 @@ bool cLightWeightCombatant::Create(int32_t pedType, const Vehicle& vehicle, int3
     mBailHealth = kBailHealth;
     mAttackingVehicle = 0;
     if (!mPed.IsValid()) return false;
+    // A rider's own routine walks him off a truck at rest (as a new one
+    // stands): he is held in his seat until the fight sends him out.
+    mPed.SetStaysSeated(true);
     SetState(MVK_SCRIPT_FN(cLightWeightCombatant::Idle));
     return true;
 }
@@ -60,7 +63,10 @@ void cLightWeightCombatant::Arm(int32_t weapon, int32_t ammo, int32_t laterSkill
 
 void cLightWeightCombatant::Release() {
     ClearCallbacks();
-    if (mPed.IsValid() && mPed.IsAlive()) mPed.SetIdle(kIdleFlags, false);
+    if (mPed.IsValid() && mPed.IsAlive()) {
+        mPed.SetStaysSeated(false);
+        mPed.SetIdle(kIdleFlags, false);
+    }
     mPed.Reset();
     mVehicle.Reset();
 }
@@ -92,6 +98,7 @@ void cLightWeightCombatant::Bail() {
         SetState(MVK_SCRIPT_FN(cLightWeightCombatant::Cleanup));
         return;
     }
+    mPed.SetStaysSeated(false);
     if (mPed.GetVehicle().IsValid()) {
         mPed.OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cLightWeightCombatant::Attack)));
         // Killed in his seat he never leaves it: his death ends the wait.

@@ -4,8 +4,9 @@
 // does what it asks on the keys until its screen opens, plays the screen by
 // touch, and the mission goes on past it; the dojo's training, fought on
 // the keys, and the dumpster after it opened at its prompt; and the
-// ammunition truck the world sends after a mission, taken and cut open.
-// Drives stand in for themselves. Nothing here is made in the world: the
+// ammunition truck the world sends after a mission, taken and cut open;
+// and the gang's drug van, taken at the wheel and slashed open. Drives
+// stand in for themselves. Nothing here is made in the world: the
 // trucks, the cars, the dummy and the people are the world's and the
 // missions' own.
 
@@ -24,7 +25,9 @@
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/Pickups.h"
+#include "gui/minigames/DrugVanSlashApp.h"
 #include "gui/minigames/HotWiringApp.h"
+#include "gui/minigames/MiniGameApp.h"
 #include "gui/minigames/WinchingApp.h"
 #include "missions/ambient/AmbientTruckHandler.h"
 #include "missions/hes/hesa01.h"
@@ -427,6 +430,100 @@ TEST_F(PlayThroughMiniGamesTest, TheWorldsAmmunitionTruckIsRammedTakenToASafehou
     EXPECT_TRUE(mPlay.CutVanDoor());
     EXPECT_TRUE(mPlay.Until(120, [robbed] { return GameStats().TrucksRobbed() != robbed; })) << "the crate";
     EXPECT_TRUE(mPlay.Until(300, [this] { return mPlay.HasControl(); }));
+}
+
+// South way through Northfield, whose streets are the gang's that sends
+// the drug vans: the kerb on its north side, and the spot in the road a
+// little west of it where the drive there leaves the yard's car.
+constexpr sFixedVector kGangKerb{-2000 * kUnit, -1494 * kUnit, 0};
+constexpr sFixedVector kGangStreetStop{-2030 * kUnit, -1498 * kUnit, 0};
+constexpr int32_t kVanGang = 8;
+constexpr int32_t kVanModel = 79;
+
+// The gang van the world sends once KEN_A05 is done, met as a player meets
+// it, from a save after that mission: he drives the yard's car to the
+// gang's streets (the drive stands in for itself) and waits on the kerb of
+// south way, facing the road, until a van of the gang comes by; he goes
+// round his car and runs after the van, and at its door takes it at the
+// wheel, the driver pulled out; its crew gets out to fight, he drives off
+// to the safehouse the marker shows (the drive, with nothing on the way,
+// stands in for itself, ending down the street from it) and into its
+// marker, and the van's side is slashed open by his finger to its haul.
+TEST_F(PlayThroughMiniGamesTest, TheWorldsGangVanIsTakenAtTheWheelDrivenToASafehouseAndSlashedOpenByTouch) {
+    std::vector<uint32_t> missions = cPlayThrough::MissionsBefore(cAmbientTruckHandler::kVanMission);
+    missions.push_back(cAmbientTruckHandler::kVanMission);
+    std::string error;
+    ASSERT_TRUE(mPlay.StartAfterMissions(missions, error, cAmbientTruckHandler::kVanMission)) << error;
+    cGangTruck& gang = gScriptMain.AmbientTrucks().GangTruck();
+    cVehicle* car = mPlay.AwaitVehicle(kYardCarModel, kYardCar, 3 * kUnit, 300);
+    ASSERT_NE(car, nullptr);
+    ASSERT_TRUE(mPlay.WalkTo(car->GetPosition(), 3 * kUnit, 600)) << Where();
+    ASSERT_TRUE(mPlay.GetIn(600)) << Where();
+    EXPECT_FALSE(gang.IsActive()) << "the business district sends no van";
+
+    // To the gang's streets, out onto the kerb, and turned to the road.
+    constexpr int32_t kEastDegrees = 270;
+    mPlay.PutVehicleAt(*car, kGangStreetStop, kEastDegrees);
+    mPlay.Frames(30);
+    ASSERT_TRUE(mPlay.GetOut(300));
+    ASSERT_TRUE(mPlay.WalkTo(kGangKerb, kUnit, 600)) << Where();
+    mPlay.TurnTowards(cPlayThrough::HeadingFrom(kGangKerb, {kGangKerb.x, kGangKerb.y - 10 * kUnit, 0}), 60);
+    ASSERT_TRUE(mPlay.Until(6000, [&gang] { return gang.Truck().IsValid(); })) << "no van came";
+    auto* van = dynamic_cast<cVehicle*>(gang.Truck().GetEntity());
+    ASSERT_NE(van, nullptr);
+    EXPECT_EQ(gang.Gang(), static_cast<uint32_t>(kVanGang));
+    EXPECT_EQ(van->GetModelIndex(false), kVanModel) << "the gang's van";
+    mPlay.Frames(30);
+    for (int32_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(gang.Crew(i).GetPed().GetVehicle().Equals(gang.Truck())) << "crewman " << i << " rides in it";
+    }
+
+    // Round the far side of his own car, parked in the van's lane, then
+    // after the van as it goes, and in at the wheel as he comes up to it.
+    ASSERT_TRUE(mPlay.WalkTo({kGangStreetStop.x + 2 * kUnit, kGangStreetStop.y - 5 * kUnit, 0}, kUnit, 300))
+        << Where();
+    ASSERT_TRUE(mPlay.WalkTo({kGangStreetStop.x - 6 * kUnit, kGangStreetStop.y - 5 * kUnit, 0}, kUnit, 300))
+        << Where();
+    sFixedVector chase = van->GetPosition();
+    mPlay.Hold(cPlayThrough::kKeySprint, true);
+    mPlay.WalkUntil(chase, 1200, [&] {
+        chase = van->GetPosition();
+        return mPlay.IsNear(chase, 6 * kUnit);
+    });
+    ASSERT_TRUE(mPlay.GetIn(900)) << "he caught the van up: " << Where();
+    ASSERT_EQ(mPlay.Player().GetVehicle(), van) << "at the van's wheel";
+    ASSERT_TRUE(mPlay.Until(60, [&gang] { return gang.IsPlayerInVan(); }));
+    EXPECT_TRUE(gang.IsAbandoned()) << "taken, the van's crew gets out to fight";
+    EXPECT_TRUE(MissionDirector().IsBusy()) << "the van he drives is the side activity under way";
+    const auto aboard = [&gang](int32_t i) {
+        const Ped& man = gang.Crew(i).GetPed();
+        return man.IsValid() && man.GetVehicle().Equals(gang.Truck());
+    };
+    EXPECT_TRUE(mPlay.Until(120, [&aboard] { return !aboard(0) && !aboard(1); })) << "the crew out of the van";
+
+    // On to the safehouse the marker shows, and into its marker.
+    ASSERT_TRUE(mPlay.Until(60, [&gang] { return gang.DeliveryMarker().IsValid(); }));
+    const sFixedVector safehouse = gang.DeliveryMarker().GetCentre();
+    constexpr int32_t kDownTheStreet = 30 * kUnit;
+    mPlay.PutVehicleAt(*van, {safehouse.x, safehouse.y - kDownTheStreet, 0}, 0);
+    mPlay.Frames(30);
+    mPlay.DriveTo(gang.DeliveryMarker().GetCentre(), 2 * kUnit, 900);
+    ASSERT_TRUE(mPlay.Until(300, [] { return IsScreenUp(Gui::cDrugVanSlashApp::kAppId); }))
+        << "in the safehouse's marker the van's slashing opens: " << Where();
+    const auto* app = dynamic_cast<const Gui::cMiniGameApp*>(CurrentScreen().GetCurrentApp());
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->Param(0), gang.GoodsId()) << "the van's haul";
+    EXPECT_EQ(app->Param(1), gang.GoodsQuantity());
+    EXPECT_EQ(app->Param(2), gang.IsBigHaul() ? 1 : 0);
+
+    // Its side slashed by his finger and the haul taken: the van counts as
+    // robbed, he has his controls again and the van is let go.
+    const uint32_t robbed = GameStats().TrucksRobbed();
+    EXPECT_TRUE(mPlay.SlashVan()) << "the van's side cut open by his finger";
+    EXPECT_TRUE(mPlay.Until(120, [robbed] { return GameStats().TrucksRobbed() != robbed; })) << "the van robbed";
+    EXPECT_TRUE(mPlay.Until(300, [this] { return mPlay.HasControl(); }));
+    EXPECT_FALSE(gang.IsActive());
+    EXPECT_FALSE(MissionDirector().IsBusy());
 }
 
 }  // namespace

@@ -229,6 +229,9 @@ TEST_F(AmbientTrucksGameTest, TheGangVanRunsWhenHitLosesItsCrewAndIsOpenedAtASaf
     EXPECT_EQ(van.Gang(), static_cast<uint32_t>(kZoneGang));
     EXPECT_EQ(van.Truck().GetModelIndex(), 79) << "gang 8's van";
     EXPECT_TRUE(van.VanBlip().IsValid());
+    // A second on, past the van's standing start, where a rider's own
+    // routine would have walked him off it: both still aboard.
+    Run(30);
     for (int32_t i = 0; i < 2; ++i) {
         const Ped& ped = van.Crew(i).GetPed();
         ASSERT_TRUE(ped.IsValid()) << i;
