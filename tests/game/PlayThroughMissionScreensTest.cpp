@@ -60,12 +60,31 @@ protected:
         const cBaseCam* camera = mPlay.Player().CamManager().GetCamera();
         return camera != nullptr ? camera->GetPosition() : sFixedVector{};
     }
+    // The goon of MOB_B03's ambush nearest the scope's aim point who stands
+    // on his feet, out of any car; null when none does.
+    const cPed* NearestMarkOfTheAmbush(mobb03::cMOB_B03& mission) {
+        const sFixedVector aim = AimPoint();
+        const cPed* nearest = nullptr;
+        int64_t best = 0;
+        for (const mobb03::cGoon& goon : mission.goons) {
+            const auto* ped = dynamic_cast<const cPed*>(goon.ped().GetEntity());
+            if (ped == nullptr || !ped->IsAlive() || ped->GetVehicle() != nullptr) continue;
+            const int64_t dx = int64_t{ped->GetPosition().x} - aim.x;
+            const int64_t dy = int64_t{ped->GetPosition().y} - aim.y;
+            const int64_t distance = dx * dx + dy * dy;
+            if (nearest == nullptr || distance < best) {
+                nearest = ped;
+                best = distance;
+            }
+        }
+        return nearest;
+    }
     // The scope laid on the man as a player lays it: the direction keys
     // push it across its own view (up the view is the way he faces, which
     // he turns to as the scope goes), watching where the man lies from the
     // cross-hairs, until he is under them; then a finger on the view, which
     // the keys' pad takes for its fire button. Whether the shot was fired
-    // with him under the cross-hairs.
+    // with him alive under the cross-hairs.
     bool SnipeOnTheKeys(const cPed& man) {
         constexpr int32_t kAimFrames = 900;
         // Half a step of the scope on either axis.
@@ -73,7 +92,7 @@ protected:
         constexpr double kAngleToRadians = 6.283185307179586 / 65536.0;
         constexpr float kViewMiddleX = 512.0f;
         constexpr float kViewMiddleY = 384.0f;
-        for (int32_t frame = 0; frame < kAimFrames; ++frame) {
+        for (int32_t frame = 0; frame < kAimFrames && man.IsAlive(); ++frame) {
             const sFixedVector aim = AimPoint();
             const double ex = (man.GetPosition().x - aim.x) / 4096.0;
             const double ey = (man.GetPosition().y - aim.y) / 4096.0;
@@ -339,7 +358,8 @@ int32_t MobB03GateMode() { return MobB03Gate() != nullptr ? MobB03Gate()->mode :
 // for itself up to its last stretch.
 void PlayMobB03ThroughTheLock(cPlayThrough& play) {
     using namespace mobb03;
-    ASSERT_TRUE(play.Until(kIntroFrames, [&play] { return MobB03State() == "cMOB_B03::MissionStart" && play.HasControl(); }))
+    ASSERT_TRUE(play.Until(kIntroFrames,
+                           [&play] { return MobB03State() == "cMOB_B03::MissionStart" && play.HasControl(); }))
         << MobB03State();
     cMOB_B03* mission = MobB03();
     ASSERT_NE(mission, nullptr);
@@ -364,7 +384,8 @@ void PlayMobB03ThroughTheLock(cPlayThrough& play) {
     constexpr int32_t kShortOfIt = 25 * kUnit;
     play.PutVehicleAt(*car, {kMeetingPoint.x, kMeetingPoint.y + kShortOfIt, 0}, 180);
     play.DriveTo(kMeetingPoint, 2 * kUnit, 900);
-    ASSERT_TRUE(play.Until(kIntroFrames, [&play] { return MobB03State() == "cMOB_B03::MiniGameLocate" && play.HasControl(); }))
+    ASSERT_TRUE(play.Until(kIntroFrames,
+                           [&play] { return MobB03State() == "cMOB_B03::MiniGameLocate" && play.HasControl(); }))
         << "the meeting's scene sends him to the lock: " << MobB03State() << " at " << Where(play.PlayerPosition());
 
     // North of the lock, then at it until the car park's fence beside the
@@ -407,9 +428,11 @@ TEST_F(PlayThroughMissionScreensTest, MobB03sCarIsEnteredFromThePavementAndTheGa
 // up on the sniper's perch, walks on across the car park to the slipway
 // up onto the perch and picks the case up; its screen opens, and he puts
 // the rifle together with his fingers. The meeting below turns into an
-// ambush, and from the perch he lays the scope on the first goon with the
-// direction keys and shoots him with a finger on the view.
-TEST_F(PlayThroughMissionScreensTest, MobB03sRifleIsTakenOnTheRoofAssembledByTouchAndAGoonSnipedFromThePerch) {
+// ambush, and from the perch he lays the scope on each goon in turn with
+// the direction keys and shoots him with a finger on the view, wave after
+// wave, until Rocco drives off and the mission passes. Every step past the
+// lock is walked; only the drive to the meeting stands in for itself.
+TEST_F(PlayThroughMissionScreensTest, MobB03sRifleIsAssembledOnTheRoofByTouchAndTheAmbushSnipedToThePass) {
     using namespace mobb03;
     ASSERT_TRUE(StartMission(kMissionId));
     ASSERT_NO_FATAL_FAILURE(PlayMobB03ThroughTheLock(mPlay));
@@ -419,8 +442,8 @@ TEST_F(PlayThroughMissionScreensTest, MobB03sRifleIsTakenOnTheRoofAssembledByTou
     ASSERT_NE(mission, nullptr);
     ASSERT_TRUE(mission->riflePickup.IsValid()) << "the rifle's case up on the perch";
 
-    // Through the open gate's track and down the car park's west side to
-    // the slipway's foot, then up it at the case.
+    // Through the opened gate and down the car park's west side to the
+    // slipway's foot, then up it at the case.
     constexpr sFixedVector kSlipwayFoot = At(-2184.00, 820.00);
     ASSERT_TRUE(mPlay.WalkTo(At(-2184.00, 935.00), 2 * kUnit, 900)) << Where(mPlay.PlayerPosition());
     ASSERT_TRUE(mPlay.WalkTo(kSlipwayFoot, kUnit, 900)) << Where(mPlay.PlayerPosition());
@@ -445,6 +468,34 @@ TEST_F(PlayThroughMissionScreensTest, MobB03sRifleIsTakenOnTheRoofAssembledByTou
     EXPECT_TRUE(mPlay.Until(kShotFrames, [goon] { return !goon->IsAlive(); })) << "the shot killed him";
     EXPECT_TRUE(mPlay.Until(60, [mission] { return mission->waveDead[0] == 1; }))
         << "his death counted: " << mission->waveDead[0] << " " << MobB03State();
+
+    // The rest of the ambush the same way, the goon nearest the scope first
+    // (a man still in his car is no mark; those who drive in are shot once
+    // out of it), a man who lives through a shot shot again, until the last
+    // wave is dead: Rocco walks to his car and drives off, and the mission
+    // passes.
+    // Each turn is a frame's wait for a mark or one goon sniped.
+    constexpr int32_t kAmbushTurns = 6000;
+    const auto sniping = [] { return MobB03State().starts_with("cMOB_B03::SniperGoons"); };
+    for (int32_t turn = 0; turn < kAmbushTurns && sniping(); ++turn) {
+        const cPed* next = NearestMarkOfTheAmbush(*mission);
+        if (next == nullptr) {
+            mPlay.Frame();
+            continue;
+        }
+        // Rocco shoots back from his cover: a goon may fall before the scope
+        // is on him.
+        if (!SnipeOnTheKeys(*next)) {
+            ASSERT_FALSE(next->IsAlive()) << "the scope laid on a goon: aim at " << Where(AimPoint()) << ", he at "
+                                          << Where(next->GetPosition()) << " in " << MobB03State();
+        }
+        mPlay.Until(kShotFrames, [next] { return !next->IsAlive(); });
+    }
+    for (int32_t wave = 0; wave < cMOB_B03::kWaves; ++wave) {
+        EXPECT_EQ(mission->waveDead[static_cast<size_t>(wave)], cMOB_B03::kWaveSizes[static_cast<size_t>(wave)])
+            << "wave " << wave + 1 << " dead";
+    }
+    EXPECT_TRUE(AwaitPass(3000)) << "Rocco drives off and the mission passes: " << MobB03State();
 }
 
 }  // namespace
