@@ -52,10 +52,14 @@ void cPlayerAsSniper::Process(sTaskContext& context, sTaskResult& result) {
         RunSubTask(sub, result);
         FinishSubTaskStep(sub, result);
     } else if (out != nullptr) {
+        // The pad's direction is the way the scope is pushed across its own
+        // view (up the screen is where the player looks), not a heading to
+        // turn to: the camera moves its aim point that way from the
+        // player's heading, and the player turns after the aim point below.
         const int16_t direction = layout.GetDirection();
-        const bool facing = direction != kNoPadDirection;
-        out->headingActive = facing ? 1 : 0;
-        out->requestedHeading = facing ? direction : 0;
+        const bool aiming = direction != kNoPadDirection;
+        out->aim = aiming ? 1 : 0;
+        out->aimAngle = aiming ? direction : 0;
 
         if (const cBaseCam* camera = player->CamManager().GetCamera()) {
             const sFixedVector& aim = camera->GetPosition();

@@ -1,7 +1,8 @@
 #pragma once
 // The sniper view: the sub-task of the player on foot while the sniper
-// rifle is held. It puts the sniper camera up, keeps the player standing
-// and turned towards the camera's aim point, and passes fire and zoom on.
+// rifle is held. It puts the sniper camera up, hands it the pad's direction
+// to push the aim point with, keeps the player standing and turned towards
+// the camera's aim point, and passes fire and zoom on.
 // It also publishes the aim state that the sniper camera reads each frame:
 // how fast the aim point moves and whether the scope is zoomed in.
 

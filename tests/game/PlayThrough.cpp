@@ -518,6 +518,7 @@ bool cPlayThrough::PlantBomb() { return Hands().PlantBomb(); }
 
 bool cPlayThrough::CrackSafe() { return Hands().CrackSafe(); }
 bool cPlayThrough::PlantBug() { return Hands().PlantBug(); }
+bool cPlayThrough::AssembleRifle() { return Hands().AssembleRifle(); }
 
 bool cPlayThrough::InkTattoo() { return Hands().InkTattoo(); }
 

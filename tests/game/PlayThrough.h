@@ -264,6 +264,10 @@ public:
     // place and the switch pressed; whether the light came on and the
     // screen went.
     bool PlantBug();
+    // The rifle-assembly screen played by a finger: each part put in as
+    // its prompt asks, the screw wound and the bolt turned; whether every
+    // step passed and the screen went.
+    bool AssembleRifle();
     // The tattooing screen played by a finger: each stroke drawn as its
     // guide asks; whether every stroke matched and the screen went.
     bool InkTattoo();

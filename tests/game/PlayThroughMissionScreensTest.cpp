@@ -17,6 +17,8 @@
 
 #include "engine/core/CurrentScreen.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/WeaponInfo.h"
+#include "engine/renderer/BaseCam.h"
 #include "engine/vehicles/Vehicle.h"
 #include "gui/minigames/BombPlantingApp.h"
 #include "gui/minigames/DumpsterWeaponStashApp.h"
@@ -27,6 +29,7 @@
 #include "missions/kor_xin/KORB02.h"
 #include "missions/mob/MOBB03.h"
 #include "gui/minigames/SmashElectronicLockApp.h"
+#include "gui/minigames/RifleConstructionApp.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionLauncher.h"
@@ -52,6 +55,66 @@ std::string Where(const sFixedVector& at) {
 
 class PlayThroughMissionScreensTest : public PlayThroughMissionTest {
 protected:
+    // Where the scope looks: its camera hangs straight above the point.
+    sFixedVector AimPoint() {
+        const cBaseCam* camera = mPlay.Player().CamManager().GetCamera();
+        return camera != nullptr ? camera->GetPosition() : sFixedVector{};
+    }
+    // The goon of MOB_B03's ambush nearest the scope's aim point who stands
+    // on his feet, out of any car; null when none does.
+    const cPed* NearestMarkOfTheAmbush(mobb03::cMOB_B03& mission) {
+        const sFixedVector aim = AimPoint();
+        const cPed* nearest = nullptr;
+        int64_t best = 0;
+        for (const mobb03::cGoon& goon : mission.goons) {
+            const auto* ped = dynamic_cast<const cPed*>(goon.ped().GetEntity());
+            if (ped == nullptr || !ped->IsAlive() || ped->GetVehicle() != nullptr) continue;
+            const int64_t dx = int64_t{ped->GetPosition().x} - aim.x;
+            const int64_t dy = int64_t{ped->GetPosition().y} - aim.y;
+            const int64_t distance = dx * dx + dy * dy;
+            if (nearest == nullptr || distance < best) {
+                nearest = ped;
+                best = distance;
+            }
+        }
+        return nearest;
+    }
+    // The scope laid on the man as a player lays it: the direction keys
+    // push it across its own view (up the view is the way he faces, which
+    // he turns to as the scope goes), watching where the man lies from the
+    // cross-hairs, until he is under them; then a finger on the view, which
+    // the keys' pad takes for its fire button. Whether the shot was fired
+    // with him alive under the cross-hairs.
+    bool SnipeOnTheKeys(const cPed& man) {
+        constexpr int32_t kAimFrames = 900;
+        // Half a step of the scope on either axis.
+        constexpr double kOnHim = 0.3;
+        constexpr double kAngleToRadians = 6.283185307179586 / 65536.0;
+        constexpr float kViewMiddleX = 512.0f;
+        constexpr float kViewMiddleY = 384.0f;
+        for (int32_t frame = 0; frame < kAimFrames && man.IsAlive(); ++frame) {
+            const sFixedVector aim = AimPoint();
+            const double ex = (man.GetPosition().x - aim.x) / 4096.0;
+            const double ey = (man.GetPosition().y - aim.y) / 4096.0;
+            const double h = mPlay.Player().GetHeading() * kAngleToRadians;
+            const double up = ex * std::sin(h) + ey * std::cos(h);
+            const double right = ex * std::cos(h) - ey * std::sin(h);
+            mPlay.Hold(cPlayThrough::kKeyUp, up > kOnHim);
+            mPlay.Hold(cPlayThrough::kKeyDown, up < -kOnHim);
+            mPlay.Hold(cPlayThrough::kKeyRight, right > kOnHim);
+            mPlay.Hold(cPlayThrough::kKeyLeft, right < -kOnHim);
+            if (std::fabs(up) <= kOnHim && std::fabs(right) <= kOnHim) {
+                mPlay.LetGo();
+                if (!man.IsAlive()) return false;
+                mPlay.Tap(kViewMiddleX, kViewMiddleY);
+                return true;
+            }
+            mPlay.Frame();
+        }
+        mPlay.LetGo();
+        return false;
+    }
+
     // Whether the mission sent its end within the frames, passed.
     bool AwaitPass(int32_t frames) {
         if (!mPlay.Until(frames, [] { return !ScriptProbe().MissionEnds().empty(); })) return false;
@@ -293,10 +356,10 @@ int32_t MobB03GateMode() { return MobB03Gate() != nullptr ? MobB03Gate()->mode :
 // stands there facing it; he smashes the lock with his fingers, the gate
 // opens and he is sent up to the roof. The drive to the meeting stands in
 // for itself up to its last stretch.
-TEST_F(PlayThroughMissionScreensTest, MobB03sCarIsEnteredFromThePavementAndTheGatesLockSmashedByTouch) {
+void PlayMobB03ThroughTheLock(cPlayThrough& play) {
     using namespace mobb03;
-    ASSERT_TRUE(StartMission(kMissionId));
-    ASSERT_TRUE(mPlay.Until(kIntroFrames, [this] { return MobB03State() == "cMOB_B03::MissionStart" && mPlay.HasControl(); }))
+    ASSERT_TRUE(play.Until(kIntroFrames,
+                           [&play] { return MobB03State() == "cMOB_B03::MissionStart" && play.HasControl(); }))
         << MobB03State();
     cMOB_B03* mission = MobB03();
     ASSERT_NE(mission, nullptr);
@@ -309,50 +372,130 @@ TEST_F(PlayThroughMissionScreensTest, MobB03sCarIsEnteredFromThePavementAndTheGa
     constexpr int32_t kOnThePavement = 4;
     const sShortVector right = car->GetRight();
     ASSERT_GT(right.x, 0) << "the car's passenger side faces the pavement, east";
-    ASSERT_TRUE(mPlay.WalkTo({at.x + right.x * kOnThePavement, at.y + right.y * kOnThePavement, 0}, kUnit, 900))
-        << "walked up to the car: " << Where(mPlay.PlayerPosition());
-    ASSERT_TRUE(mPlay.GetIn(300)) << "got into Rocco's car from " << Where(mPlay.PlayerPosition());
-    ASSERT_EQ(mPlay.Player().GetVehicle(), car);
-    ASSERT_TRUE(mPlay.Until(60, [] { return MobB03State() == "cMOB_B03::GoToMeet"; })) << MobB03State();
+    ASSERT_TRUE(play.WalkTo({at.x + right.x * kOnThePavement, at.y + right.y * kOnThePavement, 0}, kUnit, 900))
+        << "walked up to the car: " << Where(play.PlayerPosition());
+    ASSERT_TRUE(play.GetIn(300)) << "got into Rocco's car from " << Where(play.PlayerPosition());
+    ASSERT_EQ(play.Player().GetVehicle(), car);
+    ASSERT_TRUE(play.Until(60, [] { return MobB03State() == "cMOB_B03::GoToMeet"; })) << MobB03State();
 
     // The drive there by the roads is a teleport (the pilot drives only
     // straight; the drive is tested elsewhere): it ends on the road north
     // of the meeting's marker, and he drives on into it.
     constexpr int32_t kShortOfIt = 25 * kUnit;
-    mPlay.PutVehicleAt(*car, {kMeetingPoint.x, kMeetingPoint.y + kShortOfIt, 0}, 180);
-    mPlay.DriveTo(kMeetingPoint, 2 * kUnit, 900);
-    ASSERT_TRUE(mPlay.Until(kIntroFrames, [this] { return MobB03State() == "cMOB_B03::MiniGameLocate" && mPlay.HasControl(); }))
-        << "the meeting's scene sends him to the lock: " << MobB03State() << " at " << Where(mPlay.PlayerPosition());
+    play.PutVehicleAt(*car, {kMeetingPoint.x, kMeetingPoint.y + kShortOfIt, 0}, 180);
+    play.DriveTo(kMeetingPoint, 2 * kUnit, 900);
+    ASSERT_TRUE(play.Until(kIntroFrames,
+                           [&play] { return MobB03State() == "cMOB_B03::MiniGameLocate" && play.HasControl(); }))
+        << "the meeting's scene sends him to the lock: " << MobB03State() << " at " << Where(play.PlayerPosition());
 
     // North of the lock, then at it until the car park's fence beside the
     // gate stops him, the lock within his reach and facing it as he came;
     // standing there opens its screen. The gate stays shut until he has
     // smashed the lock, and the mission waits for him there.
     const sFixedVector north{kLockSpot.x, kLockSpot.y + 8 * kUnit, 0};
-    ASSERT_TRUE(mPlay.WalkTo(north, kUnit, 900)) << "walked to the gate: " << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(play.WalkTo(north, kUnit, 900)) << "walked to the gate: " << Where(play.PlayerPosition());
     EXPECT_EQ(MobB03GateMode(), cGate::kHeldClosed);
     constexpr int32_t kStoppedFrames = 3;
-    int32_t lastY = mPlay.PlayerPosition().y;
+    int32_t lastY = play.PlayerPosition().y;
     int32_t still = 0;
-    ASSERT_TRUE(mPlay.WalkUntil(kLockSpot, 600, [this, &lastY, &still] {
-        const int32_t y = mPlay.PlayerPosition().y;
-        still = y < lastY || !mPlay.IsNear(kLockSpot, kLockRadius) ? 0 : still + 1;
+    ASSERT_TRUE(play.WalkUntil(kLockSpot, 600, [&play, &lastY, &still] {
+        const int32_t y = play.PlayerPosition().y;
+        still = y < lastY || !play.IsNear(kLockSpot, kLockRadius) ? 0 : still + 1;
         lastY = y;
         return still >= kStoppedFrames;
-    })) << "stopped at the fence: " << Where(mPlay.PlayerPosition());
-    EXPECT_GT(mPlay.PlayerPosition().y, kGatePoint.y) << "he is still outside the car park, the fence before him: "
-                                                      << Where(mPlay.PlayerPosition());
-    EXPECT_TRUE(mPlay.IsNear(kLockSpot, 5 * kUnit / 2)) << "right up to the lock: " << Where(mPlay.PlayerPosition());
-    ASSERT_TRUE(mPlay.Until(120, [] { return IsScreenUp(Gui::cSmashElectronicLockApp::kAppId); }))
+    })) << "stopped at the fence: " << Where(play.PlayerPosition());
+    EXPECT_GT(play.PlayerPosition().y, kGatePoint.y) << "he is still outside the car park, the fence before him: "
+                                                     << Where(play.PlayerPosition());
+    EXPECT_TRUE(play.IsNear(kLockSpot, 5 * kUnit / 2)) << "right up to the lock: " << Where(play.PlayerPosition());
+    ASSERT_TRUE(play.Until(120, [] { return IsScreenUp(Gui::cSmashElectronicLockApp::kAppId); }))
         << "standing at the lock, facing it, opens its screen: " << MobB03State() << " at "
-        << Where(mPlay.PlayerPosition());
+        << Where(play.PlayerPosition());
     EXPECT_EQ(MobB03State(), "cMOB_B03::MiniGame");
     EXPECT_EQ(MobB03GateMode(), cGate::kHeldClosed);
-    ASSERT_TRUE(mPlay.SmashLock()) << "the lock smashed by his fingers";
-    EXPECT_TRUE(mPlay.Until(300, [] { return MobB03State() == "cMOB_B03::LocateRoofAccess"; })) << MobB03State();
+    ASSERT_TRUE(play.SmashLock()) << "the lock smashed by his fingers";
+    ASSERT_TRUE(play.Until(300, [] { return MobB03State() == "cMOB_B03::LocateRoofAccess"; })) << MobB03State();
     EXPECT_EQ(MobB03GateMode(), cGate::kHeldOpen) << "the smashed lock lets the gate open";
     ASSERT_NE(MobB03Gate(), nullptr);
     EXPECT_NE(MobB03Gate()->openState, cGate::kClosed) << "and it slides open";
+}
+
+TEST_F(PlayThroughMissionScreensTest, MobB03sCarIsEnteredFromThePavementAndTheGatesLockSmashedByTouch) {
+    ASSERT_TRUE(StartMission(mobb03::kMissionId));
+    PlayMobB03ThroughTheLock(mPlay);
+}
+
+// Past the lock he walks to the roof's access, which puts the rifle's case
+// up on the sniper's perch, walks on across the car park to the slipway
+// up onto the perch and picks the case up; its screen opens, and he puts
+// the rifle together with his fingers. The meeting below turns into an
+// ambush, and from the perch he lays the scope on each goon in turn with
+// the direction keys and shoots him with a finger on the view, wave after
+// wave, until Rocco drives off and the mission passes. Every step past the
+// lock is walked; only the drive to the meeting stands in for itself.
+TEST_F(PlayThroughMissionScreensTest, MobB03sRifleIsAssembledOnTheRoofByTouchAndTheAmbushSnipedToThePass) {
+    using namespace mobb03;
+    ASSERT_TRUE(StartMission(kMissionId));
+    ASSERT_NO_FATAL_FAILURE(PlayMobB03ThroughTheLock(mPlay));
+    ASSERT_TRUE(mPlay.WalkUntil(kRoofAccess, 900, [] { return MobB03State() == "cMOB_B03::PickupSniperRifle"; }))
+        << "into the roof access's marker: " << MobB03State() << " at " << Where(mPlay.PlayerPosition());
+    cMOB_B03* mission = MobB03();
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(mission->riflePickup.IsValid()) << "the rifle's case up on the perch";
+
+    // Through the opened gate and down the car park's west side to the
+    // slipway's foot, then up it at the case.
+    constexpr sFixedVector kSlipwayFoot = At(-2184.00, 820.00);
+    ASSERT_TRUE(mPlay.WalkTo(At(-2184.00, 935.00), 2 * kUnit, 900)) << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.WalkTo(kSlipwayFoot, kUnit, 900)) << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.WalkUntil(kRiflePoint, 900, [] { return IsScreenUp(Gui::cRifleConstructionApp::kAppId); }))
+        << "the case picked up opens the rifle's screen: " << MobB03State() << " at " << Where(mPlay.PlayerPosition());
+    EXPECT_GT(mPlay.PlayerPosition().z, 7 * kUnit) << "up on the perch: " << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.AssembleRifle()) << "the rifle put together by his fingers: " << MobB03State();
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return MobB03State() == "cMOB_B03::SniperGoons1"; }))
+        << "the meeting turns into the ambush: " << MobB03State();
+
+    ASSERT_EQ(mPlay.Player().GetWeaponInventory().GetCurrentWeaponType(), kWeaponTypeSniperRifle);
+    ASSERT_EQ(mPlay.Player().CamManager().GetCamera()->GetType(), CAM_TYPE_SNIPER) << "he looks through the scope";
+
+    // Wave 1's first goon, by the parked car at the car park's west side,
+    // in the scope: laid on him and shot, he dies of it and the mission
+    // counts him.
+    const cPed* goon = dynamic_cast<const cPed*>(mission->Goon(0, 0).ped().GetEntity());
+    ASSERT_NE(goon, nullptr) << "wave 1's first goon";
+    ASSERT_TRUE(SnipeOnTheKeys(*goon)) << "the scope laid on him: aim at " << Where(AimPoint()) << ", he at "
+                                      << Where(goon->GetPosition());
+    constexpr int32_t kShotFrames = 10;
+    EXPECT_TRUE(mPlay.Until(kShotFrames, [goon] { return !goon->IsAlive(); })) << "the shot killed him";
+    EXPECT_TRUE(mPlay.Until(60, [mission] { return mission->waveDead[0] == 1; }))
+        << "his death counted: " << mission->waveDead[0] << " " << MobB03State();
+
+    // The rest of the ambush the same way, the goon nearest the scope first
+    // (a man still in his car is no mark; those who drive in are shot once
+    // out of it), a man who lives through a shot shot again, until the last
+    // wave is dead: Rocco walks to his car and drives off, and the mission
+    // passes.
+    // Each turn is a frame's wait for a mark or one goon sniped.
+    constexpr int32_t kAmbushTurns = 6000;
+    const auto sniping = [] { return MobB03State().starts_with("cMOB_B03::SniperGoons"); };
+    for (int32_t turn = 0; turn < kAmbushTurns && sniping(); ++turn) {
+        const cPed* next = NearestMarkOfTheAmbush(*mission);
+        if (next == nullptr) {
+            mPlay.Frame();
+            continue;
+        }
+        // Rocco shoots back from his cover: a goon may fall before the scope
+        // is on him.
+        if (!SnipeOnTheKeys(*next)) {
+            ASSERT_FALSE(next->IsAlive()) << "the scope laid on a goon: aim at " << Where(AimPoint()) << ", he at "
+                                          << Where(next->GetPosition()) << " in " << MobB03State();
+        }
+        mPlay.Until(kShotFrames, [next] { return !next->IsAlive(); });
+    }
+    for (int32_t wave = 0; wave < cMOB_B03::kWaves; ++wave) {
+        EXPECT_EQ(mission->waveDead[static_cast<size_t>(wave)], cMOB_B03::kWaveSizes[static_cast<size_t>(wave)])
+            << "wave " << wave + 1 << " dead";
+    }
+    EXPECT_TRUE(AwaitPass(3000)) << "Rocco drives off and the mission passes: " << MobB03State();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The sniper view run for the player by hand: the scope camera comes and
 // goes with the task, the player turns to the aim point outside its dead
-// zone, zoom and fire are passed on, and a full camera pool ends the view.
+// zone, the pad's direction pushes the aim point, zoom and fire are passed
+// on, and a full camera pool ends the view.
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,47 @@ TEST_F(PlayerAsSniperTest, ThePlayerTurnsToTheAimPointOnlyOutsideTheDeadZone) {
             EXPECT_EQ(record.moveHeading, 1234) << "no turn asked for";
         }
     }
+    iAITask::DeleteChain(task);
+}
+
+// The pad's direction pushes the scope across its own view: the camera's
+// aim point goes that far round from the player's heading, at the aim
+// speed; it does not turn the player, who follows the aim point instead.
+TEST_F(PlayerAsSniperTest, ThePadsDirectionPushesTheAimPointRoundFromThePlayersHeading) {
+    struct sCase {
+        const char* name;
+        int16_t direction;
+    };
+    auto* task = new cPlayerAsSniper();
+    sProcessContext first(3);
+    Step(*task, first);
+    cBaseCam* camera = mPlayer->CamManager().GetCamera();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_EQ(camera->GetType(), CAM_TYPE_SNIPER);
+    for (const sCase& c : {sCase{"up the view", 0}, sCase{"a quarter round to the right", 16384},
+                           sCase{"down the view", -32768}, sCase{"none", kNoPadDirection}}) {
+        SCOPED_TRACE(c.name);
+        mPads.Pad(0).direction = c.direction;
+        sProcessContext record(3);
+        Step(*task, record);
+        EXPECT_EQ(record.headingActive, 0) << "the player is not turned to the pad's direction";
+        const bool pushed = c.direction != kNoPadDirection;
+        EXPECT_EQ(record.aim, pushed ? 1 : 0);
+        const sFixedVector before = camera->GetPosition();
+        camera->Update(record);
+        const sFixedVector after = camera->GetPosition();
+        if (!pushed) {
+            EXPECT_EQ(after.x, before.x);
+            EXPECT_EQ(after.y, before.y);
+            continue;
+        }
+        EXPECT_EQ(record.aimAngle, c.direction);
+        const int32_t way = mPlayer->GetHeading() + c.direction;
+        const int64_t speed = cPlayerAsSniper::kAimSpeed;
+        EXPECT_EQ(after.x - before.x, static_cast<int32_t>((speed * FixedSin(way)) >> kFixedShift));
+        EXPECT_EQ(after.y - before.y, static_cast<int32_t>((speed * FixedCos(way)) >> kFixedShift));
+    }
+    mPads.Pad(0).direction = kNoPadDirection;
     iAITask::DeleteChain(task);
 }
 

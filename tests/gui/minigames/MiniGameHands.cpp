@@ -20,6 +20,7 @@
 #include "gui/minigames/LiftGateSmashApp.h"
 #include "gui/minigames/LotechGateSmashApp.h"
 #include "gui/minigames/RestartEngineApp.h"
+#include "gui/minigames/RifleConstructionApp.h"
 #include "gui/minigames/SafeCrackingApp.h"
 #include "gui/minigames/SearchingBodiesApp.h"
 #include "gui/minigames/SmashElectronicLockApp.h"
@@ -186,10 +187,10 @@ void cMiniGameHands::Drag(float fromX, float fromY, float toX, float toY, float 
 }
 
 void cMiniGameHands::Circle(float centreX, float centreY, float radius, float turns, float stepRadians,
-                            const std::function<bool()>& done) const {
+                            const std::function<bool()>& done, float startRadians) const {
     const int32_t steps = std::max(1, static_cast<int32_t>(std::ceil(std::fabs(turns) * kFullTurn / stepRadians)));
     const auto at = [&](int32_t step, float& x, float& y) {
-        const float angle = turns * kFullTurn * static_cast<float>(step) / static_cast<float>(steps);
+        const float angle = startRadians + turns * kFullTurn * static_cast<float>(step) / static_cast<float>(steps);
         x = centreX + radius * std::cos(angle);
         y = centreY + radius * std::sin(angle);
     };
@@ -875,4 +876,56 @@ bool cMiniGameHands::PlantBug() const {
     // The game reports 41 frames after the light; the script ends it then.
     constexpr int32_t kReportFrames = App::kReportAfter + kCloseFrames;
     return Until(kReportFrames, [] { return !IsScreenUp(App::kAppId); });
+}
+
+bool cMiniGameHands::AssembleRifle() const {
+    using App = Gui::cRifleConstructionApp;
+    auto* app = dynamic_cast<App*>(Pda().GetCurrentApp());
+    if (app == nullptr) return false;
+    if (!Until(kSlideFrames, [app] { return app->SlideCurrent().x == 0; })) return false;
+    // Between the steps the parts fade and move and the next picture comes
+    // in off the resource thread: the finger waits for the step's prompt.
+    constexpr int32_t kNextStepFrames = 300;
+    const auto reach = [this, app](int32_t state) {
+        return Until(kNextStepFrames, [app, state] { return app->GameState() == state; });
+    };
+    // A straight step: the finger down on the arrow's start and drawn the
+    // whole length of its line, a few points a frame; the last finger's
+    // slot is freed first.
+    constexpr float kLineStep = 6.0f;
+    const auto line = [this, app, &reach](int32_t state, const App::sLineGestureRecord& gesture) {
+        if (!reach(state)) return false;
+        mFrames(2);
+        Drag(gesture.from.x, gesture.from.y, gesture.to.x, gesture.to.y, kLineStep);
+        return Until(kStepFrames, [app, state] { return app->GameState() > state; });
+    };
+    // Twenty degrees a frame round the screw, well inside its ring.
+    constexpr float kWindRadius = 50.0f;
+    constexpr float kWindTurn = -1.15f;
+    constexpr float kRoundStep = kFullTurn / 18.0f;
+    const auto wind = [this, app, &reach](int32_t state) {
+        if (!reach(state)) return false;
+        mFrames(2);
+        Circle(App::kWindCentre.x, App::kWindCentre.y, kWindRadius, kWindTurn, kRoundStep,
+               [app, state] { return app->GameState() > state; });
+        return app->GameState() > state;
+    };
+    if (!line(App::kOpenCase, App::g_OpenCaseGesture) || !line(App::kStockIn, App::g_StockInGesture) ||
+        !wind(App::kWindFirst) || !wind(App::kWindSecond) || !line(App::kScopeRight, App::g_ScopeRightGesture) ||
+        !line(App::kScopeLeft, App::g_ScopeLeftGesture) || !line(App::kMagazineIn, App::g_MagazineInGesture) ||
+        !line(App::kBoltIn, App::g_BoltInGesture)) {
+        return false;
+    }
+    // The bolt's prompt runs round the upper side of its ring from near its
+    // top: the finger follows it clockwise from there, a little past the
+    // quarter turn.
+    constexpr float kBoltRadius = 100.0f;
+    constexpr float kBoltTurns = 0.3f;
+    if (!reach(App::kBoltTurn)) return false;
+    mFrames(2);
+    Circle(App::kBoltCentre.x, App::kBoltCentre.y, kBoltRadius, kBoltTurns, kRoundStep,
+           [app] { return app->GameState() > App::kBoltTurn; }, App::cBoltGesture::kArcStart);
+    if (app->GameState() <= App::kBoltTurn) return false;
+    // The game reports 21 frames after its last step and its screen goes.
+    return Until(kNextStepFrames + kCloseFrames, [] { return !IsScreenUp(App::kAppId); });
 }

@@ -117,16 +117,26 @@ public:
     // it ends it).
     bool PlantBug() const;
 
+    // The sniper rifle put together as its screen asks, each step once its
+    // prompt shows: the case dragged open down its arrow, the stock pushed
+    // in, the screw wound in by a finger circling it two turns
+    // anticlockwise, the scope slid right and back left, the magazine
+    // pushed up, the bolt slid in and turned a quarter clockwise on its
+    // ring's upper side. Whether every step passed and the screen went
+    // after its finish (the script that opened it ends the game).
+    bool AssembleRifle() const;
+
 private:
     // Fast swipes across the padlock whose top left is at x, y until
     // broken() holds, at most swipes of them; whether it did.
     bool SwipePadlock(float x, float y, const std::function<bool()>& broken) const;
     void Drag(float fromX, float fromY, float toX, float toY, float step) const;
     // A finger round a centre for turns full turns (anticlockwise on the
-    // screen when negative), a step of the angle a frame, lifted at the end
-    // or as soon as done() holds.
+    // screen when negative), from the angle (0 to the right of the centre),
+    // a step of the angle a frame, lifted at the end or as soon as done()
+    // holds.
     void Circle(float centreX, float centreY, float radius, float turns, float stepRadians,
-                const std::function<bool()>& done) const;
+                const std::function<bool()>& done, float startRadians = 0.0f) const;
     void Tap(float x, float y) const;
     // Frames until done() holds, at most limit; whether it came.
     bool Until(int32_t limit, const std::function<bool()>& done) const;

@@ -36,6 +36,7 @@
 #include "gui/window/BgWindow.h"
 #include "gui/window/Wnd.h"
 #include "platform/host/ControllerSource.h"
+#include "tests/gui/minigames/MiniGameHands.h"
 #include "tests/gui/minigames/MiniGameHarness.h"
 
 namespace {
@@ -303,6 +304,23 @@ TEST_F(RifleConstructionGameTest, EveryStepByTouchThenTheFinishAndATaskWaitingFo
     EXPECT_EQ(mApp->PicturesAdded(), App::kStepPictureCount);
     EXPECT_EQ(mApp->HeldPreload(), kNoResourceId) << "the last preload given back with its picture";
     ExpectFinishAndAWaitingTask();
+}
+
+// The hands that play it wherever a mission opens it: each step made as
+// its prompt shows; the game reports once, its screen goes and the task is
+// left for the script to end.
+TEST_F(RifleConstructionGameTest, PlayedByTheHandsTheRifleIsAssembledReportedAndTheScreenGoes) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const cMiniGameHands hands = mGame.Hands();
+    // Gone, the screen is not to be read again.
+    const bool assembled = hands.AssembleRifle();
+    mApp = nullptr;
+    ASSERT_TRUE(assembled);
+    ASSERT_EQ(mGame.Calls().size(), 1u);
+    EXPECT_TRUE(mGame.Calls().front().passed);
+    EXPECT_EQ(mGame.Calls().front().appId, App::kAppId);
+    EXPECT_EQ(Pda().GetCurrentAppId(), kHudId);
+    EndGame();
 }
 
 // A drag that starts outside its rectangle, leaves it, or goes back more
