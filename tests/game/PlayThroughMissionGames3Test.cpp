@@ -392,7 +392,7 @@ protected:
     // the sword on the weapon wheel and goes after him as he runs,
     // striking whenever he is within a sword's reach. Whether he died by
     // it.
-    bool CutDownTheLeader(const jaob04::cFairBoss& boss) {
+    bool CutDownTheLeader(const jaob04::cSiteLeader& boss) {
         constexpr double kSwordReach = 1.5;
         constexpr int32_t kApproaches = 30;
         constexpr int32_t kStrikes = 60;
@@ -417,16 +417,39 @@ protected:
         return boss.killedBySword != 0;
     }
 
+    // The yard leader's man nearest him of those within the search's
+    // range: the yard's gang, the getaway car's driver and the backup
+    // team; null for none.
+    const Ped* NearestYardMan(const jaob04::cTrainBoss& boss) const {
+        constexpr double kSearchRange = 50.0;
+        const Ped* nearest = nullptr;
+        const auto consider = [&](const Ped& ped) {
+            if (!ped.IsValid() || !ped.IsAlive() || Apart(ped.GetPosition()) >= kSearchRange) return;
+            if (nearest == nullptr || Apart(ped.GetPosition()) < Apart(nearest->GetPosition())) nearest = &ped;
+        };
+        for (const jaob04::cTrainGoon& member : boss.gang.members) consider(member.ped);
+        consider(boss.guard.driver);
+        for (const jaob04::cTrainGoon& member : boss.backup.members) consider(member.ped);
+        return nearest;
+    }
+
     // His men still within the search's range shot with his gun, nearest
     // first; whether none is left there.
     bool ShootHisMen(const jaob04::cFairBoss& boss) {
+        return ShootMen([this, &boss] { return NearestMan(boss); });
+    }
+
+    // The men nearest() gives shot with his gun one after the other, each
+    // walked in on until within reach; whether none is left.
+    template <class tNearest>
+    bool ShootMen(tNearest nearest) {
         constexpr int32_t kRounds = 60;
         constexpr double kReach = 15.0;
         constexpr double kWalkedIn = 12.0;
         const int32_t gun = GunSlot();
-        if (gun < 0 || !mPlay.SelectWeapon(gun)) return NearestMan(boss) == nullptr;
+        if (gun < 0 || !mPlay.SelectWeapon(gun)) return nearest() == nullptr;
         for (int32_t round = 0; round < kRounds && mPlay.Player().GetHealth() > 0; ++round) {
-            const Ped* man = NearestMan(boss);
+            const Ped* man = nearest();
             if (man == nullptr) return true;
             if (Apart(man->GetPosition()) > kReach) {
                 mPlay.WalkUntil(man->GetPosition(), 60, [&] { return !man->IsAlive() || Apart(man->GetPosition()) < kWalkedIn; });
@@ -437,7 +460,57 @@ protected:
             mPlay.TouchUp(mFingerX, mFingerY);
             mPlay.Frames(3);
         }
-        return NearestMan(boss) == nullptr;
+        return nearest() == nullptr;
+    }
+
+    // JAO_B04 from its marker to its first leader's body searched: the
+    // sword dug out of the dumpster by the door, he goes to the fairground
+    // (the drive stands in for itself) bare-handed, walks up to its
+    // strolling leader, draws the sword on the weapon wheel, runs him down
+    // and cuts him down with it; he shoots the men of his still near with
+    // his gun, and walks up to the body: the body search's screen opens,
+    // he searches it with his fingers, and the first leader is done.
+    void FirstLeaderDone() {
+        using namespace jaob04;
+        ASSERT_TRUE(StartMission(kMissionId, true));
+        ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return State() == "cJAO_B04::State_FindSword"; })) << State();
+        ASSERT_TRUE(mPlay.Until(600, [this] { return mPlay.HasControl(); })) << "his controls after the intro";
+        const sFixedVector east{kSwordSpot.x + 6 * kUnit, kSwordSpot.y, 0};
+        ASSERT_TRUE(mPlay.WalkTo(east, kUnit, 900)) << Where(mPlay.PlayerPosition());
+        ASSERT_TRUE(mPlay.WalkUntil(kSwordSpot, 300, [] { return IsHelpPromptUp(); })) << Where(mPlay.PlayerPosition());
+        ASSERT_TRUE(mPlay.TapActionButton(60));
+        ASSERT_TRUE(mPlay.Until(120, [] { return IsScreenUp(Gui::cDumpsterWeaponStashApp::kAppId); })) << State();
+        ASSERT_TRUE(mPlay.DigOutStash()) << "the sword dug out by his fingers";
+        ASSERT_TRUE(mPlay.Until(120, [] { return State() == "cJAO_B04::State_FindTarget"; })) << State();
+        ASSERT_TRUE(PlayerHasSword());
+
+        ASSERT_TRUE(mPlay.SelectWeapon(0)) << "bare-handed on the weapon wheel";
+        mPlay.Player().SetPosition(kFairgroundGps);
+        ASSERT_TRUE(mPlay.Until(300, [] { return State() == "cJAO_B04::State_Fairground"; })) << State();
+        const cJAO_B04* mission = Mission();
+        ASSERT_NE(mission, nullptr);
+        const cFairBoss& boss = mission->fairground.leader;
+        ASSERT_TRUE(mPlay.Until(60, [&boss] { return boss.leader.IsValid(); })) << "the leader strolls the fairground";
+        ASSERT_TRUE(CutDownTheLeader(boss)) << "he stands at " << Where(mPlay.PlayerPosition()) << ", health "
+                                            << mPlay.Player().GetHealth() << "; " << State() << Ends();
+        EXPECT_TRUE(ShootHisMen(boss)) << "his men near shot; health " << mPlay.Player().GetHealth();
+        SearchTheBody(mission->fairground.bodySearch);
+        EXPECT_EQ(mission->targetsDone, 1) << "the first leader done: " << State() << Ends();
+    }
+
+    // Once the search's state holds, he walks up to the body until its
+    // screen opens and searches it with his fingers.
+    void SearchTheBody(const jaob04::cBodySearch& search) {
+        using namespace jaob04;
+        ASSERT_TRUE(mPlay.Until(1800, [&search] { return StateOf(&search) == "cBodySearch::State_FindBody"; }))
+            << "the body to search once his men are gone: " << State() << Ends();
+        EXPECT_TRUE(cPlayThrough::WasObjectiveShown(cBodySearch::kObjective) ||
+                    cPlayThrough::IsObjectiveUp(cBodySearch::kObjective));
+        const sFixedVector body = search.body.GetPosition();
+        ASSERT_TRUE(mPlay.WalkUntil(body, 900, [] { return IsScreenUp(Gui::cSearchingBodiesApp::kAppId); }))
+            << "up to the body opens its search: " << State() << "; he stopped at " << Where(mPlay.PlayerPosition());
+        EXPECT_TRUE(mPlay.SearchBody()) << "the body searched by his fingers";
+        EXPECT_TRUE(mPlay.Until(300, [] { return !IsScreenUp(Gui::cSearchingBodiesApp::kAppId); })) << State();
     }
 
     void SetUp() override { LayoutPointOnScreen(700.0f, 300.0f, mFingerX, mFingerY); }
@@ -447,48 +520,60 @@ protected:
     float mFingerY = 0.0f;
 };
 
-// JAO_B04 to its first body search: the sword dug out of the dumpster by
-// the door (as the earlier play-through has it), he goes to the
-// fairground (the drive stands in for itself) bare-handed, walks up to
-// its strolling leader, draws the sword on the weapon wheel, runs him down
-// and cuts him down with it; he shoots the men of his still near with his
-// gun, and walks up to the body: the body search's screen opens, he
-// searches it with his fingers, and the first leader is done.
+// JAO_B04 to its first body search, the fairground's leader cut down with
+// the sword and searched by touch (FirstLeaderDone).
 TEST_F(PlayThroughJaoB04Test, TheFairgroundsLeaderIsCutDownWithTheSwordAndHisBodySearched) {
-    using namespace jaob04;
-    ASSERT_TRUE(StartMission(kMissionId, true));
-    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return State() == "cJAO_B04::State_FindSword"; })) << State();
-    ASSERT_TRUE(mPlay.Until(600, [this] { return mPlay.HasControl(); })) << "his controls after the intro";
-    const sFixedVector east{kSwordSpot.x + 6 * kUnit, kSwordSpot.y, 0};
-    ASSERT_TRUE(mPlay.WalkTo(east, kUnit, 900)) << Where(mPlay.PlayerPosition());
-    ASSERT_TRUE(mPlay.WalkUntil(kSwordSpot, 300, [] { return IsHelpPromptUp(); })) << Where(mPlay.PlayerPosition());
-    ASSERT_TRUE(mPlay.TapActionButton(60));
-    ASSERT_TRUE(mPlay.Until(120, [] { return IsScreenUp(Gui::cDumpsterWeaponStashApp::kAppId); })) << State();
-    ASSERT_TRUE(mPlay.DigOutStash()) << "the sword dug out by his fingers";
-    ASSERT_TRUE(mPlay.Until(120, [] { return State() == "cJAO_B04::State_FindTarget"; })) << State();
-    ASSERT_TRUE(PlayerHasSword());
+    FirstLeaderDone();
+}
 
-    ASSERT_TRUE(mPlay.SelectWeapon(0)) << "bare-handed on the weapon wheel";
-    mPlay.Player().SetPosition(kFairgroundGps);
-    ASSERT_TRUE(mPlay.Until(300, [] { return State() == "cJAO_B04::State_Fairground"; })) << State();
+// JAO_B04 from its first leader done to its pass. Sent on to the train
+// yard, he drives to the open ground south of it (the drive stands in for
+// itself) and walks in from the south bare-handed, past the yard's gang
+// and clear of its two gates, up to its leader; he draws the sword on
+// the weapon wheel and cuts him down with it. The men of his still near
+// are the mission's to deal with first: he shoots them with his gun,
+// walks up to the body and searches it with his fingers. The mail that
+// comes then he reads on the PDA's mail screen; he goes back to Vuze
+// (the drive stands in for itself, ending a short walk east of his door)
+// and walks into his marker, and the outro ends the mission passed.
+TEST_F(PlayThroughJaoB04Test, TheYardsLeaderIsCutDownHisBodySearchedAndVuzeMetForThePass) {
+    using namespace jaob04;
+    FirstLeaderDone();
+    if (HasFatalFailure()) return;
     const cJAO_B04* mission = Mission();
     ASSERT_NE(mission, nullptr);
-    const cFairBoss& boss = mission->fairground.leader;
-    ASSERT_TRUE(mPlay.Until(60, [&boss] { return boss.leader.IsValid(); })) << "the leader strolls the fairground";
-    ASSERT_TRUE(CutDownTheLeader(boss)) << "he stands at " << Where(mPlay.PlayerPosition()) << ", health "
-                                        << mPlay.Player().GetHealth() << "; " << State() << Ends();
-    EXPECT_TRUE(ShootHisMen(boss)) << "his men near shot; health " << mPlay.Player().GetHealth();
+    ASSERT_TRUE(mPlay.Until(300, [] { return State() == "cJAO_B04::State_FindTarget"; })) << State();
+    EXPECT_TRUE(cPlayThrough::WasObjectiveShown(kOneDownObjective) || cPlayThrough::IsObjectiveUp(kOneDownObjective));
 
-    const cBodySearch& search = mission->fairground.bodySearch;
-    ASSERT_TRUE(mPlay.Until(1800, [&search] { return StateOf(&search) == "cBodySearch::State_FindBody"; }))
-        << "the body to search once his men are gone: " << State() << Ends();
-    EXPECT_TRUE(cPlayThrough::WasObjectiveShown(cBodySearch::kObjective) || cPlayThrough::IsObjectiveUp(cBodySearch::kObjective));
-    const sFixedVector body = search.body.GetPosition();
-    ASSERT_TRUE(mPlay.WalkUntil(body, 900, [] { return IsScreenUp(Gui::cSearchingBodiesApp::kAppId); }))
-        << "up to the body opens its search: " << State() << "; he stopped at " << Where(mPlay.PlayerPosition());
-    EXPECT_TRUE(mPlay.SearchBody()) << "the body searched by his fingers";
-    EXPECT_TRUE(mPlay.Until(300, [] { return !IsScreenUp(Gui::cSearchingBodiesApp::kAppId); })) << State();
-    EXPECT_EQ(mission->targetsDone, 1) << "the first leader done: " << State() << Ends();
+    // The yard's two gates are on its west and east sides: he comes in
+    // from the south, starting out of the yard's reach.
+    constexpr sFixedVector kSouthOfTheYard = At(600.0, -1270.0);
+    ASSERT_TRUE(mPlay.SelectWeapon(0)) << "bare-handed on the weapon wheel";
+    mPlay.Player().SetPosition(kSouthOfTheYard);
+    mPlay.Frames(30);
+    ASSERT_TRUE(mPlay.WalkUntil(kTrainLeaderStart, 900, [] { return State() == "cJAO_B04::State_Trainyard"; }))
+        << "the yard comes within reach: " << Where(mPlay.PlayerPosition());
+    const cTrainBoss& boss = mission->trainyard.leader;
+    ASSERT_TRUE(mPlay.Until(60, [&boss] { return boss.leader.IsValid(); })) << "the yard's leader";
+    ASSERT_TRUE(CutDownTheLeader(boss)) << "he stands at " << Where(mPlay.PlayerPosition()) << ", health "
+                                        << mPlay.Player().GetHealth() << "; " << StateOf(&boss) << Ends();
+    EXPECT_TRUE(ShootMen([this, &boss] { return NearestYardMan(boss); }))
+        << "his men near shot; health " << mPlay.Player().GetHealth();
+    EXPECT_TRUE(cPlayThrough::WasObjectiveShown(cTrainyard::kGangNear)) << "his men near to deal with first";
+    SearchTheBody(mission->trainyard.bodySearch);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(mission->targetsDone, 2) << "both leaders done" << Ends();
+
+    ASSERT_TRUE(mPlay.ReadMail(kMailSubject, 900)) << "the mail read on the PDA" << Ends();
+    EXPECT_TRUE(cPlayThrough::WasObjectiveShown(kReadMailObjective));
+    ASSERT_TRUE(mPlay.Until(300, [mission] { return mission->vuzeMarker.IsValid(); })) << "sent back to Vuze" << Ends();
+    constexpr int32_t kEastOfTheDoor = 20 * kUnit;
+    mPlay.Player().SetPosition({kVuzeMarker.x + kEastOfTheDoor, kVuzeMarker.y, 0});
+    mPlay.Frames(30);
+    ASSERT_TRUE(mPlay.WalkUntil(kVuzeMarker, 900, [mission] { return !mission->vuzeMarker.IsValid(); }))
+        << "into Vuze's marker: he stopped at " << Where(mPlay.PlayerPosition()) << Ends();
+    ASSERT_TRUE(mPlay.Until(6000, [] { return !ScriptProbe().MissionEnds().empty(); })) << "the outro ends it";
+    EXPECT_TRUE(ScriptProbe().MissionEnds().back().passed) << Ends();
 }
 
 }  // namespace
