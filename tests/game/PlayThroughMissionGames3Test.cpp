@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -492,8 +493,8 @@ protected:
         const cFairBoss& boss = mission->fairground.leader;
         ASSERT_TRUE(mPlay.Until(60, [&boss] { return boss.leader.IsValid(); })) << "the leader strolls the fairground";
         ASSERT_TRUE(CutDownTheLeader(boss)) << "he stands at " << Where(mPlay.PlayerPosition()) << ", health "
-                                            << mPlay.Player().GetHealth() << "; " << State() << Ends();
-        EXPECT_TRUE(ShootHisMen(boss)) << "his men near shot; health " << mPlay.Player().GetHealth();
+                                            << +mPlay.Player().GetHealth() << "; " << State() << Ends();
+        EXPECT_TRUE(ShootHisMen(boss)) << "his men near shot; health " << +mPlay.Player().GetHealth();
         SearchTheBody(mission->fairground.bodySearch);
         EXPECT_EQ(mission->targetsDone, 1) << "the first leader done: " << State() << Ends();
     }
@@ -511,6 +512,139 @@ protected:
             << "up to the body opens its search: " << State() << "; he stopped at " << Where(mPlay.PlayerPosition());
         EXPECT_TRUE(mPlay.SearchBody()) << "the body searched by his fingers";
         EXPECT_TRUE(mPlay.Until(300, [] { return !IsScreenUp(Gui::cSearchingBodiesApp::kAppId); })) << State();
+    }
+
+    // Both leaders done: the mail that comes he reads on the PDA's mail
+    // screen; he goes back to Vuze (the drive stands in for itself, ending
+    // a short walk east of his door) and walks into his marker, and the
+    // outro ends the mission passed.
+    void BackToVuzeForThePass() {
+        using namespace jaob04;
+        const cJAO_B04* mission = Mission();
+        ASSERT_NE(mission, nullptr) << Ends();
+        ASSERT_TRUE(mPlay.ReadMail(kMailSubject, 900)) << "the mail read on the PDA" << Ends();
+        EXPECT_TRUE(cPlayThrough::WasObjectiveShown(kReadMailObjective));
+        ASSERT_TRUE(mPlay.Until(300, [mission] { return mission->vuzeMarker.IsValid(); }))
+            << "sent back to Vuze" << Ends();
+        constexpr int32_t kEastOfTheDoor = 20 * kUnit;
+        mPlay.Player().SetPosition({kVuzeMarker.x + kEastOfTheDoor, kVuzeMarker.y, 0});
+        mPlay.Frames(30);
+        ASSERT_TRUE(mPlay.WalkUntil(kVuzeMarker, 900, [mission] { return !mission->vuzeMarker.IsValid(); }))
+            << "into Vuze's marker: he stopped at " << Where(mPlay.PlayerPosition()) << Ends();
+        ASSERT_TRUE(mPlay.Until(6000, [] { return !ScriptProbe().MissionEnds().empty(); })) << "the outro ends it";
+        EXPECT_TRUE(ScriptProbe().MissionEnds().back().passed) << Ends();
+    }
+
+    // A point the distance short of at, on the line from him.
+    sFixedVector ShortOf(const sFixedVector& at, double distance) const {
+        const sFixedVector me = mPlay.PlayerPosition();
+        const double scale = distance / std::max(Apart(at), distance);
+        return {at.x + static_cast<int32_t>((me.x - at.x) * scale), at.y + static_cast<int32_t>((me.y - at.y) * scale),
+                0};
+    }
+
+    // The getaway car followed in the car he sits in: he drives up short
+    // of the leader waiting by it (the leader boards once he comes near),
+    // stops there until he has boarded, and follows the car along its
+    // roads out of the yard, keeping his distance, until it gives the
+    // leader up at the road's end; whether it did before the mission
+    // ended.
+    bool FollowTheGetawayCar(const jaob04::cTrainBoss& boss) {
+        constexpr int32_t kRounds = 120;
+        constexpr int32_t kRoundFrames = 45;
+        constexpr int32_t kWaitFrames = 5;
+        constexpr double kHoldBack = 25.0;
+        constexpr int32_t kFollowAt = 25 * kUnit;
+        if (Mission() == nullptr) return false;
+        const Ped& leader = boss.leader;
+        const auto givenUp = [&boss] { return Mission() == nullptr || boss.guard.bailing != 0; };
+        mPlay.DriveTo(ShortOf(leader.GetPosition(), kHoldBack), 3 * kUnit, 300);
+        mPlay.BackOff(10);
+        if (!mPlay.Until(300, [&] { return givenUp() || leader.GetVehicle().IsValid(); })) return false;
+        for (int32_t round = 0; round < kRounds && !givenUp() && boss.guard.car.IsValid(); ++round) {
+            // Stopped near enough, he waits a moment for it to draw off.
+            if (mPlay.DriveTo(boss.guard.car.GetPosition(), kFollowAt, kRoundFrames)) mPlay.Frames(kWaitFrames);
+        }
+        mPlay.LetGo();
+        return Mission() != nullptr && boss.guard.bailing != 0;
+    }
+
+    static int32_t BackupLeft(const jaob04::cTrainBoss& boss) {
+        int32_t left = 0;
+        for (const jaob04::cTrainGoon& member : boss.backup.members) {
+            left += member.ped.IsValid() && member.ped.IsAlive() ? 1 : 0;
+        }
+        return left;
+    }
+
+    // The backup team's men and the getaway car's driver run down by the
+    // car he sits in, the nearest each time, while the leader falls back
+    // to his stand: he keeps within sight of the leader (who slips away
+    // from a player left far behind), driving up short of him whenever he
+    // has drawn off, and backs off a man too close to run at or one he
+    // could not reach. He stops once none is left or the car is near
+    // wrecked; whether the mission still runs.
+    bool RunDownTheBackup(const jaob04::cTrainBoss& boss) {
+        constexpr int32_t kRounds = 40;
+        constexpr int32_t kNearWrecked = 30;
+        constexpr double kTooClose = 8.0;
+        constexpr double kNoWay = 3.0;
+        constexpr double kDrawnOff = 45.0;
+        constexpr double kShortOf = 15.0;
+        constexpr double kOutOfSight = 60.0;
+        const Ped& leader = boss.leader;
+        for (int32_t round = 0; round < kRounds && Mission() != nullptr; ++round) {
+            const auto* car = dynamic_cast<const cVehicle*>(mPlay.Player().GetVehicle());
+            if (car == nullptr || car->GetHealth() < kNearWrecked) break;
+            if (Apart(leader.GetPosition()) > kDrawnOff) {
+                mPlay.DriveTo(ShortOf(leader.GetPosition(), kShortOf), 5 * kUnit, 150);
+                continue;
+            }
+            const Ped* man = nullptr;
+            const auto consider = [&](const Ped& ped) {
+                if (!ped.IsValid() || !ped.IsAlive()) return;
+                if (man == nullptr || Apart(ped.GetPosition()) < Apart(man->GetPosition())) man = &ped;
+            };
+            for (const jaob04::cTrainGoon& member : boss.backup.members) consider(member.ped);
+            consider(boss.guard.driver);
+            if (man == nullptr) break;
+            if (Apart(man->GetPosition()) < kTooClose) mPlay.BackOff(40);
+            const sFixedVector from = mPlay.PlayerPosition();
+            mPlay.DriveAt([man] { return man->GetPosition(); },
+                          [&] {
+                              return Mission() == nullptr || !man->IsValid() || !man->IsAlive() ||
+                                     Apart(leader.GetPosition()) > kOutOfSight;
+                          },
+                          150);
+            if (Mission() != nullptr && Apart(from) < kNoWay) mPlay.BackOff(40);
+        }
+        mPlay.LetGo();
+        return Mission() != nullptr;
+    }
+
+    // The leader at his stand cut down on foot: he sprints up to him,
+    // turns to him and strikes with the sword whenever he is within its
+    // reach (the two stand no closer than their bodies let them). Whether
+    // he died by it.
+    bool CutDownAtHisStand(const jaob04::cTrainBoss& boss) {
+        constexpr int32_t kRounds = 80;
+        constexpr double kSwordReach = 2.5;
+        if (Mission() == nullptr) return false;
+        const Ped& leader = boss.leader;
+        const auto over = [&leader] { return Mission() == nullptr || !leader.IsValid() || !leader.IsAlive(); };
+        if (!mPlay.SelectWeapon(jaob04::kSwordSlot)) return false;
+        for (int32_t round = 0; round < kRounds && !over(); ++round) {
+            mPlay.Hold(cPlayThrough::kKeySprint, true);
+            mPlay.WalkUntil(leader.GetPosition(), 20,
+                            [&] { return over() || Apart(leader.GetPosition()) < kSwordReach; });
+            if (over() || Apart(leader.GetPosition()) >= kSwordReach) continue;
+            mPlay.TurnTowards(cPlayThrough::HeadingFrom(mPlay.PlayerPosition(), leader.GetPosition()), 15);
+            mPlay.TouchDown(mFingerX, mFingerY);
+            mPlay.Frames(15);
+            mPlay.TouchUp(mFingerX, mFingerY);
+            mPlay.Frames(3);
+        }
+        return Mission() != nullptr && boss.killedBySword != 0;
     }
 
     void SetUp() override { LayoutPointOnScreen(700.0f, 300.0f, mFingerX, mFingerY); }
@@ -556,24 +690,72 @@ TEST_F(PlayThroughJaoB04Test, TheYardsLeaderIsCutDownHisBodySearchedAndVuzeMetFo
     const cTrainBoss& boss = mission->trainyard.leader;
     ASSERT_TRUE(mPlay.Until(60, [&boss] { return boss.leader.IsValid(); })) << "the yard's leader";
     ASSERT_TRUE(CutDownTheLeader(boss)) << "he stands at " << Where(mPlay.PlayerPosition()) << ", health "
-                                        << mPlay.Player().GetHealth() << "; " << StateOf(&boss) << Ends();
+                                        << +mPlay.Player().GetHealth() << "; " << StateOf(&boss) << Ends();
     EXPECT_TRUE(ShootMen([this, &boss] { return NearestYardMan(boss); }))
-        << "his men near shot; health " << mPlay.Player().GetHealth();
+        << "his men near shot; health " << +mPlay.Player().GetHealth();
     EXPECT_TRUE(cPlayThrough::WasObjectiveShown(cTrainyard::kGangNear)) << "his men near to deal with first";
     SearchTheBody(mission->trainyard.bodySearch);
     if (HasFatalFailure()) return;
     EXPECT_EQ(mission->targetsDone, 2) << "both leaders done" << Ends();
 
-    ASSERT_TRUE(mPlay.ReadMail(kMailSubject, 900)) << "the mail read on the PDA" << Ends();
-    EXPECT_TRUE(cPlayThrough::WasObjectiveShown(kReadMailObjective));
-    ASSERT_TRUE(mPlay.Until(300, [mission] { return mission->vuzeMarker.IsValid(); })) << "sent back to Vuze" << Ends();
-    constexpr int32_t kEastOfTheDoor = 20 * kUnit;
-    mPlay.Player().SetPosition({kVuzeMarker.x + kEastOfTheDoor, kVuzeMarker.y, 0});
+    BackToVuzeForThePass();
+}
+
+// JAO_B04's train yard as its GPS route leads him in: from the first
+// leader done he drives to the ground west of the yard (the drive stands
+// in for itself) and walks in at its west gate; the leader takes flight,
+// his gang turns on him and the getaway car comes for the leader. He
+// walks to the gang's car parked by the gate, gets in and follows the
+// getaway car at a distance along its roads out of the yard to the
+// road's end, where it gives the leader up to his last stand. There he
+// runs down the backup team's men and the getaway car's driver from the
+// car, keeping near the leader as he falls back; he gets out, sprints up
+// to the leader at his stand and cuts him down with the sword, shoots
+// any man of his still near, searches the body by touch, and goes back
+// to Vuze for the pass.
+TEST_F(PlayThroughJaoB04Test, TheYardsLeaderFleesByCarIsChasedToHisLastStandAndCutDownThere) {
+    using namespace jaob04;
+    FirstLeaderDone();
+    if (HasFatalFailure()) return;
+    const cJAO_B04* mission = Mission();
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(mPlay.Until(300, [] { return State() == "cJAO_B04::State_FindTarget"; })) << State();
+
+    constexpr sFixedVector kWestOfTheYard = At(480.0, -1141.0);
+    constexpr sFixedVector kThroughTheGate = At(560.0, -1141.0);
+    mPlay.Player().SetPosition(kWestOfTheYard);
     mPlay.Frames(30);
-    ASSERT_TRUE(mPlay.WalkUntil(kVuzeMarker, 900, [mission] { return !mission->vuzeMarker.IsValid(); }))
-        << "into Vuze's marker: he stopped at " << Where(mPlay.PlayerPosition()) << Ends();
-    ASSERT_TRUE(mPlay.Until(6000, [] { return !ScriptProbe().MissionEnds().empty(); })) << "the outro ends it";
-    EXPECT_TRUE(ScriptProbe().MissionEnds().back().passed) << Ends();
+    const cTrainBoss& boss = mission->trainyard.leader;
+    ASSERT_TRUE(mPlay.WalkUntil(kThroughTheGate, 900, [&boss] { return Mission() == nullptr || boss.alerted != 0; }))
+        << "the west gate alerts the yard: " << Where(mPlay.PlayerPosition()) << Ends();
+    ASSERT_NE(Mission(), nullptr) << Ends();
+    EXPECT_TRUE(cPlayThrough::WasObjectiveShown(cSiteLeader::kFleeing) ||
+                cPlayThrough::IsObjectiveUp(cSiteLeader::kFleeing));
+
+    auto* gangCar = dynamic_cast<cVehicle*>(boss.gang.cars[0].GetEntity());
+    ASSERT_NE(gangCar, nullptr) << "the gang's car parked by the gate";
+    ASSERT_TRUE(mPlay.WalkTo(gangCar->GetPosition(), 3 * kUnit, 600)) << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.GetIn(300)) << "into the gang's car; health " << +mPlay.Player().GetHealth();
+    ASSERT_TRUE(FollowTheGetawayCar(boss)) << "he stopped at " << Where(mPlay.PlayerPosition()) << ", health "
+                                           << +mPlay.Player().GetHealth() << Ends();
+    ASSERT_TRUE(RunDownTheBackup(boss)) << Ends();
+    const int32_t backupLeft = BackupLeft(boss);
+    EXPECT_LT(backupLeft, cTrainBackup::kMembers) << "some of the backup team run down";
+
+    mPlay.BackOff(20);
+    ASSERT_TRUE(mPlay.GetOut(300)) << "out of the car at " << Where(mPlay.PlayerPosition());
+    ASSERT_NE(Mission(), nullptr) << "health " << +mPlay.Player().GetHealth() << "; the backup team left "
+                                  << backupLeft << Ends();
+    ASSERT_TRUE(CutDownAtHisStand(boss)) << "he stands at " << Where(mPlay.PlayerPosition()) << ", health "
+                                         << +mPlay.Player().GetHealth() << "; the backup team left " << backupLeft
+                                         << Ends();
+    EXPECT_TRUE(ShootMen([this, &boss] { return Mission() == nullptr ? nullptr : NearestYardMan(boss); }))
+        << "his men near shot; health " << +mPlay.Player().GetHealth();
+    ASSERT_NE(Mission(), nullptr) << Ends();
+    SearchTheBody(mission->trainyard.bodySearch);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(mission->targetsDone, 2) << "both leaders done" << Ends();
+    BackToVuzeForThePass();
 }
 
 }  // namespace
