@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -392,7 +393,7 @@ protected:
     // the sword on the weapon wheel and goes after him as he runs,
     // striking whenever he is within a sword's reach. Whether he died by
     // it.
-    bool CutDownTheLeader(const jaob04::cFairBoss& boss) {
+    bool CutDownTheLeader(const jaob04::cSiteLeader& boss) {
         constexpr double kSwordReach = 1.5;
         constexpr int32_t kApproaches = 30;
         constexpr int32_t kStrikes = 60;
@@ -417,16 +418,39 @@ protected:
         return boss.killedBySword != 0;
     }
 
+    // The yard leader's man nearest him of those within the search's
+    // range: the yard's gang, the getaway car's driver and the backup
+    // team; null for none.
+    const Ped* NearestYardMan(const jaob04::cTrainBoss& boss) const {
+        constexpr double kSearchRange = 50.0;
+        const Ped* nearest = nullptr;
+        const auto consider = [&](const Ped& ped) {
+            if (!ped.IsValid() || !ped.IsAlive() || Apart(ped.GetPosition()) >= kSearchRange) return;
+            if (nearest == nullptr || Apart(ped.GetPosition()) < Apart(nearest->GetPosition())) nearest = &ped;
+        };
+        for (const jaob04::cTrainGoon& member : boss.gang.members) consider(member.ped);
+        consider(boss.guard.driver);
+        for (const jaob04::cTrainGoon& member : boss.backup.members) consider(member.ped);
+        return nearest;
+    }
+
     // His men still within the search's range shot with his gun, nearest
     // first; whether none is left there.
     bool ShootHisMen(const jaob04::cFairBoss& boss) {
+        return ShootMen([this, &boss] { return NearestMan(boss); });
+    }
+
+    // The men nearest() gives shot with his gun one after the other, each
+    // walked in on until within reach; whether none is left.
+    template <class tNearest>
+    bool ShootMen(tNearest nearest) {
         constexpr int32_t kRounds = 60;
         constexpr double kReach = 15.0;
         constexpr double kWalkedIn = 12.0;
         const int32_t gun = GunSlot();
-        if (gun < 0 || !mPlay.SelectWeapon(gun)) return NearestMan(boss) == nullptr;
+        if (gun < 0 || !mPlay.SelectWeapon(gun)) return nearest() == nullptr;
         for (int32_t round = 0; round < kRounds && mPlay.Player().GetHealth() > 0; ++round) {
-            const Ped* man = NearestMan(boss);
+            const Ped* man = nearest();
             if (man == nullptr) return true;
             if (Apart(man->GetPosition()) > kReach) {
                 mPlay.WalkUntil(man->GetPosition(), 60, [&] { return !man->IsAlive() || Apart(man->GetPosition()) < kWalkedIn; });
@@ -437,7 +461,190 @@ protected:
             mPlay.TouchUp(mFingerX, mFingerY);
             mPlay.Frames(3);
         }
-        return NearestMan(boss) == nullptr;
+        return nearest() == nullptr;
+    }
+
+    // JAO_B04 from its marker to its first leader's body searched: the
+    // sword dug out of the dumpster by the door, he goes to the fairground
+    // (the drive stands in for itself) bare-handed, walks up to its
+    // strolling leader, draws the sword on the weapon wheel, runs him down
+    // and cuts him down with it; he shoots the men of his still near with
+    // his gun, and walks up to the body: the body search's screen opens,
+    // he searches it with his fingers, and the first leader is done.
+    void FirstLeaderDone() {
+        using namespace jaob04;
+        ASSERT_TRUE(StartMission(kMissionId, true));
+        ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return State() == "cJAO_B04::State_FindSword"; })) << State();
+        ASSERT_TRUE(mPlay.Until(600, [this] { return mPlay.HasControl(); })) << "his controls after the intro";
+        const sFixedVector east{kSwordSpot.x + 6 * kUnit, kSwordSpot.y, 0};
+        ASSERT_TRUE(mPlay.WalkTo(east, kUnit, 900)) << Where(mPlay.PlayerPosition());
+        ASSERT_TRUE(mPlay.WalkUntil(kSwordSpot, 300, [] { return IsHelpPromptUp(); })) << Where(mPlay.PlayerPosition());
+        ASSERT_TRUE(mPlay.TapActionButton(60));
+        ASSERT_TRUE(mPlay.Until(120, [] { return IsScreenUp(Gui::cDumpsterWeaponStashApp::kAppId); })) << State();
+        ASSERT_TRUE(mPlay.DigOutStash()) << "the sword dug out by his fingers";
+        ASSERT_TRUE(mPlay.Until(120, [] { return State() == "cJAO_B04::State_FindTarget"; })) << State();
+        ASSERT_TRUE(PlayerHasSword());
+
+        ASSERT_TRUE(mPlay.SelectWeapon(0)) << "bare-handed on the weapon wheel";
+        mPlay.Player().SetPosition(kFairgroundGps);
+        ASSERT_TRUE(mPlay.Until(300, [] { return State() == "cJAO_B04::State_Fairground"; })) << State();
+        const cJAO_B04* mission = Mission();
+        ASSERT_NE(mission, nullptr);
+        const cFairBoss& boss = mission->fairground.leader;
+        ASSERT_TRUE(mPlay.Until(60, [&boss] { return boss.leader.IsValid(); })) << "the leader strolls the fairground";
+        ASSERT_TRUE(CutDownTheLeader(boss)) << "he stands at " << Where(mPlay.PlayerPosition()) << ", health "
+                                            << +mPlay.Player().GetHealth() << "; " << State() << Ends();
+        EXPECT_TRUE(ShootHisMen(boss)) << "his men near shot; health " << +mPlay.Player().GetHealth();
+        SearchTheBody(mission->fairground.bodySearch);
+        EXPECT_EQ(mission->targetsDone, 1) << "the first leader done: " << State() << Ends();
+    }
+
+    // Once the search's state holds, he walks up to the body until its
+    // screen opens and searches it with his fingers.
+    void SearchTheBody(const jaob04::cBodySearch& search) {
+        using namespace jaob04;
+        ASSERT_TRUE(mPlay.Until(1800, [&search] { return StateOf(&search) == "cBodySearch::State_FindBody"; }))
+            << "the body to search once his men are gone: " << State() << Ends();
+        EXPECT_TRUE(cPlayThrough::WasObjectiveShown(cBodySearch::kObjective) ||
+                    cPlayThrough::IsObjectiveUp(cBodySearch::kObjective));
+        const sFixedVector body = search.body.GetPosition();
+        ASSERT_TRUE(mPlay.WalkUntil(body, 900, [] { return IsScreenUp(Gui::cSearchingBodiesApp::kAppId); }))
+            << "up to the body opens its search: " << State() << "; he stopped at " << Where(mPlay.PlayerPosition());
+        EXPECT_TRUE(mPlay.SearchBody()) << "the body searched by his fingers";
+        EXPECT_TRUE(mPlay.Until(300, [] { return !IsScreenUp(Gui::cSearchingBodiesApp::kAppId); })) << State();
+    }
+
+    // Both leaders done: the mail that comes he reads on the PDA's mail
+    // screen; he goes back to Vuze (the drive stands in for itself, ending
+    // a short walk east of his door) and walks into his marker, and the
+    // outro ends the mission passed.
+    void BackToVuzeForThePass() {
+        using namespace jaob04;
+        const cJAO_B04* mission = Mission();
+        ASSERT_NE(mission, nullptr) << Ends();
+        ASSERT_TRUE(mPlay.ReadMail(kMailSubject, 900)) << "the mail read on the PDA" << Ends();
+        EXPECT_TRUE(cPlayThrough::WasObjectiveShown(kReadMailObjective));
+        ASSERT_TRUE(mPlay.Until(300, [mission] { return mission->vuzeMarker.IsValid(); }))
+            << "sent back to Vuze" << Ends();
+        constexpr int32_t kEastOfTheDoor = 20 * kUnit;
+        mPlay.Player().SetPosition({kVuzeMarker.x + kEastOfTheDoor, kVuzeMarker.y, 0});
+        mPlay.Frames(30);
+        ASSERT_TRUE(mPlay.WalkUntil(kVuzeMarker, 900, [mission] { return !mission->vuzeMarker.IsValid(); }))
+            << "into Vuze's marker: he stopped at " << Where(mPlay.PlayerPosition()) << Ends();
+        ASSERT_TRUE(mPlay.Until(6000, [] { return !ScriptProbe().MissionEnds().empty(); })) << "the outro ends it";
+        EXPECT_TRUE(ScriptProbe().MissionEnds().back().passed) << Ends();
+    }
+
+    // A point the distance short of at, on the line from him.
+    sFixedVector ShortOf(const sFixedVector& at, double distance) const {
+        const sFixedVector me = mPlay.PlayerPosition();
+        const double scale = distance / std::max(Apart(at), distance);
+        return {at.x + static_cast<int32_t>((me.x - at.x) * scale), at.y + static_cast<int32_t>((me.y - at.y) * scale),
+                0};
+    }
+
+    // The getaway car followed in the car he sits in: he drives up short
+    // of the leader waiting by it (the leader boards once he comes near),
+    // stops there until he has boarded, and follows the car along its
+    // roads out of the yard, keeping his distance, until it gives the
+    // leader up at the road's end; whether it did before the mission
+    // ended.
+    bool FollowTheGetawayCar(const jaob04::cTrainBoss& boss) {
+        constexpr int32_t kRounds = 120;
+        constexpr int32_t kRoundFrames = 45;
+        constexpr int32_t kWaitFrames = 5;
+        constexpr double kHoldBack = 25.0;
+        constexpr int32_t kFollowAt = 25 * kUnit;
+        if (Mission() == nullptr) return false;
+        const Ped& leader = boss.leader;
+        const auto givenUp = [&boss] { return Mission() == nullptr || boss.guard.bailing != 0; };
+        mPlay.DriveTo(ShortOf(leader.GetPosition(), kHoldBack), 3 * kUnit, 300);
+        mPlay.BackOff(10);
+        if (!mPlay.Until(300, [&] { return givenUp() || leader.GetVehicle().IsValid(); })) return false;
+        for (int32_t round = 0; round < kRounds && !givenUp() && boss.guard.car.IsValid(); ++round) {
+            // Stopped near enough, he waits a moment for it to draw off.
+            if (mPlay.DriveTo(boss.guard.car.GetPosition(), kFollowAt, kRoundFrames)) mPlay.Frames(kWaitFrames);
+        }
+        mPlay.LetGo();
+        return Mission() != nullptr && boss.guard.bailing != 0;
+    }
+
+    static int32_t BackupLeft(const jaob04::cTrainBoss& boss) {
+        int32_t left = 0;
+        for (const jaob04::cTrainGoon& member : boss.backup.members) {
+            left += member.ped.IsValid() && member.ped.IsAlive() ? 1 : 0;
+        }
+        return left;
+    }
+
+    // The backup team's men and the getaway car's driver run down by the
+    // car he sits in, the nearest each time, while the leader falls back
+    // to his stand: he keeps within sight of the leader (who slips away
+    // from a player left far behind), driving up short of him whenever he
+    // has drawn off, and backs off a man too close to run at or one he
+    // could not reach. He stops once none is left or the car is near
+    // wrecked; whether the mission still runs.
+    bool RunDownTheBackup(const jaob04::cTrainBoss& boss) {
+        constexpr int32_t kRounds = 40;
+        constexpr int32_t kNearWrecked = 30;
+        constexpr double kTooClose = 8.0;
+        constexpr double kNoWay = 3.0;
+        constexpr double kDrawnOff = 45.0;
+        constexpr double kShortOf = 15.0;
+        constexpr double kOutOfSight = 60.0;
+        const Ped& leader = boss.leader;
+        for (int32_t round = 0; round < kRounds && Mission() != nullptr; ++round) {
+            const auto* car = dynamic_cast<const cVehicle*>(mPlay.Player().GetVehicle());
+            if (car == nullptr || car->GetHealth() < kNearWrecked) break;
+            if (Apart(leader.GetPosition()) > kDrawnOff) {
+                mPlay.DriveTo(ShortOf(leader.GetPosition(), kShortOf), 5 * kUnit, 150);
+                continue;
+            }
+            const Ped* man = nullptr;
+            const auto consider = [&](const Ped& ped) {
+                if (!ped.IsValid() || !ped.IsAlive()) return;
+                if (man == nullptr || Apart(ped.GetPosition()) < Apart(man->GetPosition())) man = &ped;
+            };
+            for (const jaob04::cTrainGoon& member : boss.backup.members) consider(member.ped);
+            consider(boss.guard.driver);
+            if (man == nullptr) break;
+            if (Apart(man->GetPosition()) < kTooClose) mPlay.BackOff(40);
+            const sFixedVector from = mPlay.PlayerPosition();
+            mPlay.DriveAt([man] { return man->GetPosition(); },
+                          [&] {
+                              return Mission() == nullptr || !man->IsValid() || !man->IsAlive() ||
+                                     Apart(leader.GetPosition()) > kOutOfSight;
+                          },
+                          150);
+            if (Mission() != nullptr && Apart(from) < kNoWay) mPlay.BackOff(40);
+        }
+        mPlay.LetGo();
+        return Mission() != nullptr;
+    }
+
+    // The leader at his stand cut down on foot: he sprints up to him,
+    // turns to him and strikes with the sword whenever he is within its
+    // reach (the two stand no closer than their bodies let them). Whether
+    // he died by it.
+    bool CutDownAtHisStand(const jaob04::cTrainBoss& boss) {
+        constexpr int32_t kRounds = 80;
+        constexpr double kSwordReach = 2.5;
+        if (Mission() == nullptr) return false;
+        const Ped& leader = boss.leader;
+        const auto over = [&leader] { return Mission() == nullptr || !leader.IsValid() || !leader.IsAlive(); };
+        if (!mPlay.SelectWeapon(jaob04::kSwordSlot)) return false;
+        for (int32_t round = 0; round < kRounds && !over(); ++round) {
+            mPlay.Hold(cPlayThrough::kKeySprint, true);
+            mPlay.WalkUntil(leader.GetPosition(), 20,
+                            [&] { return over() || Apart(leader.GetPosition()) < kSwordReach; });
+            if (over() || Apart(leader.GetPosition()) >= kSwordReach) continue;
+            mPlay.TurnTowards(cPlayThrough::HeadingFrom(mPlay.PlayerPosition(), leader.GetPosition()), 15);
+            mPlay.TouchDown(mFingerX, mFingerY);
+            mPlay.Frames(15);
+            mPlay.TouchUp(mFingerX, mFingerY);
+            mPlay.Frames(3);
+        }
+        return Mission() != nullptr && boss.killedBySword != 0;
     }
 
     void SetUp() override { LayoutPointOnScreen(700.0f, 300.0f, mFingerX, mFingerY); }
@@ -447,48 +654,108 @@ protected:
     float mFingerY = 0.0f;
 };
 
-// JAO_B04 to its first body search: the sword dug out of the dumpster by
-// the door (as the earlier play-through has it), he goes to the
-// fairground (the drive stands in for itself) bare-handed, walks up to
-// its strolling leader, draws the sword on the weapon wheel, runs him down
-// and cuts him down with it; he shoots the men of his still near with his
-// gun, and walks up to the body: the body search's screen opens, he
-// searches it with his fingers, and the first leader is done.
+// JAO_B04 to its first body search, the fairground's leader cut down with
+// the sword and searched by touch (FirstLeaderDone).
 TEST_F(PlayThroughJaoB04Test, TheFairgroundsLeaderIsCutDownWithTheSwordAndHisBodySearched) {
-    using namespace jaob04;
-    ASSERT_TRUE(StartMission(kMissionId, true));
-    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return State() == "cJAO_B04::State_FindSword"; })) << State();
-    ASSERT_TRUE(mPlay.Until(600, [this] { return mPlay.HasControl(); })) << "his controls after the intro";
-    const sFixedVector east{kSwordSpot.x + 6 * kUnit, kSwordSpot.y, 0};
-    ASSERT_TRUE(mPlay.WalkTo(east, kUnit, 900)) << Where(mPlay.PlayerPosition());
-    ASSERT_TRUE(mPlay.WalkUntil(kSwordSpot, 300, [] { return IsHelpPromptUp(); })) << Where(mPlay.PlayerPosition());
-    ASSERT_TRUE(mPlay.TapActionButton(60));
-    ASSERT_TRUE(mPlay.Until(120, [] { return IsScreenUp(Gui::cDumpsterWeaponStashApp::kAppId); })) << State();
-    ASSERT_TRUE(mPlay.DigOutStash()) << "the sword dug out by his fingers";
-    ASSERT_TRUE(mPlay.Until(120, [] { return State() == "cJAO_B04::State_FindTarget"; })) << State();
-    ASSERT_TRUE(PlayerHasSword());
+    FirstLeaderDone();
+}
 
-    ASSERT_TRUE(mPlay.SelectWeapon(0)) << "bare-handed on the weapon wheel";
-    mPlay.Player().SetPosition(kFairgroundGps);
-    ASSERT_TRUE(mPlay.Until(300, [] { return State() == "cJAO_B04::State_Fairground"; })) << State();
+// JAO_B04 from its first leader done to its pass. Sent on to the train
+// yard, he drives to the open ground south of it (the drive stands in for
+// itself) and walks in from the south bare-handed, past the yard's gang
+// and clear of its two gates, up to its leader; he draws the sword on
+// the weapon wheel and cuts him down with it. The men of his still near
+// are the mission's to deal with first: he shoots them with his gun,
+// walks up to the body and searches it with his fingers. The mail that
+// comes then he reads on the PDA's mail screen; he goes back to Vuze
+// (the drive stands in for itself, ending a short walk east of his door)
+// and walks into his marker, and the outro ends the mission passed.
+TEST_F(PlayThroughJaoB04Test, TheYardsLeaderIsCutDownHisBodySearchedAndVuzeMetForThePass) {
+    using namespace jaob04;
+    FirstLeaderDone();
+    if (HasFatalFailure()) return;
     const cJAO_B04* mission = Mission();
     ASSERT_NE(mission, nullptr);
-    const cFairBoss& boss = mission->fairground.leader;
-    ASSERT_TRUE(mPlay.Until(60, [&boss] { return boss.leader.IsValid(); })) << "the leader strolls the fairground";
-    ASSERT_TRUE(CutDownTheLeader(boss)) << "he stands at " << Where(mPlay.PlayerPosition()) << ", health "
-                                        << mPlay.Player().GetHealth() << "; " << State() << Ends();
-    EXPECT_TRUE(ShootHisMen(boss)) << "his men near shot; health " << mPlay.Player().GetHealth();
+    ASSERT_TRUE(mPlay.Until(300, [] { return State() == "cJAO_B04::State_FindTarget"; })) << State();
+    EXPECT_TRUE(cPlayThrough::WasObjectiveShown(kOneDownObjective) || cPlayThrough::IsObjectiveUp(kOneDownObjective));
 
-    const cBodySearch& search = mission->fairground.bodySearch;
-    ASSERT_TRUE(mPlay.Until(1800, [&search] { return StateOf(&search) == "cBodySearch::State_FindBody"; }))
-        << "the body to search once his men are gone: " << State() << Ends();
-    EXPECT_TRUE(cPlayThrough::WasObjectiveShown(cBodySearch::kObjective) || cPlayThrough::IsObjectiveUp(cBodySearch::kObjective));
-    const sFixedVector body = search.body.GetPosition();
-    ASSERT_TRUE(mPlay.WalkUntil(body, 900, [] { return IsScreenUp(Gui::cSearchingBodiesApp::kAppId); }))
-        << "up to the body opens its search: " << State() << "; he stopped at " << Where(mPlay.PlayerPosition());
-    EXPECT_TRUE(mPlay.SearchBody()) << "the body searched by his fingers";
-    EXPECT_TRUE(mPlay.Until(300, [] { return !IsScreenUp(Gui::cSearchingBodiesApp::kAppId); })) << State();
-    EXPECT_EQ(mission->targetsDone, 1) << "the first leader done: " << State() << Ends();
+    // The yard's two gates are on its west and east sides: he comes in
+    // from the south, starting out of the yard's reach.
+    constexpr sFixedVector kSouthOfTheYard = At(600.0, -1270.0);
+    ASSERT_TRUE(mPlay.SelectWeapon(0)) << "bare-handed on the weapon wheel";
+    mPlay.Player().SetPosition(kSouthOfTheYard);
+    mPlay.Frames(30);
+    ASSERT_TRUE(mPlay.WalkUntil(kTrainLeaderStart, 900, [] { return State() == "cJAO_B04::State_Trainyard"; }))
+        << "the yard comes within reach: " << Where(mPlay.PlayerPosition());
+    const cTrainBoss& boss = mission->trainyard.leader;
+    ASSERT_TRUE(mPlay.Until(60, [&boss] { return boss.leader.IsValid(); })) << "the yard's leader";
+    ASSERT_TRUE(CutDownTheLeader(boss)) << "he stands at " << Where(mPlay.PlayerPosition()) << ", health "
+                                        << +mPlay.Player().GetHealth() << "; " << StateOf(&boss) << Ends();
+    EXPECT_TRUE(ShootMen([this, &boss] { return NearestYardMan(boss); }))
+        << "his men near shot; health " << +mPlay.Player().GetHealth();
+    EXPECT_TRUE(cPlayThrough::WasObjectiveShown(cTrainyard::kGangNear)) << "his men near to deal with first";
+    SearchTheBody(mission->trainyard.bodySearch);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(mission->targetsDone, 2) << "both leaders done" << Ends();
+
+    BackToVuzeForThePass();
+}
+
+// JAO_B04's train yard as its GPS route leads him in: from the first
+// leader done he drives to the ground west of the yard (the drive stands
+// in for itself) and walks in at its west gate; the leader takes flight,
+// his gang turns on him and the getaway car comes for the leader. He
+// walks to the gang's car parked by the gate, gets in and follows the
+// getaway car at a distance along its roads out of the yard to the
+// road's end, where it gives the leader up to his last stand. There he
+// runs down the backup team's men and the getaway car's driver from the
+// car, keeping near the leader as he falls back; he gets out, sprints up
+// to the leader at his stand and cuts him down with the sword, shoots
+// any man of his still near, searches the body by touch, and goes back
+// to Vuze for the pass.
+TEST_F(PlayThroughJaoB04Test, TheYardsLeaderFleesByCarIsChasedToHisLastStandAndCutDownThere) {
+    using namespace jaob04;
+    FirstLeaderDone();
+    if (HasFatalFailure()) return;
+    const cJAO_B04* mission = Mission();
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(mPlay.Until(300, [] { return State() == "cJAO_B04::State_FindTarget"; })) << State();
+
+    constexpr sFixedVector kWestOfTheYard = At(480.0, -1141.0);
+    constexpr sFixedVector kThroughTheGate = At(560.0, -1141.0);
+    mPlay.Player().SetPosition(kWestOfTheYard);
+    mPlay.Frames(30);
+    const cTrainBoss& boss = mission->trainyard.leader;
+    ASSERT_TRUE(mPlay.WalkUntil(kThroughTheGate, 900, [&boss] { return Mission() == nullptr || boss.alerted != 0; }))
+        << "the west gate alerts the yard: " << Where(mPlay.PlayerPosition()) << Ends();
+    ASSERT_NE(Mission(), nullptr) << Ends();
+    EXPECT_TRUE(cPlayThrough::WasObjectiveShown(cSiteLeader::kFleeing) ||
+                cPlayThrough::IsObjectiveUp(cSiteLeader::kFleeing));
+
+    auto* gangCar = dynamic_cast<cVehicle*>(boss.gang.cars[0].GetEntity());
+    ASSERT_NE(gangCar, nullptr) << "the gang's car parked by the gate";
+    ASSERT_TRUE(mPlay.WalkTo(gangCar->GetPosition(), 3 * kUnit, 600)) << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.GetIn(300)) << "into the gang's car; health " << +mPlay.Player().GetHealth();
+    ASSERT_TRUE(FollowTheGetawayCar(boss)) << "he stopped at " << Where(mPlay.PlayerPosition()) << ", health "
+                                           << +mPlay.Player().GetHealth() << Ends();
+    ASSERT_TRUE(RunDownTheBackup(boss)) << Ends();
+    const int32_t backupLeft = BackupLeft(boss);
+    EXPECT_LT(backupLeft, cTrainBackup::kMembers) << "some of the backup team run down";
+
+    mPlay.BackOff(20);
+    ASSERT_TRUE(mPlay.GetOut(300)) << "out of the car at " << Where(mPlay.PlayerPosition());
+    ASSERT_NE(Mission(), nullptr) << "health " << +mPlay.Player().GetHealth() << "; the backup team left "
+                                  << backupLeft << Ends();
+    ASSERT_TRUE(CutDownAtHisStand(boss)) << "he stands at " << Where(mPlay.PlayerPosition()) << ", health "
+                                         << +mPlay.Player().GetHealth() << "; the backup team left " << backupLeft
+                                         << Ends();
+    EXPECT_TRUE(ShootMen([this, &boss] { return Mission() == nullptr ? nullptr : NearestYardMan(boss); }))
+        << "his men near shot; health " << +mPlay.Player().GetHealth();
+    ASSERT_NE(Mission(), nullptr) << Ends();
+    SearchTheBody(mission->trainyard.bodySearch);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(mission->targetsDone, 2) << "both leaders done" << Ends();
+    BackToVuzeForThePass();
 }
 
 }  // namespace
