@@ -734,6 +734,11 @@ void cTrainBoss::Alert() {
     guard.bailing = 0;
     guard.abandoned = 0;
     guard.passenger.Assign(leader);
+    // He boards his own men's car: as one of theirs he goes round to his
+    // own door. A stranger to their kind would take the way in through the
+    // driver's seat and pull his driver out, and the car, left without
+    // one, would never leave.
+    if (LeaderAlive()) leader.AddFriendType(kGangPed);
     const auto& box = kPickupBox[static_cast<size_t>(carVariant)];
     const sFixedVector centre{(box[0].x + box[1].x) / 2, (box[0].y + box[1].y) / 2, 0};
     const sFixedVector half{std::abs(box[0].x - box[1].x) / 2, std::abs(box[0].y - box[1].y) / 2, 0};

@@ -452,12 +452,17 @@ protected:
         for (int32_t round = 0; round < kRounds && mPlay.Player().GetHealth() > 0; ++round) {
             const Ped* man = nearest();
             if (man == nullptr) return true;
+            // He is done with a man once nearest() no longer gives him (down,
+            // or the mission over and its men gone with it).
+            const auto done = [&] { return nearest() != man; };
             if (Apart(man->GetPosition()) > kReach) {
-                mPlay.WalkUntil(man->GetPosition(), 60, [&] { return !man->IsAlive() || Apart(man->GetPosition()) < kWalkedIn; });
+                mPlay.WalkUntil(man->GetPosition(), 60, [&] { return done() || Apart(man->GetPosition()) < kWalkedIn; });
+                if (done()) continue;
             }
             mPlay.TurnTowards(cPlayThrough::HeadingFrom(mPlay.PlayerPosition(), man->GetPosition()), 30);
+            if (done()) continue;
             mPlay.TouchDown(mFingerX, mFingerY);
-            mPlay.Until(45, [man] { return !man->IsValid() || !man->IsAlive(); });
+            mPlay.Until(45, done);
             mPlay.TouchUp(mFingerX, mFingerY);
             mPlay.Frames(3);
         }
@@ -545,28 +550,108 @@ protected:
 
     // The getaway car followed in the car he sits in: he drives up short
     // of the leader waiting by it (the leader boards once he comes near),
-    // stops there until he has boarded, and follows the car along its
-    // roads out of the yard, keeping his distance, until it gives the
+    // stops there until he has boarded, and follows the car out of the
+    // yard the way he saw it go, keeping his distance, until it gives the
     // leader up at the road's end; whether it did before the mission
     // ended.
     bool FollowTheGetawayCar(const jaob04::cTrainBoss& boss) {
-        constexpr int32_t kRounds = 120;
-        constexpr int32_t kRoundFrames = 45;
-        constexpr int32_t kWaitFrames = 5;
         constexpr double kHoldBack = 25.0;
-        constexpr int32_t kFollowAt = 25 * kUnit;
         if (Mission() == nullptr) return false;
         const Ped& leader = boss.leader;
-        const auto givenUp = [&boss] { return Mission() == nullptr || boss.guard.bailing != 0; };
         mPlay.DriveTo(ShortOf(leader.GetPosition(), kHoldBack), 3 * kUnit, 300);
         mPlay.BackOff(10);
-        if (!mPlay.Until(300, [&] { return givenUp() || leader.GetVehicle().IsValid(); })) return false;
-        for (int32_t round = 0; round < kRounds && !givenUp() && boss.guard.car.IsValid(); ++round) {
-            // Stopped near enough, he waits a moment for it to draw off.
-            if (mPlay.DriveTo(boss.guard.car.GetPosition(), kFollowAt, kRoundFrames)) mPlay.Frames(kWaitFrames);
-        }
+        if (!FollowTheTrack(boss)) return false;
         mPlay.LetGo();
         return Mission() != nullptr && boss.guard.bailing != 0;
+    }
+
+    // Behind the getaway car along the track he saw it take from where it
+    // waited: he stands by while the leader boards, then drives full on to
+    // each point it passed in turn (its road cuts across open ground, and
+    // straight at the car he would hit what it went round). Within his
+    // distance of it he eases off rather than ram it; held up (no nearer
+    // the point for a while), he backs off and makes for the next point.
+    // Once the car gives the leader up he comes on along its track until
+    // the leader is in sight again. Whether the leader boarded.
+    bool FollowTheTrack(const jaob04::cTrainBoss& boss) {
+        constexpr int32_t kBoardingFrames = 300;
+        constexpr int32_t kFrames = 5400;
+        constexpr double kCrumbEvery = 6.0;
+        constexpr double kCrumbReach = 8.0;
+        constexpr double kHoldBack = 25.0;
+        constexpr int32_t kHeldFrames = 60;
+        constexpr int32_t kSteerDeadBand = 1500;
+        constexpr double kInSight = 60.0;
+        constexpr double kHeldMove = 2.0;
+        constexpr int64_t kCoasting = int64_t{kUnit / 2} * (kUnit / 2);
+        const Ped& leader = boss.leader;
+        const Vehicle& car = boss.guard.car;
+        std::array<sFixedVector, 256> track{};
+        size_t head = 0;
+        size_t tail = 0;
+        const auto between = [](const sFixedVector& a, const sFixedVector& b) {
+            return std::hypot((a.x - b.x) / 4096.0, (a.y - b.y) / 4096.0);
+        };
+        const auto see = [&] {
+            const sFixedVector seen = car.GetPosition();
+            if (head != tail && between(seen, track[(head + track.size() - 1) % track.size()]) < kCrumbEvery) return;
+            if ((head + 1) % track.size() == tail) return;
+            track[head] = seen;
+            head = (head + 1) % track.size();
+        };
+        const bool boarded = mPlay.Until(kBoardingFrames, [&] {
+            if (car.IsValid()) see();
+            return Mission() == nullptr || leader.GetVehicle().IsValid();
+        });
+        if (!boarded) return false;
+        double heldAt = 1e9;
+        int32_t heldFor = 0;
+        for (int32_t frame = 0; frame < kFrames; ++frame) {
+            if (Mission() == nullptr || !car.IsValid() || !leader.IsValid()) return true;
+            // Given up at the road's end, the leader goes on foot from
+            // there: he comes on along the track until the leader is in
+            // sight again.
+            const bool givenUp = boss.guard.bailing != 0 || !leader.GetVehicle().IsValid();
+            if (givenUp && (head == tail || Apart(leader.GetPosition()) < kInSight)) return true;
+            const auto* mine = dynamic_cast<const cVehicle*>(mPlay.Player().GetVehicle());
+            if (mine == nullptr) return true;
+            const sFixedVector seen = car.GetPosition();
+            see();
+            while (head != tail && Apart(track[tail]) < kCrumbReach) {
+                tail = (tail + 1) % track.size();
+                heldAt = 1e9;
+                heldFor = 0;
+            }
+            if ((!givenUp && Apart(seen) < kHoldBack) || head == tail) {
+                // Near enough: off the pedal, the brake while still rolling.
+                mPlay.LetGo();
+                mPlay.Hold(cPlayThrough::kKeyBrake, mine->GetSpeedSquared() > kCoasting);
+                mPlay.Frame();
+                heldAt = 1e9;
+                heldFor = 0;
+                continue;
+            }
+            const sFixedVector next = track[tail];
+            const int32_t error = static_cast<int16_t>(static_cast<uint16_t>(
+                cPlayThrough::HeadingFrom(mine->GetPosition(), next) - mine->GetHeading()));
+            mPlay.Hold(cPlayThrough::kKeyBrake, false);
+            mPlay.Hold(cPlayThrough::kKeySteerLeft, error < -kSteerDeadBand);
+            mPlay.Hold(cPlayThrough::kKeySteerRight, error > kSteerDeadBand);
+            mPlay.Hold(cPlayThrough::kKeyDrive, true);
+            mPlay.Frame();
+            if (Apart(next) < heldAt - kHeldMove) {
+                heldAt = Apart(next);
+                heldFor = 0;
+            } else if (++heldFor >= kHeldFrames) {
+                // Whatever holds him stands between him and the point: he
+                // backs off it and makes for the next one instead.
+                mPlay.BackOff(40);
+                if ((tail + 1) % track.size() != head) tail = (tail + 1) % track.size();
+                heldAt = 1e9;
+                heldFor = 0;
+            }
+        }
+        return true;
     }
 
     static int32_t BackupLeft(const jaob04::cTrainBoss& boss) {
@@ -586,7 +671,7 @@ protected:
     // wrecked; whether the mission still runs.
     bool RunDownTheBackup(const jaob04::cTrainBoss& boss) {
         constexpr int32_t kRounds = 40;
-        constexpr int32_t kNearWrecked = 30;
+        constexpr int32_t kNearWrecked = 60;
         constexpr double kTooClose = 8.0;
         constexpr double kNoWay = 3.0;
         constexpr double kDrawnOff = 45.0;
@@ -746,6 +831,10 @@ TEST_F(PlayThroughJaoB04Test, TheYardsLeaderFleesByCarIsChasedToHisLastStandAndC
     ASSERT_TRUE(mPlay.GetOut(300)) << "out of the car at " << Where(mPlay.PlayerPosition());
     ASSERT_NE(Mission(), nullptr) << "health " << +mPlay.Player().GetHealth() << "; the backup team left "
                                   << backupLeft << Ends();
+    // The gunmen the car left standing are shot on foot before he goes up
+    // to the leader.
+    ShootMen([this, &boss] { return Mission() == nullptr ? nullptr : NearestYardMan(boss); });
+    ASSERT_NE(Mission(), nullptr) << "health " << +mPlay.Player().GetHealth() << Ends();
     ASSERT_TRUE(CutDownAtHisStand(boss)) << "he stands at " << Where(mPlay.PlayerPosition()) << ", health "
                                          << +mPlay.Player().GetHealth() << "; the backup team left " << backupLeft
                                          << Ends();
