@@ -391,6 +391,36 @@ TEST_F(JaoB04SitesTest, TheYardLeaderRunsToTheGetawayCarAndItDrivesBothRoadsToTh
     EXPECT_TRUE(guard.bailing);
 }
 
+// The leader boards beside his driver from either side of the car: from
+// the driver's side too he goes round to his own door rather than pull his
+// man out of the seat, and the car leaves with both aboard.
+class JaoB04BoardingTest : public JaoB04SitesTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(JaoB04BoardingTest, TheYardLeaderBoardsFromEitherSideAndLeavesHisDriverAtTheWheel) {
+    ActivateYard();
+    cTrainBoss& boss = host->yard.leader;
+    cTrainGuard& guard = boss.guard;
+    PutPlayer(kWestEntryCentre);
+    for (int32_t step = 0; step < 2; ++step) {
+        boss.leader.SetPosition(cTrainBoss::EscapePoint(3, step));
+        sRunner->RunFrames(3);
+    }
+    PutPlayer(At(640.0, -1250.0));
+    ASSERT_TRUE(guard.car.IsValid());
+    guard.car.SetPosition(kMeetingPoint[1]);
+    sRunner->RunFrames(4);
+    ASSERT_TRUE(InState(guard, "State_Ready")) << StateOf(guard);
+    boss.leader.SetPosition(guard.car.GetOffsetPosition(At(GetParam(), 0.0)));
+    PutPlayer(guard.car.GetOffsetPosition(At(0.0, -25.0)));
+    ASSERT_TRUE(RunUntil([&] { return boss.leader.GetVehicle().IsValid(); }, 600)) << "the leader boards";
+    sRunner->RunFrames(30);
+    EXPECT_EQ(boss.leader.GetVehicle().GetEntity(), guard.car.GetEntity());
+    ASSERT_TRUE(guard.driver.IsValid());
+    EXPECT_EQ(guard.driver.GetVehicle().GetEntity(), guard.car.GetEntity()) << "his driver still at the wheel";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSides, JaoB04BoardingTest, ::testing::Values(-3.0, 3.0));
+
 // The bail-out by variant and step: the flee run nearest the car.
 TEST_F(JaoB04SitesTest, ABailOutSendsTheLeaderToTheFleeRunByVariantAndStep) {
     const struct {
