@@ -724,8 +724,13 @@ bool cMiniGameHands::SearchBody() const {
     using Gui::cSearchingBodiesApp;
     auto* app = dynamic_cast<cSearchingBodiesApp*>(Pda().GetCurrentApp());
     if (app == nullptr) return false;
+    // The player can die or be arrested while his fingers are on the body:
+    // the screen that takes over destroys this one, so each look at it asks
+    // first whether it is still up.
+    const auto up = [app] { return Pda().GetCurrentApp() == app; };
+    const auto in = [app, up](int32_t state) { return up() && app->GameState() == state; };
     constexpr int32_t kStartFrames = 60;
-    if (!Until(kStartFrames, [app] { return app->State() == Gui::cPdaApp::kRunning; })) return false;
+    if (!Until(kStartFrames, [app, up] { return up() && app->State() == Gui::cPdaApp::kRunning; })) return false;
     // The middle of the marked spot on each of the body's two pictures, on
     // the screen slid in to its place.
     constexpr float kSlid = static_cast<float>(cSearchingBodiesApp::kSlideX);
@@ -735,12 +740,12 @@ bool cMiniGameHands::SearchBody() const {
     // until the search begins.
     constexpr int32_t kTaps = 5;
     constexpr int32_t kBetweenTaps = 20;
-    for (int32_t tap = 0; tap < kTaps && app->GameState() == cSearchingBodiesApp::kWaitTap; ++tap) {
+    for (int32_t tap = 0; tap < kTaps && in(cSearchingBodiesApp::kWaitTap); ++tap) {
         Tap(kSpots[variant][0], kSpots[variant][1]);
         mFrames(kBetweenTaps);
     }
     constexpr int32_t kStepFrames = 30;
-    if (!Until(kStepFrames, [app] { return app->GameState() == cSearchingBodiesApp::kWaitSwipe; })) return false;
+    if (!Until(kStepFrames, [in] { return in(cSearchingBodiesApp::kWaitSwipe); })) return false;
     // The body swiped over to the left.
     constexpr float kSwipeFromX = kSlid + 400.0f;
     constexpr float kSwipeToX = kSlid + 50.0f;
@@ -748,7 +753,7 @@ bool cMiniGameHands::SearchBody() const {
     constexpr float kSwipeStep = 25.0f;
     Drag(kSwipeFromX, kSwipeY, kSwipeToX, kSwipeY, kSwipeStep);
     constexpr int32_t kTurnFrames = 60;
-    if (!Until(kTurnFrames, [app] { return app->GameState() == cSearchingBodiesApp::kPockets; })) return false;
+    if (!Until(kTurnFrames, [in] { return in(cSearchingBodiesApp::kPockets); })) return false;
     mFrames(2);
     // Each pocket's contents taken from the middle of what shows of them
     // and pulled up past their pocket's top; a pull that did not bring
@@ -757,7 +762,7 @@ bool cMiniGameHands::SearchBody() const {
     constexpr float kPullUp = 180.0f;
     constexpr float kPullStep = 10.0f;
     constexpr int32_t kSettleFrames = 90;
-    const auto searching = [app] { return app->GameState() == cSearchingBodiesApp::kPockets; };
+    const auto searching = [in] { return in(cSearchingBodiesApp::kPockets); };
     for (int32_t pull = 0; pull < kPulls && searching(); ++pull) {
         for (int32_t i = 0; i < cSearchingBodiesApp::kPocketCount && searching(); ++i) {
             Gui::cWalletItem* item = app->Pocket(i);
@@ -771,7 +776,7 @@ bool cMiniGameHands::SearchBody() const {
             });
         }
     }
-    return Until(kSettleFrames, [app] { return app->IsFinished(); });
+    return Until(kSettleFrames, [app, up] { return up() && app->IsFinished(); });
 }
 
 bool cMiniGameHands::CrackSafe() const {
