@@ -53,7 +53,16 @@ bool BringRamming() {
     job->rivals.SetState(MVK_SCRIPT_FN(chinese::cRivalManager::RAMMING));
     return true;
 }
-int32_t CollectivesInUse() { return kCollectivePoolCount - CollectivePool().FreeCount(); }
+// The groups a script's handle holds, as the job's gang is held: the
+// world's own friend groups come and go with the passers-by.
+int32_t CollectivesInUse() {
+    int32_t count = 0;
+    for (uint32_t index = 0; index < kCollectivePoolCount; ++index) {
+        const cCollective* group = CollectiveAt(index);
+        count += group != nullptr && group->HandleReferences() != 0 ? 1 : 0;
+    }
+    return count;
+}
 
 class ChineseDeliveryKitGameTest : public cChineseDeliveryTestWorld {
 protected:
