@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/peds/Player.h"
@@ -54,11 +55,41 @@ double Apart(const sFixedVector& a, const sFixedVector& b) {
 // goon) is this near.
 constexpr double kShootingRange = 12.0;
 
-class PlayThroughMissionGames4Test : public PlayThroughMissionTest {};
+std::string_view BikB01State() { return StateOf(gBIK_B01.Process()); }
+
+class PlayThroughMissionGames4Test : public PlayThroughMissionTest {
+protected:
+    // BIK_B01 walked into (armed as one who played that far, or not), its
+    // bike walked up to and got on, up to the hangout's bikers; the mission
+    // and its bike, or nulls after a failure.
+    std::pair<bikb01::cBIK_B01*, cVehicle*> OnBikB01sBike(bool armed) {
+        using namespace bikb01;
+        constexpr uint32_t kBikB01 = 996;
+        const std::pair<cBIK_B01*, cVehicle*> none{nullptr, nullptr};
+        if (!StartMission(kBikB01, armed)) return none;
+        if (!mPlay.Until(kIntroFrames, [this] {
+                return BikB01State() == "cBIK_B01::State_GetMissionBike" && mPlay.HasControl();
+            })) {
+            ADD_FAILURE() << BikB01State();
+            return none;
+        }
+        cBIK_B01* mission = gBIK_B01.Process();
+        auto* bike = mission != nullptr ? dynamic_cast<cVehicle*>(mission->bike.GetEntity()) : nullptr;
+        if (bike == nullptr) {
+            ADD_FAILURE() << "the mission's bike";
+            return none;
+        }
+        EXPECT_TRUE(mPlay.WalkTo(bike->GetPosition(), 3 * kUnit, 1500)) << "walked to the bike";
+        EXPECT_TRUE(mPlay.GetIn(600)) << "got on the bike";
+        if (!mPlay.Until(120, [] { return BikB01State() == "cBIK_B01::State_MeetBikers"; })) {
+            ADD_FAILURE() << BikB01State();
+            return none;
+        }
+        return {mission, bike};
+    }
+};
 
 // --- BIK_B01 -------------------------------------------------------------------
-
-std::string_view BikB01State() { return StateOf(gBIK_B01.Process()); }
 
 // BIK_B01, once he is on its bike, parks the hangout's cars round its
 // street, the last six of them locked. He rides up the street (the ride
@@ -68,18 +99,10 @@ std::string_view BikB01State() { return StateOf(gBIK_B01.Process()); }
 // sends him back to its bike.
 TEST_F(PlayThroughMissionGames4Test, BikB01sLockedParkedCarAtTheHangoutIsHotWiredByTouch) {
     using namespace bikb01;
-    constexpr uint32_t kBikB01 = 996;
-    ASSERT_TRUE(StartMission(kBikB01));
-    ASSERT_TRUE(mPlay.Until(kIntroFrames, [this] {
-        return BikB01State() == "cBIK_B01::State_GetMissionBike" && mPlay.HasControl();
-    })) << BikB01State();
-    cBIK_B01* mission = gBIK_B01.Process();
+    const std::pair<cBIK_B01*, cVehicle*> onBike = OnBikB01sBike(false);
+    cBIK_B01* const mission = onBike.first;
+    cVehicle* const bike = onBike.second;
     ASSERT_NE(mission, nullptr);
-    auto* bike = dynamic_cast<cVehicle*>(mission->bike.GetEntity());
-    ASSERT_NE(bike, nullptr) << "the mission's bike";
-    ASSERT_TRUE(mPlay.WalkTo(bike->GetPosition(), 3 * kUnit, 1500)) << "walked to the bike";
-    ASSERT_TRUE(mPlay.GetIn(600)) << "got on the bike";
-    ASSERT_TRUE(mPlay.Until(120, [] { return BikB01State() == "cBIK_B01::State_MeetBikers"; })) << BikB01State();
 
     // The first of the hangout's parked cars a player finds locked.
     constexpr size_t kFirstLocked = 5;
@@ -494,18 +517,10 @@ bool RideAt(cPlayThrough& play, tWhere where, double topSpeed, tDone done, int32
 // marked for the takedown.
 TEST_F(PlayThroughMissionGames4Test, BikB01sFirstJumpIsMadeOffItsRampAndTheRouteRiddenOnToTheRivals) {
     using namespace bikb01;
-    constexpr uint32_t kBikB01 = 996;
-    ASSERT_TRUE(StartMission(kBikB01, true));
-    ASSERT_TRUE(mPlay.Until(kIntroFrames, [this] {
-        return BikB01State() == "cBIK_B01::State_GetMissionBike" && mPlay.HasControl();
-    })) << BikB01State();
-    cBIK_B01* mission = gBIK_B01.Process();
+    const std::pair<cBIK_B01*, cVehicle*> onBike = OnBikB01sBike(true);
+    cBIK_B01* const mission = onBike.first;
+    cVehicle* const bike = onBike.second;
     ASSERT_NE(mission, nullptr);
-    auto* bike = dynamic_cast<cVehicle*>(mission->bike.GetEntity());
-    ASSERT_NE(bike, nullptr) << "the mission's bike";
-    ASSERT_TRUE(mPlay.WalkTo(bike->GetPosition(), 3 * kUnit, 1500)) << "walked to the bike";
-    ASSERT_TRUE(mPlay.GetIn(600)) << "got on the bike";
-    ASSERT_TRUE(mPlay.Until(120, [] { return BikB01State() == "cBIK_B01::State_MeetBikers"; })) << BikB01State();
     const auto status = [&] {
         return Where(bike->GetPosition()) + ", stage " + std::to_string(mission->stage) + ", waypoint " +
                std::to_string(mission->waypointIndex) + ", " + std::string(BikB01State()) + ", bike health " +
