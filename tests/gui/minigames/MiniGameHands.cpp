@@ -30,7 +30,10 @@
 #include "gui/minigames/touch/TattooingGesture.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
+#include "gui/window/DraggableButton.h"
+#include "gui/window/DraggableButtonBox.h"
 #include "gui/window/Wnd.h"
+#include "gui/worldapps/TradeApp.h"
 #include "platform/base/EnginePlatform.h"
 
 namespace {
@@ -933,4 +936,92 @@ bool cMiniGameHands::AssembleRifle() const {
     if (app->GameState() <= App::kBoltTurn) return false;
     // The game reports 21 frames after its last step and its screen goes.
     return Until(kNextStepFrames + kCloseFrames, [] { return !IsScreenUp(App::kAppId); });
+}
+
+namespace {
+
+// The trade screen takes a finger once it stands and its grids are still;
+// a grid that fills again after a drop settles for a few frames.
+constexpr int32_t kTradeReadyFrames = 120;
+constexpr float kTradeDragStep = 12.0f;
+
+bool IsTradeReady(const Gui::cTradeApp& app) {
+    for (const Gui::cTradeApp::eGrid grid : {Gui::cTradeApp::kDealerGrid, Gui::cTradeApp::kPlayerGrid}) {
+        const Gui::cDraggableButtonBox* box = app.Grid(grid);
+        if (box == nullptr || !box->IsIdle()) return false;
+    }
+    return app.State() == Gui::cPdaApp::kRunning && !Pda().IsAppSwitching() && Pda().InputDelay() == 0;
+}
+
+// The middle of the part of a window that lies inside its grid: an item
+// overhangs its cell, and only the part inside the grid takes a finger.
+void MiddleWithin(const Gui::cWnd& window, const Gui::cWnd& grid, float& x, float& y) {
+    const Gui::sWndRect a = window.GetAbsoluteRect();
+    const Gui::sWndRect b = grid.GetAbsoluteRect();
+    const int32_t left = std::max(a.x, b.x);
+    const int32_t top = std::max(a.y, b.y);
+    const int32_t right = std::min(a.x + a.w, b.x + b.w);
+    const int32_t bottom = std::min(a.y + a.h, b.y + b.h);
+    x = static_cast<float>(left + right) / 2.0f;
+    y = static_cast<float>(top + bottom) / 2.0f;
+}
+
+}  // namespace
+
+Gui::cTradeApp::eTrade cMiniGameHands::TradeOne(bool buy, uint32_t goods) const {
+    using App = Gui::cTradeApp;
+    const auto current = [] { return dynamic_cast<App*>(Pda().GetCurrentApp()); };
+    if (!Until(kTradeReadyFrames, [&current] {
+            const App* app = current();
+            return app != nullptr && IsTradeReady(*app);
+        })) {
+        return App::eTrade::kNoDeal;
+    }
+    App* app = current();
+    const App::eGrid from = buy ? App::kDealerGrid : App::kPlayerGrid;
+    const App::eGrid onto = buy ? App::kPlayerGrid : App::kDealerGrid;
+    const Gui::cBaseDraggableButton* item = app->ItemOf(from, goods);
+    const Gui::cDraggableButtonBox* target = app->Grid(onto);
+    if (item == nullptr || target == nullptr) return App::eTrade::kNoDeal;
+    float fromX = 0.0f;
+    float fromY = 0.0f;
+    MiddleWithin(*item, *app->Grid(from), fromX, fromY);
+    const Gui::sWndRect to = target->GetAbsoluteRect();
+    Drag(fromX, fromY, static_cast<float>(to.x + to.w / 2), static_cast<float>(to.y + to.h / 2), kTradeDragStep);
+    mFrames(kTouchRestFrames);
+    app = current();
+    if (app == nullptr) return App::eTrade::kNoDeal;
+    const App::eTrade answer = app->LastTrade();
+    Until(kTradeReadyFrames, [app] { return IsTradeReady(*app); });
+    return answer;
+}
+
+bool cMiniGameHands::TradeBuy(uint32_t goods, int32_t units) const {
+    for (int32_t i = 0; i < units; ++i) {
+        const uint16_t before = Gui::cTradeApp::PlayerUnits(goods);
+        if (TradeOne(true, goods) != Gui::cTradeApp::eTrade::kDone) return false;
+        if (Gui::cTradeApp::PlayerUnits(goods) != before + 1) return false;
+    }
+    return true;
+}
+
+bool cMiniGameHands::TradeSell(uint32_t goods, int32_t units) const {
+    for (int32_t i = 0; i < units; ++i) {
+        const uint16_t before = Gui::cTradeApp::PlayerUnits(goods);
+        if (TradeOne(false, goods) != Gui::cTradeApp::eTrade::kDone) return false;
+        if (Gui::cTradeApp::PlayerUnits(goods) + 1 != before) return false;
+    }
+    return true;
+}
+
+bool cMiniGameHands::CloseTrade() const {
+    using App = Gui::cTradeApp;
+    const auto* app = dynamic_cast<const App*>(Pda().GetCurrentApp());
+    if (app == nullptr) return false;
+    if (!Until(kTradeReadyFrames, [app] { return IsTradeReady(*app); })) return false;
+    const auto* quit = app->GetChildById(app->BackButtonId());
+    if (quit == nullptr) return false;
+    const Gui::sWndRect rect = quit->GetAbsoluteRect();
+    Tap(static_cast<float>(rect.x + rect.w / 2), static_cast<float>(rect.y + rect.h / 2));
+    return Until(kCloseFrames, [] { return !IsScreenUp(App::kAppId); });
 }

@@ -9,6 +9,8 @@
 #include <functional>
 #include <utility>
 
+#include "gui/worldapps/TradeApp.h"
+
 // Where the middle of a layout point's pixel lies on the screen, as the
 // shell maps it back for the current app: an app fitting the width less
 // its margin is centred on the screen; any other is fitted by its height,
@@ -125,6 +127,19 @@ public:
     // ring's upper side. Whether every step passed and the screen went
     // after its finish (the script that opened it ends the game).
     bool AssembleRifle() const;
+
+    // One unit traded on the dealer's trade screen as a player does it:
+    // the goods picked up in one grid (the dealer's to buy, the player's to
+    // sell) and dropped on the other, then the grids waited for as they
+    // fill again. The screen's answer; kNoDeal when no trade screen is up
+    // or its grid shows no such goods.
+    Gui::cTradeApp::eTrade TradeOne(bool buy, uint32_t goods) const;
+    // Units of the goods bought or sold a drop each; whether every one went
+    // through.
+    bool TradeBuy(uint32_t goods, int32_t units) const;
+    bool TradeSell(uint32_t goods, int32_t units) const;
+    // The trade screen's quit button tapped; whether the screen went.
+    bool CloseTrade() const;
 
 private:
     // Fast swipes across the padlock whose top left is at x, y until
