@@ -10,16 +10,12 @@
 // player trades a handful by dragging again, and a refusal never takes
 // more than the one unit he asked for.
 
-#include <array>
 #include <cstdint>
 
 #include "gui/frontend/FrontendScreen.h"
-#include "gui/window/TradeCountDisplay.h"
+#include "gui/worldapps/GoodsGrids.h"
 
 namespace Gui {
-
-class cBaseDraggableButton;
-class cDraggableButtonBox;
 
 class cTradeApp final : public cFrontendScreen {
 public:
@@ -39,19 +35,10 @@ public:
         kNoRoom,     // the carried goods would outgrow their capacity
     };
 
-    // The two grids, side by side under the header: three columns of two
-    // rows hold the six goods.
+    // The two grids, side by side under the header.
     enum eGrid : uint8_t { kDealerGrid = 0, kPlayerGrid = 1 };
-    static constexpr int32_t kGridCount = 2;
-    static constexpr uint8_t kGridColumns = 3;
-    static constexpr uint8_t kGridRows = 2;
-    static constexpr uint8_t kCellWidth = 140;
-    static constexpr uint8_t kCellHeight = 120;
-    static constexpr std::array<int32_t, kGridCount> kGridX{70, 532};
-    static constexpr int32_t kGridY = 200;
 
     cTradeApp() : cFrontendScreen(kAppId, kTitleText) {}
-    ~cTradeApp() override;
 
     // The frame, then both grids filled from the deal and spread open.
     bool Init() override;
@@ -76,39 +63,19 @@ public:
     void GoBack() override { Close(); }
 
     // --- what the player sees ---
-    const cDraggableButtonBox* Grid(eGrid grid) const { return mGrids[grid]; }
-    // The goods (name id) of the grid's item, 0 for an item not in it.
-    uint32_t GoodsOf(eGrid grid, const cBaseDraggableButton* item) const;
-    // The grid's item of the goods; null when the grid shows none.
-    cBaseDraggableButton* ItemOf(eGrid grid, uint32_t goods) const;
-    // The first label of the goods' cell: its units and unit price; null
-    // when the grid shows no such goods.
-    const uint16_t* CellText(eGrid grid, uint32_t goods) const;
+    const cGoodsGrids& Grids() const { return mGrids; }
     // The refusal's line on the screen, null while none shows.
     const uint16_t* RefusalText() const { return mRefusal; }
     eTrade LastTrade() const { return mLastTrade; }
-    const TradeCountDisplay& Count() const { return mCount; }
-    bool IsCountShown() const { return mCountShown != 0; }
 
 private:
     static void OnDrop(GuiEvent* event);
-    void Dropped(eGrid onto, cBaseDraggableButton* item);
-    void Fill(eGrid grid);
-    void Empty(eGrid grid);
+    void ShowRows(bool opening);
     void ShowRefusal(eTrade trade);
-    void FollowDrag();
 
-    using tCellGoods = std::array<uint32_t, 6>;
-    using tCellText = std::array<uint16_t, 24>;
-    std::array<cDraggableButtonBox*, kGridCount> mGrids{};
-    std::array<uint8_t, kGridCount> mGridIds{};
-    std::array<tCellGoods, kGridCount> mCellGoods{};
-    // The first labels' texts, kept while their sprites show them.
-    std::array<std::array<tCellText, 6>, kGridCount> mCellTexts{};
-    TradeCountDisplay mCount;
+    cGoodsGrids mGrids;
     const uint16_t* mRefusal = nullptr;
     uint8_t mRefusalId = 0;
-    uint8_t mCountShown = 0;
     uint8_t mRefillPending = 0;
     eTrade mLastTrade = eTrade::kDone;
 };

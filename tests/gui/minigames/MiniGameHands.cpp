@@ -940,17 +940,15 @@ bool cMiniGameHands::AssembleRifle() const {
 
 namespace {
 
-// The trade screen takes a finger once it stands and its grids are still;
-// a grid that fills again after a drop settles for a few frames.
-constexpr int32_t kTradeReadyFrames = 120;
-constexpr float kTradeDragStep = 12.0f;
+// The goods screens take a finger once they stand and their grids are
+// still; a grid that shows its rows again after a drop settles for a few
+// frames.
+constexpr int32_t kGoodsReadyFrames = 120;
+constexpr float kGoodsDragStep = 12.0f;
 
-bool IsTradeReady(const Gui::cTradeApp& app) {
-    for (const Gui::cTradeApp::eGrid grid : {Gui::cTradeApp::kDealerGrid, Gui::cTradeApp::kPlayerGrid}) {
-        const Gui::cDraggableButtonBox* box = app.Grid(grid);
-        if (box == nullptr || !box->IsIdle()) return false;
-    }
-    return app.State() == Gui::cPdaApp::kRunning && !Pda().IsAppSwitching() && Pda().InputDelay() == 0;
+bool IsGoodsScreenReady(const Gui::cPdaApp& app, const Gui::cGoodsGrids& grids) {
+    return grids.IsIdle() && app.State() == Gui::cPdaApp::kRunning && !Pda().IsAppSwitching() &&
+           Pda().InputDelay() == 0;
 }
 
 // The middle of the part of a window that lies inside its grid: an item
@@ -968,31 +966,41 @@ void MiddleWithin(const Gui::cWnd& window, const Gui::cWnd& grid, float& x, floa
 
 }  // namespace
 
-Gui::cTradeApp::eTrade cMiniGameHands::TradeOne(bool buy, uint32_t goods) const {
-    using App = Gui::cTradeApp;
-    const auto current = [] { return dynamic_cast<App*>(Pda().GetCurrentApp()); };
-    if (!Until(kTradeReadyFrames, [&current] {
-            const App* app = current();
-            return app != nullptr && IsTradeReady(*app);
-        })) {
-        return App::eTrade::kNoDeal;
-    }
-    App* app = current();
-    const App::eGrid from = buy ? App::kDealerGrid : App::kPlayerGrid;
-    const App::eGrid onto = buy ? App::kPlayerGrid : App::kDealerGrid;
-    const Gui::cBaseDraggableButton* item = app->ItemOf(from, goods);
-    const Gui::cDraggableButtonBox* target = app->Grid(onto);
-    if (item == nullptr || target == nullptr) return App::eTrade::kNoDeal;
+template <class tApp>
+tApp* cMiniGameHands::ReadyGoodsScreen() const {
+    const auto current = [] { return dynamic_cast<tApp*>(Pda().GetCurrentApp()); };
+    Until(kGoodsReadyFrames, [&current] {
+        const tApp* app = current();
+        return app != nullptr && IsGoodsScreenReady(*app, app->Grids());
+    });
+    tApp* app = current();
+    return app != nullptr && IsGoodsScreenReady(*app, app->Grids()) ? app : nullptr;
+}
+
+bool cMiniGameHands::DropGoods(const Gui::cGoodsGrids& grids, int32_t from, uint32_t goods) const {
+    const Gui::cBaseDraggableButton* item = grids.ItemOf(from, goods);
+    const Gui::cDraggableButtonBox* source = grids.Grid(from);
+    const Gui::cDraggableButtonBox* target = grids.Grid(from == 0 ? 1 : 0);
+    if (item == nullptr || source == nullptr || target == nullptr) return false;
     float fromX = 0.0f;
     float fromY = 0.0f;
-    MiddleWithin(*item, *app->Grid(from), fromX, fromY);
+    MiddleWithin(*item, *source, fromX, fromY);
     const Gui::sWndRect to = target->GetAbsoluteRect();
-    Drag(fromX, fromY, static_cast<float>(to.x + to.w / 2), static_cast<float>(to.y + to.h / 2), kTradeDragStep);
+    Drag(fromX, fromY, static_cast<float>(to.x + to.w / 2), static_cast<float>(to.y + to.h / 2), kGoodsDragStep);
     mFrames(kTouchRestFrames);
-    app = current();
+    return true;
+}
+
+Gui::cTradeApp::eTrade cMiniGameHands::TradeOne(bool buy, uint32_t goods) const {
+    using App = Gui::cTradeApp;
+    App* app = ReadyGoodsScreen<App>();
+    if (app == nullptr || !DropGoods(app->Grids(), buy ? App::kDealerGrid : App::kPlayerGrid, goods)) {
+        return App::eTrade::kNoDeal;
+    }
+    app = dynamic_cast<App*>(Pda().GetCurrentApp());
     if (app == nullptr) return App::eTrade::kNoDeal;
     const App::eTrade answer = app->LastTrade();
-    Until(kTradeReadyFrames, [app] { return IsTradeReady(*app); });
+    ReadyGoodsScreen<App>();
     return answer;
 }
 
@@ -1014,14 +1022,15 @@ bool cMiniGameHands::TradeSell(uint32_t goods, int32_t units) const {
     return true;
 }
 
-bool cMiniGameHands::CloseTrade() const {
-    using App = Gui::cTradeApp;
-    const auto* app = dynamic_cast<const App*>(Pda().GetCurrentApp());
+template <class tApp>
+bool cMiniGameHands::TapQuit() const {
+    const tApp* app = ReadyGoodsScreen<tApp>();
     if (app == nullptr) return false;
-    if (!Until(kTradeReadyFrames, [app] { return IsTradeReady(*app); })) return false;
-    const auto* quit = app->GetChildById(app->BackButtonId());
+    const Gui::cWnd* quit = app->GetChildById(app->BackButtonId());
     if (quit == nullptr) return false;
     const Gui::sWndRect rect = quit->GetAbsoluteRect();
     Tap(static_cast<float>(rect.x + rect.w / 2), static_cast<float>(rect.y + rect.h / 2));
-    return Until(kCloseFrames, [] { return !IsScreenUp(App::kAppId); });
+    return Until(kCloseFrames, [] { return !IsScreenUp(tApp::kAppId); });
 }
+
+bool cMiniGameHands::CloseTrade() const { return TapQuit<Gui::cTradeApp>(); }

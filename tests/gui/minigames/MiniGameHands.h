@@ -142,6 +142,15 @@ public:
     bool CloseTrade() const;
 
 private:
+    // The goods screen up once it takes a finger; null when it did not
+    // come within a while.
+    template <class tApp>
+    tApp* ReadyGoodsScreen() const;
+    // The goods picked up in the grid and dropped in the middle of the
+    // other one; false when the grid shows no such goods.
+    bool DropGoods(const Gui::cGoodsGrids& grids, int32_t from, uint32_t goods) const;
+    template <class tApp>
+    bool TapQuit() const;
     // Fast swipes across the padlock whose top left is at x, y until
     // broken() holds, at most swipes of them; whether it did.
     bool SwipePadlock(float x, float y, const std::function<bool()>& broken) const;

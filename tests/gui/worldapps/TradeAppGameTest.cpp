@@ -79,19 +79,19 @@ TEST_F(TradeAppGameTest, TheGridsShowTheDealersStockAndTheCarriedGoodsWithTheirL
     cTradeApp* app = Open();
     ASSERT_NE(app, nullptr);
     ASSERT_TRUE(TradeMgr().IsDealActive());
-    const Gui::cDraggableButtonBox* dealer = app->Grid(cTradeApp::kDealerGrid);
-    const Gui::cDraggableButtonBox* player = app->Grid(cTradeApp::kPlayerGrid);
+    const Gui::cDraggableButtonBox* dealer = app->Grids().Grid(cTradeApp::kDealerGrid);
+    const Gui::cDraggableButtonBox* player = app->Grids().Grid(cTradeApp::kPlayerGrid);
     ASSERT_NE(dealer, nullptr);
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(dealer->UsedCount(), 1);
     EXPECT_EQ(player->UsedCount(), 1);
-    EXPECT_NE(app->ItemOf(cTradeApp::kDealerGrid, kOffered), nullptr);
-    EXPECT_EQ(app->ItemOf(cTradeApp::kDealerGrid, kCarried), nullptr);
-    EXPECT_NE(app->ItemOf(cTradeApp::kPlayerGrid, kCarried), nullptr);
+    EXPECT_NE(app->Grids().ItemOf(cTradeApp::kDealerGrid, kOffered), nullptr);
+    EXPECT_EQ(app->Grids().ItemOf(cTradeApp::kDealerGrid, kCarried), nullptr);
+    EXPECT_NE(app->Grids().ItemOf(cTradeApp::kPlayerGrid, kCarried), nullptr);
     // Each cell: its units and price, and the goods' name; shown once the
     // grids have spread open.
-    EXPECT_EQ(Text(app->CellText(cTradeApp::kDealerGrid, kOffered)), u"4 x $5");
-    EXPECT_EQ(Text(app->CellText(cTradeApp::kPlayerGrid, kCarried)),
+    EXPECT_EQ(Text(app->Grids().CellText(cTradeApp::kDealerGrid, kOffered)), u"4 x $5");
+    EXPECT_EQ(Text(app->Grids().CellText(cTradeApp::kPlayerGrid, kCarried)),
               Wide(std::to_string(kCarriedUnits) + " x $" + std::to_string(cTradeApp::PlayerPrice(kCarried))));
     EXPECT_NE(dealer->SecondLabel(0), nullptr);
     EXPECT_TRUE(dealer->FirstLabel(0)->visible != 0);
@@ -109,19 +109,19 @@ TEST_F(TradeAppGameTest, DroppingTheDealersGoodsOnThePlayersGridBuysAUnitAndTheG
     EXPECT_EQ(app->RefusalText(), nullptr);
     // The bought goods now has a cell of its own beside the carried one; the
     // dealer's cell stays while he has units left, back in its place.
-    EXPECT_EQ(app->Grid(cTradeApp::kPlayerGrid)->UsedCount(), 2);
-    const Gui::cBaseDraggableButton* left = app->ItemOf(cTradeApp::kDealerGrid, kOffered);
+    EXPECT_EQ(app->Grids().Grid(cTradeApp::kPlayerGrid)->UsedCount(), 2);
+    const Gui::cBaseDraggableButton* left = app->Grids().ItemOf(cTradeApp::kDealerGrid, kOffered);
     ASSERT_NE(left, nullptr);
     EXPECT_FALSE(left->IsDragging());
-    EXPECT_TRUE(app->Grid(cTradeApp::kDealerGrid)->IsIdle());
-    EXPECT_EQ(Text(app->CellText(cTradeApp::kDealerGrid, kOffered)), u"3 x $5");
-    EXPECT_EQ(Text(app->CellText(cTradeApp::kPlayerGrid, kOffered)).substr(0, 4), u"1 x ");
+    EXPECT_TRUE(app->Grids().Grid(cTradeApp::kDealerGrid)->IsIdle());
+    EXPECT_EQ(Text(app->Grids().CellText(cTradeApp::kDealerGrid, kOffered)), u"3 x $5");
+    EXPECT_EQ(Text(app->Grids().CellText(cTradeApp::kPlayerGrid, kOffered)).substr(0, 4), u"1 x ");
 
     // The rest bought one drop each; the dealer's empty row leaves his grid.
     ASSERT_TRUE(hands.TradeBuy(kOffered, kOfferedUnits - 1));
     EXPECT_EQ(TradeMgr().GetCarried(kOffered), kOfferedUnits);
     EXPECT_EQ(Money(), kMoney - kOfferedUnits * kOfferPrice);
-    EXPECT_EQ(app->Grid(cTradeApp::kDealerGrid)->UsedCount(), 0);
+    EXPECT_EQ(app->Grids().Grid(cTradeApp::kDealerGrid)->UsedCount(), 0);
     EXPECT_EQ(hands.TradeOne(true, kOffered), cTradeApp::eTrade::kNoDeal);
 }
 
@@ -137,7 +137,7 @@ TEST_F(TradeAppGameTest, DroppingTheCarriedGoodsOnTheDealersGridSellsAUnitAtHisP
     ASSERT_TRUE(hands.TradeSell(kCarried, kCarriedUnits - 1));
     EXPECT_EQ(TradeMgr().GetCarried(kCarried), 0);
     EXPECT_EQ(Money(), kMoney + kCarriedUnits * price);
-    EXPECT_EQ(app->ItemOf(cTradeApp::kPlayerGrid, kCarried), nullptr);
+    EXPECT_EQ(app->Grids().ItemOf(cTradeApp::kPlayerGrid, kCarried), nullptr);
 }
 
 // A refused buy shows the refusal's line, and the money, the units and the
@@ -169,9 +169,9 @@ TEST_F(TradeAppGameTest, ARefusedBuyShowsItsLineAndChangesNothing) {
         EXPECT_EQ(cTradeApp::DealerUnits(kOffered), kOfferedUnits);
         ASSERT_NE(app->RefusalText(), nullptr);
         EXPECT_EQ(app->RefusalText(), cTextTable::GetEntry(GetMainTextTable(), c.text));
-        EXPECT_EQ(app->Grid(cTradeApp::kPlayerGrid)->UsedCount(), 1);
-        EXPECT_NE(app->ItemOf(cTradeApp::kDealerGrid, kOffered), nullptr);
-        if (c.answer == cTradeApp::eTrade::kNoRoom) EXPECT_NE(app->Count().StampFrame(), 0u);
+        EXPECT_EQ(app->Grids().Grid(cTradeApp::kPlayerGrid)->UsedCount(), 1);
+        EXPECT_NE(app->Grids().ItemOf(cTradeApp::kDealerGrid, kOffered), nullptr);
+        if (c.answer == cTradeApp::eTrade::kNoRoom) EXPECT_NE(app->Grids().Count().StampFrame(), 0u);
         // A trade that goes through takes the line away.
         ASSERT_EQ(mGame.Hands().TradeOne(false, kCarried), cTradeApp::eTrade::kDone);
         EXPECT_EQ(app->RefusalText(), nullptr);
@@ -186,8 +186,8 @@ TEST_F(TradeAppGameTest, ARefusedBuyShowsItsLineAndChangesNothing) {
 TEST_F(TradeAppGameTest, TheCountFollowsTheDraggedGoodsAndAGoodsLetGoOnItsOwnGridGoesHome) {
     cTradeApp* app = Open();
     ASSERT_NE(app, nullptr);
-    const Gui::cDraggableButtonBox* dealer = app->Grid(cTradeApp::kDealerGrid);
-    const Gui::cBaseDraggableButton* item = app->ItemOf(cTradeApp::kDealerGrid, kOffered);
+    const Gui::cDraggableButtonBox* dealer = app->Grids().Grid(cTradeApp::kDealerGrid);
+    const Gui::cBaseDraggableButton* item = app->Grids().ItemOf(cTradeApp::kDealerGrid, kOffered);
     ASSERT_NE(item, nullptr);
     const Gui::sWndPoint home = item->Home();
     // Inside both the item and its grid.
@@ -205,16 +205,16 @@ TEST_F(TradeAppGameTest, TheCountFollowsTheDraggedGoodsAndAGoodsLetGoOnItsOwnGri
     // the grids have moved their items.
     mGame.RunFrames(1);
     EXPECT_TRUE(item->IsDragging());
-    ASSERT_TRUE(app->IsCountShown());
-    EXPECT_EQ(app->Count().X(), (x + 50) * 4096);
-    EXPECT_EQ(app->Count().Y(), (y + 30) * 4096);
+    ASSERT_TRUE(app->Grids().IsCountShown());
+    EXPECT_EQ(app->Grids().Count().X(), (x + 50) * 4096);
+    EXPECT_EQ(app->Grids().Count().Y(), (y + 30) * 4096);
     // One more place in use than now, of the carried goods' capacity.
     const sTradeList& carried = TradeMgr().GetTradeListA();
-    EXPECT_EQ(Text(app->Count().CountString()),
+    EXPECT_EQ(Text(app->Grids().Count().CountString()),
               Wide(std::to_string(carried.usedSpace + 1) + "/" + std::to_string(carried.capacity)));
     mGame.TouchUp(x + 50, y + 30);
     mGame.RunFrames(3);
-    EXPECT_FALSE(app->IsCountShown());
+    EXPECT_FALSE(app->Grids().IsCountShown());
     EXPECT_FALSE(item->IsDragging());
     EXPECT_EQ(item->Home().x, home.x);
     EXPECT_EQ(item->Home().y, home.y);
