@@ -7,6 +7,7 @@
 #include <span>
 
 #include "engine/core/CurrentScreen.h"
+#include "engine/core/TradeMgr.h"
 #include "gui/minigames/BombPlantingApp.h"
 #include "gui/minigames/BugPlantingApp.h"
 #include "gui/minigames/DrugVanSlashApp.h"
@@ -33,6 +34,7 @@
 #include "gui/window/DraggableButton.h"
 #include "gui/window/DraggableButtonBox.h"
 #include "gui/window/Wnd.h"
+#include "gui/worldapps/SafehouseApp.h"
 #include "gui/worldapps/TradeApp.h"
 #include "platform/base/EnginePlatform.h"
 
@@ -1034,3 +1036,36 @@ bool cMiniGameHands::TapQuit() const {
 }
 
 bool cMiniGameHands::CloseTrade() const { return TapQuit<Gui::cTradeApp>(); }
+
+Gui::cSafehouseApp::eMove cMiniGameHands::StashOne(bool store, uint32_t goods) const {
+    using App = Gui::cSafehouseApp;
+    App* app = ReadyGoodsScreen<App>();
+    if (app == nullptr || !DropGoods(app->Grids(), store ? App::kCarriedGrid : App::kStashGrid, goods)) {
+        return App::eMove::kNoGoods;
+    }
+    app = dynamic_cast<App*>(Pda().GetCurrentApp());
+    if (app == nullptr) return App::eMove::kNoGoods;
+    const App::eMove answer = app->LastMove();
+    ReadyGoodsScreen<App>();
+    return answer;
+}
+
+bool cMiniGameHands::TakeFromStash(uint32_t goods, int32_t units) const {
+    for (int32_t i = 0; i < units; ++i) {
+        const uint16_t before = TradeMgr().GetCarried(goods);
+        if (StashOne(false, goods) != Gui::cSafehouseApp::eMove::kDone) return false;
+        if (TradeMgr().GetCarried(goods) != before + 1) return false;
+    }
+    return true;
+}
+
+bool cMiniGameHands::PutInStash(uint32_t goods, int32_t units) const {
+    for (int32_t i = 0; i < units; ++i) {
+        const uint16_t before = TradeMgr().GetCarried(goods);
+        if (StashOne(true, goods) != Gui::cSafehouseApp::eMove::kDone) return false;
+        if (TradeMgr().GetCarried(goods) + 1 != before) return false;
+    }
+    return true;
+}
+
+bool cMiniGameHands::LeaveSafehouse() const { return TapQuit<Gui::cSafehouseApp>(); }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <utility>
 
+#include "gui/worldapps/SafehouseApp.h"
 #include "gui/worldapps/TradeApp.h"
 
 // Where the middle of a layout point's pixel lies on the screen, as the
@@ -140,6 +141,17 @@ public:
     bool TradeSell(uint32_t goods, int32_t units) const;
     // The trade screen's quit button tapped; whether the screen went.
     bool CloseTrade() const;
+    // One unit moved on the safehouse screen as a player does it: the goods
+    // picked up in the stash's grid and dropped on the carried goods', or
+    // the other way. The screen's answer; kNoGoods when no safehouse screen
+    // is up or its grid shows no such goods.
+    Gui::cSafehouseApp::eMove StashOne(bool store, uint32_t goods) const;
+    // Units of the goods taken out of the stash or put into it, a drop
+    // each; whether every one went.
+    bool TakeFromStash(uint32_t goods, int32_t units) const;
+    bool PutInStash(uint32_t goods, int32_t units) const;
+    // The safehouse screen's quit button tapped; whether the screen went.
+    bool LeaveSafehouse() const;
 
 private:
     // The goods screen up once it takes a finger; null when it did not
