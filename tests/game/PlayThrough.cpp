@@ -522,6 +522,13 @@ bool cPlayThrough::AssembleRifle() { return Hands().AssembleRifle(); }
 
 bool cPlayThrough::InkTattoo() { return Hands().InkTattoo(); }
 
+bool cPlayThrough::TradeBuy(uint32_t goods, int32_t units) { return Hands().TradeBuy(goods, units); }
+bool cPlayThrough::TradeSell(uint32_t goods, int32_t units) { return Hands().TradeSell(goods, units); }
+bool cPlayThrough::CloseTrade() { return Hands().CloseTrade(); }
+bool cPlayThrough::TakeFromStash(uint32_t goods, int32_t units) { return Hands().TakeFromStash(goods, units); }
+bool cPlayThrough::PutInStash(uint32_t goods, int32_t units) { return Hands().PutInStash(goods, units); }
+bool cPlayThrough::LeaveSafehouse() { return Hands().LeaveSafehouse(); }
+
 template <typename Steps>
 bool cPlayThrough::AtTheTouchScreen(Steps&& steps) {
     // The keys' stand-in pad, which takes a finger on the game as its

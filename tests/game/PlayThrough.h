@@ -271,6 +271,20 @@ public:
     // The tattooing screen played by a finger: each stroke drawn as its
     // guide asks; whether every stroke matched and the screen went.
     bool InkTattoo();
+    // On the dealer's trade screen, by a finger: units of the goods
+    // bought (dragged from the dealer's grid onto his own) or sold (the
+    // other way), a drop each; whether every one went through. The screen
+    // closed by its quit button; whether it went.
+    bool TradeBuy(uint32_t goods, int32_t units);
+    bool TradeSell(uint32_t goods, int32_t units);
+    bool CloseTrade();
+    // On the safehouse screen, by a finger: units of the goods taken out of
+    // the stash or put into it, a drop each; whether every one went. The
+    // screen left by its quit button, which ends the visit; whether it
+    // went.
+    bool TakeFromStash(uint32_t goods, int32_t units);
+    bool PutInStash(uint32_t goods, int32_t units);
+    bool LeaveSafehouse();
     // A finger on the context help's box once it shows (the HUD's layout
     // takes a tap on a shown box as its answer); whether it showed.
     bool TapHelpBox(int32_t frameLimit);

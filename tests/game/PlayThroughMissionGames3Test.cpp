@@ -26,12 +26,17 @@
 #include "gui/minigames/LiftGateSmashApp.h"
 #include "gui/minigames/LotechGateSmashApp.h"
 #include "gui/minigames/SmashElectronicLockApp.h"
+#include "gui/pda/Pda.h"
+#include "gui/worldapps/SafehouseApp.h"
+#include "gui/worldapps/TradeApp.h"
 #include "missions/jao/JaoB04.h"
+#include "missions/ken_a/kena03.h"
 #include "missions/ken_a/kena05.h"
 #include "missions/ken_a/kena07.h"
 #include "missions/zho/ZhoC01.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/TradeCommands.h"
 #include "tests/game/PlayThrough.h"
 #include "tests/game/PlayThroughMissions.h"
 
@@ -56,6 +61,89 @@ std::string Ends() {
 }
 
 class PlayThroughMissionGames3Test : public PlayThroughMissionTest {};
+
+// --- KEN_A03 ---------------------------------------------------------------------
+
+class PlayThroughKenA03Test : public PlayThroughMissionGames3Test {
+protected:
+    static std::string_view State() { return StateOf(KenA03Process()); }
+    bool AwaitKenA03(std::string_view state, int32_t frames) {
+        return mPlay.Until(frames, [state] { return State() == state; });
+    }
+
+    // From the way there to the apartment's door, walked into until the
+    // safehouse screen is up. The way starts where the safehouse already
+    // watches its door but outside the mission's circle round it: the
+    // mission hands the safehouse its exit only once it watches.
+    bool IntoTheApartment() {
+        constexpr sFixedVector kWayThere{305 * kUnit, 23 * kUnit, 0};
+        constexpr sFixedVector kDoor{378 * kUnit, 23 * kUnit, 0};
+        mPlay.Player().SetPosition(kWayThere);
+        mPlay.Frames(30);
+        return mPlay.WalkUntil(kDoor, 1500, [] { return IsScreenUp(Gui::cSafehouseApp::kAppId); }) &&
+               mPlay.Until(120, [] { return Pda().GetCurrentApp() != nullptr && Pda().GetCurrentApp()->State() ==
+                                                                                   Gui::cPdaApp::kRunning; });
+    }
+
+    // A deal's dealer walked up to from a little way off, and his offer's
+    // help tapped, which opens the trade screen.
+    bool UpToTheDealer(const sFixedVector& dealer) {
+        const sFixedVector wayThere{dealer.x, dealer.y - 25 * kUnit, 0};
+        mPlay.Player().SetPosition(wayThere);
+        mPlay.Frames(30);
+        if (!mPlay.WalkUntil(dealer, 900, [] { return State() == "cKEN_A03::ArrivedAtDeal"; })) return false;
+        if (!mPlay.TapHelpBox(300)) {
+            ADD_FAILURE() << "no help box by the dealer";
+            return false;
+        }
+        return mPlay.Until(300, [] { return IsScreenUp(Gui::cTradeApp::kAppId); });
+    }
+};
+
+// KEN_A03 played to its pass by keys and fingers: the five units out of
+// the apartment's stash on its screen, sold to the first dealer a drop at a
+// time, the mail read, five bought from the second, and, past the cops,
+// stashed at the apartment again. The drives between are stood in for.
+TEST_F(PlayThroughKenA03Test, TheGoodsAreTakenOutSoldBoughtAndStashedByHisFingers) {
+    using namespace kena03;
+    ASSERT_TRUE(StartMission(kMissionId));
+    ASSERT_TRUE(AwaitKenA03("cKEN_A03::GoToApartment", kIntroFrames)) << State();
+    ASSERT_TRUE(mPlay.Until(600, [this] { return mPlay.HasControl(); }));
+
+    ASSERT_TRUE(IntoTheApartment()) << State() << " at " << Where(mPlay.PlayerPosition());
+    const int32_t cash = GetScriptPlayer(0).GetMoney();
+    ASSERT_TRUE(mPlay.TakeFromStash(kSoldGoods, cKEN_A03::kSoldUnits));
+    ASSERT_TRUE(mPlay.LeaveSafehouse());
+    ASSERT_TRUE(AwaitKenA03("cKEN_A03::GoToDeal", 900)) << State();
+    ASSERT_TRUE(mPlay.Until(600, [this] { return mPlay.HasControl(); }));
+
+    ASSERT_TRUE(UpToTheDealer(kDealPoints[0])) << State() << " at " << Where(mPlay.PlayerPosition());
+    const int32_t salePrice = Gui::cTradeApp::PlayerPrice(kSoldGoods);
+    ASSERT_TRUE(mPlay.TradeSell(kSoldGoods, cKEN_A03::kSoldUnits));
+    EXPECT_EQ(GetScriptPlayer(0).GetMoney(), cash + cKEN_A03::kSoldUnits * salePrice) << "paid for what he sold";
+    ASSERT_TRUE(mPlay.CloseTrade());
+    ASSERT_TRUE(AwaitKenA03("cKEN_A03::WaitForEmailToBeRead", kIntroFrames)) << State();
+    ASSERT_TRUE(mPlay.ReadMail(kTextEmailSubject, 600));
+    ASSERT_TRUE(AwaitKenA03("cKEN_A03::GoToDeal", 300)) << State();
+
+    ASSERT_TRUE(UpToTheDealer(kDealPoints[1])) << State() << " at " << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.TradeBuy(kBoughtGoods, cKEN_A03::kSoldUnits));
+    ASSERT_TRUE(mPlay.CloseTrade());
+    ASSERT_TRUE(AwaitKenA03("cKEN_A03::GotoSafehouse", kIntroFrames)) << State();
+    ASSERT_TRUE(mPlay.Until(600, [this] { return mPlay.HasControl(); }));
+
+    ASSERT_TRUE(IntoTheApartment()) << State() << " at " << Where(mPlay.PlayerPosition());
+    ASSERT_TRUE(mPlay.PutInStash(kBoughtGoods, cKEN_A03::kSoldUnits));
+    ASSERT_TRUE(mPlay.LeaveSafehouse());
+    ASSERT_TRUE(mPlay.Until(900, [] { return !ScriptProbe().MissionEnds().empty(); })) << State();
+    const sProbeMissionEnd& end = ScriptProbe().MissionEnds().front();
+    EXPECT_TRUE(end.passed) << Ends();
+    int32_t stashed = 0;
+    int32_t price = 0;
+    GetStashedGoods(kBoughtGoods, stashed, price);
+    EXPECT_EQ(stashed, cKEN_A03::kSoldUnits) << "what he bought is in the stash";
+    EXPECT_EQ(price, cKEN_A03::kOfferPrice);
+}
 
 // --- KEN_A05 ---------------------------------------------------------------------
 
