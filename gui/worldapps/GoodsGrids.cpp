@@ -24,15 +24,14 @@ const uint16_t* GoodsName(uint32_t goods) { return cTextTable::GetEntry(GetMainT
 
 }  // namespace
 
-void cGoodsGrids::Create(cContainerWnd& screen, const std::array<uint8_t, kGridCount>& ids, GuiCallback onDrop,
-                         int32_t carriedGrid) {
+void cGoodsGrids::Create(cContainerWnd& screen, GuiCallback onDrop, int32_t carriedGrid) {
     mCarriedGrid = carriedGrid;
     mCount.Init();
     mCountShown = 0;
     for (int32_t i = 0; i < kGridCount; ++i) {
         const auto at = static_cast<size_t>(i);
         mCellGoods[at] = {};
-        auto* box = new cDraggableButtonBox(ids[at], &screen, kGridX[at], kGridY, kColumns, kRows, kCellWidth,
+        auto* box = new cDraggableButtonBox(kWindowIds[at], &screen, kGridX[at], kGridY, kColumns, kRows, kCellWidth,
                                             kCellHeight);
         if (box == nullptr) continue;
         if (!box->Init() || screen.AddOwnedChild(box) == 0) {

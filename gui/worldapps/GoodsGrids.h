@@ -30,6 +30,9 @@ public:
     static constexpr uint8_t kCellHeight = 120;
     static constexpr std::array<int32_t, kGridCount> kGridX{70, 532};
     static constexpr int32_t kGridY = 200;
+    // The grids' window ids, below the ids the screen's frame hands out to
+    // its own windows.
+    static constexpr std::array<uint8_t, kGridCount> kWindowIds{40, 41};
     // Where a screen puts a line under the grids.
     static constexpr int32_t kBelowY = kGridY + kRows * kCellHeight + 40;
 
@@ -46,11 +49,10 @@ public:
     cGoodsGrids(const cGoodsGrids&) = delete;
     cGoodsGrids& operator=(const cGoodsGrids&) = delete;
 
-    // Both grids made as owned windows of the screen, with the ids, each
-    // grid's drops going to the callback. The count follows drags into and
-    // out of the carried grid.
-    void Create(cContainerWnd& screen, const std::array<uint8_t, kGridCount>& ids, GuiCallback onDrop,
-                int32_t carriedGrid);
+    // Both grids made as owned windows of the screen, each grid's drops
+    // going to the callback. The count follows drags into and out of the
+    // carried grid.
+    void Create(cContainerWnd& screen, GuiCallback onDrop, int32_t carriedGrid);
     // Before the screen destroys its windows.
     void Forget();
 

@@ -1,7 +1,5 @@
 #include "gui/worldapps/SafehouseApp.h"
 
-#include <array>
-
 #include "engine/core/TradeMgr.h"
 #include "gui/pda/Pda.h"
 
@@ -9,8 +7,6 @@ namespace Gui {
 
 namespace {
 
-// Below the ids the frame hands out to its own windows.
-constexpr std::array<uint8_t, cGoodsGrids::kGridCount> kGridWindowIds{40, 41};
 constexpr int32_t kRefusalFont = 0;
 constexpr int32_t kRefusalWidth = 600;
 constexpr int32_t kRefusalHeight = 32;
@@ -36,7 +32,7 @@ bool cSafehouseApp::Init() {
     mRefusal = nullptr;
     mRefusalId = 0;
     mLastMove = eMove::kDone;
-    mGrids.Create(*this, kGridWindowIds, &cSafehouseApp::OnDrop, kCarriedGrid);
+    mGrids.Create(*this, &cSafehouseApp::OnDrop, kCarriedGrid);
     ShowRows(true);
     return made;
 }

@@ -1,7 +1,5 @@
 #include "gui/worldapps/TradeApp.h"
 
-#include <array>
-
 #include "engine/core/TradeMgr.h"
 #include "engine/peds/Player.h"
 #include "gui/pda/Pda.h"
@@ -10,8 +8,6 @@ namespace Gui {
 
 namespace {
 
-// Below the ids the frame hands out to its own windows.
-constexpr std::array<uint8_t, cGoodsGrids::kGridCount> kGridWindowIds{40, 41};
 constexpr int32_t kRefusalFont = 0;
 constexpr int32_t kRefusalWidth = 600;
 constexpr int32_t kRefusalHeight = 32;
@@ -42,7 +38,7 @@ bool cTradeApp::Init() {
     mRefusal = nullptr;
     mRefusalId = 0;
     mLastTrade = eTrade::kDone;
-    mGrids.Create(*this, kGridWindowIds, &cTradeApp::OnDrop, kPlayerGrid);
+    mGrids.Create(*this, &cTradeApp::OnDrop, kPlayerGrid);
     ShowRows(true);
     return made;
 }
