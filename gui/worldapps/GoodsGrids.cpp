@@ -4,8 +4,6 @@
 #include <span>
 
 #include "engine/core/TradeMgr.h"
-#include "engine/renderer/SpriteManager.h"
-#include "engine/renderer/TextBlock.h"
 #include "engine/renderer/TextTable.h"
 #include "gui/controls/TouchState.h"
 #include "gui/window/ContainerWnd.h"
@@ -16,8 +14,9 @@ namespace Gui {
 
 namespace {
 
-constexpr int32_t kLabelFont = 0;
-constexpr int32_t kLabelDrawType = 1;
+constexpr int32_t kNameFont = 0;
+constexpr uint32_t kNameAnchor = 1;  // the item's centre
+constexpr int32_t kNameLayer = 2;  // as buttons draw their texts
 constexpr int32_t kFixedOne = 4096;
 
 const uint16_t* GoodsName(uint32_t goods) { return cTextTable::GetEntry(GetMainTextTable(), goods); }
@@ -68,10 +67,7 @@ void cGoodsGrids::Empty(int32_t grid) {
     mCellGoods[at] = {};
     if (box == nullptr) return;
     while (cBaseDraggableButton* item = box->GetItem(0)) box->RemoveItem(item, true);
-    for (int32_t cell = 0; cell < kCells; ++cell) {
-        box->SetCellText(cell, nullptr);
-        box->SetSecondLabel(cell, nullptr);
-    }
+    for (int32_t cell = 0; cell < kCells; ++cell) box->SetCellText(cell, nullptr);
 }
 
 void cGoodsGrids::Show(int32_t grid, const tList& list, bool opening) {
@@ -95,12 +91,10 @@ void cGoodsGrids::Show(int32_t grid, const tList& list, bool opening) {
         std::snprintf(ascii, sizeof ascii, "%u x $%u", unsigned{goods.units}, unsigned{goods.price});
         text[WideFromAscii(ascii, std::span<uint16_t>(text.data(), text.size() - 1))] = 0;
         box->SetCellText(cell, text.data());
+        // The goods' name is the item's own text: it goes with the item the
+        // finger carries.
         if (const uint16_t* name = GoodsName(goods.goods)) {
-            cSprite* label = SpriteManager().CreateTextSprite(name, kLabelFont, 0, 0, kLabelDrawType,
-                                                              kSpriteStyleNormal, kCellWidth, kTextAlignCentre,
-                                                              nullptr, nullptr, 0);
-            if (label != nullptr) label->SetVisible(false);
-            box->SetSecondLabel(cell, label);
+            item->SetText(name, kNameFont, kNameAnchor, kCellWidth, kNameLayer, 0);
         }
         ++cell;
     }

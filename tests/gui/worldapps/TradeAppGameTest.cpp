@@ -93,7 +93,9 @@ TEST_F(TradeAppGameTest, TheGridsShowTheDealersStockAndTheCarriedGoodsWithTheirL
     EXPECT_EQ(Text(app->Grids().CellText(cTradeApp::kDealerGrid, kOffered)), u"4 x $5");
     EXPECT_EQ(Text(app->Grids().CellText(cTradeApp::kPlayerGrid, kCarried)),
               Wide(std::to_string(kCarriedUnits) + " x $" + std::to_string(cTradeApp::PlayerPrice(kCarried))));
-    EXPECT_NE(dealer->SecondLabel(0), nullptr);
+    const Gui::cBaseDraggableButton* offered = app->Grids().ItemOf(cTradeApp::kDealerGrid, kOffered);
+    ASSERT_NE(offered, nullptr);
+    EXPECT_NE(offered->TextSprite(), nullptr) << "the goods' name on the item";
     EXPECT_TRUE(dealer->FirstLabel(0)->visible != 0);
     EXPECT_TRUE(player->FirstLabel(0)->visible != 0);
 }
