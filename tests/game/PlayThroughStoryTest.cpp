@@ -55,7 +55,84 @@ bool IsUp(const Ped& ped) { return ped.IsValid() && ped.IsAlive(); }
 // A pistol shot's reach that hits: he walks in until a man is this near.
 constexpr double kShootingRange = 12.0;
 
-class PlayThroughStoryTest : public PlayThroughMissionTest {};
+class PlayThroughStoryTest : public PlayThroughMissionTest {
+protected:
+    // A fight on his aim and finger from his post until over() holds: the
+    // man target() names (null for none to shoot now) shot, walked in on
+    // beyond a pistol's reach and closed in on when his aim's lock stays
+    // off him; while none is named, the guns the fallen dropped taken up
+    // and back to the post to wait; hurt, he takes the health at health,
+    // once. target() is asked only while over() does not hold. Whether
+    // over() came.
+    template <class tTarget, class tOver>
+    bool FightOff(tTarget target, tOver over, const sFixedVector& post, const sFixedVector& health) {
+        float fingerX = 0.0f;
+        float fingerY = 0.0f;
+        LayoutPointOnScreen(700.0f, 300.0f, fingerX, fingerY);
+        constexpr int32_t kFightFrames = 20000;
+        constexpr int32_t kOffAimFrames = 10;
+        constexpr double kCloseIn = 4.0;
+        constexpr int32_t kHurt = 60;
+        bool healed = false;
+        mPlay.WalkUntil(post, 900, [&] { return over() || mPlay.IsNear(post, kUnit); });
+        const cWeaponInventory& weapons = mPlay.Player().GetWeaponInventory();
+        const int32_t gunSlot = weapons.CurrentMainSlot();
+        std::vector<sFixedVector> falls;
+        for (int32_t frame = 0; frame < kFightFrames && !over();) {
+            if (!healed && mPlay.Player().GetHealth() < kHurt) {
+                healed = true;
+                mPlay.WalkUntil(health, 600, [&] { return over() || mPlay.IsNear(health, kUnit / 2); });
+                frame += 300;
+                continue;
+            }
+            const Ped* man = target();
+            if (man == nullptr) {
+                if (!falls.empty()) {
+                    const sFixedVector fell = falls.back();
+                    falls.pop_back();
+                    mPlay.WalkUntil(fell, 300, [&] { return over() || mPlay.IsNear(fell, kUnit / 2); });
+                    frame += 100;
+                    if (weapons.CurrentMainSlot() != gunSlot && weapons.GetAmmoInSlot(gunSlot) > 0) {
+                        mPlay.SelectWeapon(gunSlot);
+                    }
+                    continue;
+                }
+                if (!mPlay.IsNear(post, 2 * kUnit)) {
+                    mPlay.WalkUntil(post, 30, [&] { return over() || mPlay.IsNear(post, kUnit); });
+                    frame += 30;
+                    continue;
+                }
+                mPlay.Frames(10);
+                frame += 10;
+                continue;
+            }
+            if (Apart(man->GetPosition(), mPlay.PlayerPosition()) > kShootingRange) {
+                const sFixedVector at = man->GetPosition();
+                mPlay.WalkUntil(at, 60, [&] { return over() || Apart(at, mPlay.PlayerPosition()) < kShootingRange - 1.0; });
+                frame += 60;
+                continue;
+            }
+            mPlay.TurnTowards(cPlayThrough::HeadingFrom(mPlay.PlayerPosition(), man->GetPosition()), 30);
+            mPlay.TouchDown(fingerX, fingerY);
+            int32_t offAim = 0;
+            mPlay.Until(90, [&] {
+                if (over() || !IsUp(*man)) return true;
+                offAim = mPlay.Player().GetLockOnTarget() == man->GetEntity() ? 0 : offAim + 1;
+                return offAim > kOffAimFrames;
+            });
+            if (!over() && man->IsValid() && !man->IsAlive()) falls.push_back(man->GetPosition());
+            mPlay.TouchUp(fingerX, fingerY);
+            mPlay.Frames(3);
+            frame += 80;
+            if (offAim > kOffAimFrames && !over() && IsUp(*man)) {
+                const sFixedVector at = man->GetPosition();
+                mPlay.WalkUntil(at, 30, [&] { return over() || Apart(at, mPlay.PlayerPosition()) < kCloseIn; });
+                frame += 30;
+            }
+        }
+        return over();
+    }
+};
 
 // --- KEN_A08 ---------------------------------------------------------------------
 
@@ -109,87 +186,21 @@ protected:
                                              << (vehicle != nullptr ? Where(vehicle->GetPosition()) : "none");
     }
 
-    // The four waves held off from before the store: each man shot on his
-    // aim and finger once he is out of the car, nearest first (he walks in
-    // on one beyond a pistol's reach, and closes in on one his aim's lock
-    // stays off), until the last wave is over; hurt, he takes the health
-    // the mission left by the store, once. Whether the last wave ended.
+    // The four waves held off from before the store, the throwers first,
+    // each man within reach of the store shot once he is out of the car;
+    // whether the last wave ended.
     bool HoldTheStore() {
         using namespace kena08;
-        float fingerX = 0.0f;
-        float fingerY = 0.0f;
-        LayoutPointOnScreen(700.0f, 300.0f, fingerX, fingerY);
-        constexpr int32_t kFightFrames = 20000;
-        constexpr int32_t kOffAimFrames = 10;
-        constexpr double kCloseIn = 4.0;
-        constexpr int32_t kHurt = 60;
         // He stays by the store: a man farther off comes to him or to the
         // spot before it.
         constexpr double kStoreReach = 30.0;
-        const sFixedVector health = kPickups[2].point;
-        bool healed = false;
         const sFixedVector post{cMissionEnemy::kThrowPoint.x + 4 * kUnit, cMissionEnemy::kThrowPoint.y, 0};
-        mPlay.WalkTo(post, kUnit, 900);
         const auto over = [] { return KenA08Process() == nullptr || KenA08Process()->waveIndex >= kWaves; };
-        const cWeaponInventory& weapons = mPlay.Player().GetWeaponInventory();
-        const int32_t gunSlot = weapons.CurrentMainSlot();
-        std::vector<sFixedVector> falls;
-        for (int32_t frame = 0; frame < kFightFrames && !over();) {
-            if (!healed && mPlay.Player().GetHealth() < kHurt) {
-                healed = true;
-                mPlay.WalkUntil(health, 600, [&] { return over() || mPlay.IsNear(health, kUnit / 2); });
-                frame += 300;
-                continue;
-            }
-            const Ped* target = WaveManToShoot(*KenA08Process(), mPlay.PlayerPosition());
-            if (target != nullptr && Apart(target->GetPosition(), kStorePoint) > kStoreReach) target = nullptr;
-            if (target == nullptr) {
-                // None out near the store: the guns the fallen men dropped
-                // taken up, and back to his post to wait.
-                if (!falls.empty()) {
-                    const sFixedVector fell = falls.back();
-                    falls.pop_back();
-                    mPlay.WalkUntil(fell, 300, [&] { return over() || mPlay.IsNear(fell, kUnit / 2); });
-                    frame += 100;
-                    if (weapons.CurrentMainSlot() != gunSlot && weapons.GetAmmoInSlot(gunSlot) > 0) {
-                        mPlay.SelectWeapon(gunSlot);
-                    }
-                    continue;
-                }
-                if (!mPlay.IsNear(post, 2 * kUnit)) {
-                    mPlay.WalkUntil(post, 30, [&] { return over() || mPlay.IsNear(post, kUnit); });
-                    frame += 30;
-                    continue;
-                }
-                mPlay.Frames(10);
-                frame += 10;
-                continue;
-            }
-            if (Apart(target->GetPosition(), mPlay.PlayerPosition()) > kShootingRange) {
-                const sFixedVector at = target->GetPosition();
-                mPlay.WalkUntil(at, 60, [&] { return over() || Apart(at, mPlay.PlayerPosition()) < kShootingRange - 1.0; });
-                frame += 60;
-                continue;
-            }
-            mPlay.TurnTowards(cPlayThrough::HeadingFrom(mPlay.PlayerPosition(), target->GetPosition()), 30);
-            mPlay.TouchDown(fingerX, fingerY);
-            int32_t offAim = 0;
-            mPlay.Until(90, [&] {
-                if (over() || !IsUp(*target)) return true;
-                offAim = mPlay.Player().GetLockOnTarget() == target->GetEntity() ? 0 : offAim + 1;
-                return offAim > kOffAimFrames;
-            });
-            if (!over() && target->IsValid() && !target->IsAlive()) falls.push_back(target->GetPosition());
-            mPlay.TouchUp(fingerX, fingerY);
-            mPlay.Frames(3);
-            frame += 80;
-            if (offAim > kOffAimFrames && !over() && IsUp(*target)) {
-                const sFixedVector at = target->GetPosition();
-                mPlay.WalkUntil(at, 30, [&] { return over() || Apart(at, mPlay.PlayerPosition()) < kCloseIn; });
-                frame += 30;
-            }
-        }
-        return over();
+        const auto target = [this]() -> const Ped* {
+            const Ped* man = WaveManToShoot(*KenA08Process(), mPlay.PlayerPosition());
+            return man != nullptr && Apart(man->GetPosition(), kStorePoint) <= kStoreReach ? man : nullptr;
+        };
+        return FightOff(target, over, post, kPickups[2].point);
     }
 
     std::string Status() {
