@@ -513,6 +513,14 @@ uint8_t cVehicle::GetCategory() const {
 
 void cVehicle::KeepInsideWorld() {
     const sFixedVector& at = GetPosition();
+    // One that fell through the ground (a sea bed, ground whose collision
+    // never came) would fall on until its height overflows: it is laid to
+    // rest at the floor instead.
+    if (at.z < kWorldFloorZ) {
+        SetPosition({at.x, at.y, kWorldFloorZ});
+        SetAwake(false);
+        return;
+    }
     sFixedVector velocity = GetVelocity();
     if (at.x < kWorldMinX) velocity.x = kKeepInsideSpeed;
     if (at.x > kWorldMaxX) velocity.x = -kKeepInsideSpeed;

@@ -142,6 +142,9 @@ public:
     // The world box that KeepInsideWorld steers back into, and the speed it
     // steers at (2.0 units per frame).
     static constexpr int32_t kKeepInsideSpeed = 8192;
+    // Far below the lowest ground of any world (a sea bed lies a few units
+    // down): a vehicle under it has fallen through the ground.
+    static constexpr int32_t kWorldFloorZ = -100 * 4096;
     // The name of model m is text id m + kNameTextBase.
     static constexpr int32_t kNameTextBase = 1193;
     static constexpr int32_t kFastSpeed = 40960;

@@ -701,6 +701,73 @@ bool cPlayThrough::DriveTo(const sFixedVector& point, int32_t reach, int32_t fra
     return stopped;
 }
 
+bool cPlayThrough::ParkOn(const sFixedVector& point, int32_t frameLimit) {
+    // Units and units a second.
+    constexpr double kOver = 0.8;
+    constexpr double kNear = 10.0;
+    constexpr double kCruise = 9.0;
+    constexpr double kLeast = 1.5;
+    constexpr double kStill = 0.3;
+    constexpr double kSpeedBand = 1.0;
+    // Degrees off his heading: beyond the first, near, he backs up; within
+    // the second he comes in again; within the third he steers straight.
+    constexpr double kAside = 35.0;
+    constexpr double kAhead = 8.0;
+    constexpr double kDeadBand = 3.0;
+    constexpr double kBackUpFrom = 7.0;
+    constexpr double kBackUpTo = 11.0;
+    enum class eMode { kForward, kBackUp, kStop } mode = eMode::kForward;
+    for (int32_t i = 0; i < frameLimit; ++i) {
+        const auto* vehicle = dynamic_cast<const cVehicle*>(Player().GetVehicle());
+        if (vehicle == nullptr) break;
+        const sFixedVector at = vehicle->GetPosition();
+        const sShortVector forward = vehicle->GetForward();
+        const sFixedVector& velocity = vehicle->GetVelocity();
+        const double speed = (static_cast<double>(velocity.x) * forward.x + static_cast<double>(velocity.y) * forward.y) /
+                             (double{kFixedOne} * kFixedOne);
+        const double apart = std::hypot(static_cast<double>(point.x - at.x), static_cast<double>(point.y - at.y)) / kFixedOne;
+        const double error = Wrapped(HeadingFrom(at, point) - vehicle->GetHeading()) * 360.0 / kTurn;
+        if (apart < kOver) mode = eMode::kStop;
+        if (mode == eMode::kForward && apart < kBackUpFrom && std::abs(error) > kAside) mode = eMode::kBackUp;
+        if (mode == eMode::kBackUp && (std::abs(error) < kAhead || apart > kBackUpTo)) mode = eMode::kForward;
+        // Each key pressed or let go only as it changes: one pressed afresh
+        // every frame is a key tapped.
+        bool left = false;
+        bool right = false;
+        bool drive = false;
+        bool brake = false;
+        switch (mode) {
+            case eMode::kStop:
+                if (std::abs(speed) < kStill) {
+                    LetGo();
+                    return true;
+                }
+                (speed > 0 ? brake : drive) = true;
+                break;
+            case eMode::kBackUp:
+                left = error > 0;
+                right = error < 0;
+                brake = true;
+                break;
+            case eMode::kForward: {
+                left = error < -kDeadBand;
+                right = error > kDeadBand;
+                const double wanted = apart > kNear ? kCruise : std::max(kLeast, apart * kCruise / kNear);
+                drive = speed < wanted;
+                brake = speed > wanted + kSpeedBand;
+                break;
+            }
+        }
+        Hold(kKeySteerLeft, left);
+        Hold(kKeySteerRight, right);
+        Hold(kKeyDrive, drive);
+        Hold(kKeyBrake, brake);
+        Frame();
+    }
+    LetGo();
+    return false;
+}
+
 bool cPlayThrough::SteerFullOnAt(const sFixedVector& point) {
     const auto* vehicle = dynamic_cast<const cVehicle*>(Player().GetVehicle());
     if (vehicle == nullptr) return false;

@@ -173,6 +173,12 @@ public:
     bool GetOut(int32_t frameLimit);
     // Drives the vehicle he sits in at the point and stops within reach.
     bool DriveTo(const sFixedVector& point, int32_t reach, int32_t frameLimit);
+    // Parks the vehicle he sits in on the point, as a driver parks on a
+    // mark: steered at it, slowed as he comes near and the brake on over
+    // it; where it lies too far to the side to turn in on, he backs up with
+    // the wheel the other way until it is ahead of him and comes in again.
+    // Whether the vehicle stands within a unit of it within the frames.
+    bool ParkOn(const sFixedVector& point, int32_t frameLimit);
     // Drives the vehicle he sits in full on at the point where() gives (a
     // vehicle to ram, a man to run down: it moves as he comes) until done()
     // holds, at most frameLimit frames; whether it came.

@@ -390,6 +390,33 @@ TEST_F(VehicleBaseTest, KeepInWorldTurnsOnlyTheViolatedAxisInwards) {
     }
 }
 
+// A vehicle fallen through the ground is laid to rest at the world's
+// floor, whatever its speed: falling on, its height would overflow. One
+// just above the floor keeps falling.
+TEST_F(VehicleBaseTest, KeepInWorldLaysAVehicleBelowTheFloorToRestAtIt) {
+    struct sCase {
+        const char* name;
+        int32_t z;
+        bool held;
+    } cases[] = {
+        {"just above the floor", cVehicle::kWorldFloorZ, false},
+        {"just below it", cVehicle::kWorldFloorZ - 1, true},
+        {"far below it", -0x7fff0000, true},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cBareVehicle vehicle;
+        vehicle.SetAwake(true);
+        vehicle.SetPosition({4096, -8192, c.z});
+        vehicle.SetVelocity({100, -200, -22585379});
+        vehicle.KeepInsideWorld();
+        EXPECT_EQ(vehicle.GetPosition().z, c.held ? cVehicle::kWorldFloorZ : c.z);
+        EXPECT_EQ(vehicle.GetPosition().x, 4096);
+        EXPECT_EQ(vehicle.GetVelocity().z, c.held ? 0 : -22585379);
+        EXPECT_EQ(vehicle.IsAwake(), !c.held);
+    }
+}
+
 TEST_F(VehicleBaseTest, DrivableOnlyWhenNotTakenDownUprightAndAbove30Health) {
     cBareVehicle vehicle;
     EXPECT_TRUE(vehicle.IsDrivable());
