@@ -3,7 +3,8 @@
 // of the game's own stands for them), he walks into the mission's marker,
 // does what it asks on the keys until its screen opens, plays the screen by
 // touch, and the mission goes on past it; the dojo's training, fought on
-// the keys, and the dumpster after it opened at its prompt; and the
+// the keys, the dumpster after it opened at its prompt, and on to the
+// restaurant's fight, won on the ground and on its roof; and the
 // ammunition truck the world sends after a mission, taken and cut open;
 // and the gang's drug van, taken at the wheel and slashed open. Drives
 // stand in for themselves. Nothing here is made in the world: the
@@ -32,6 +33,7 @@
 #include "missions/ambient/AmbientTruckHandler.h"
 #include "missions/hes/hesa01.h"
 #include "missions/ken_a/kena02.h"
+#include "missions/ken_a/kena02people.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionLauncher.h"
@@ -54,6 +56,33 @@ constexpr int32_t kContainerPrompt = cBasePickup::kContainerPromptText;
 
 class PlayThroughMiniGamesTest : public PlayThroughMissionTest {
 protected:
+    // A man shot down as a player shoots: walked in on until he is within
+    // a pistol's reach, turned to, and the finger held on the game until
+    // he falls; whether he fell.
+    bool ShootDown(const Ped& man) {
+        constexpr double kReach = 10.0;
+        constexpr int32_t kBursts = 20;
+        float fingerX = 0.0f;
+        float fingerY = 0.0f;
+        LayoutPointOnScreen(700.0f, 300.0f, fingerX, fingerY);
+        const auto down = [&man] { return !man.IsValid() || !man.IsAlive(); };
+        const auto apart = [&] {
+            const sFixedVector at = man.GetPosition();
+            const sFixedVector me = mPlay.PlayerPosition();
+            return std::hypot(double(at.x) - me.x, double(at.y) - me.y) / kFixedOne;
+        };
+        for (int32_t burst = 0; burst < kBursts && !down(); ++burst) {
+            if (apart() > kReach) mPlay.WalkUntil(man.GetPosition(), 90, [&] { return down() || apart() < kReach - 1.0; });
+            if (down()) break;
+            mPlay.TurnTowards(cPlayThrough::HeadingFrom(mPlay.PlayerPosition(), man.GetPosition()), 30);
+            mPlay.TouchDown(fingerX, fingerY);
+            mPlay.Until(45, down);
+            mPlay.TouchUp(fingerX, fingerY);
+            mPlay.Frames(3);
+        }
+        return down();
+    }
+
     // Where the player stands, in units, for a failure's message.
     std::string Where() const {
         const sFixedVector at = mPlay.PlayerPosition();
@@ -244,15 +273,32 @@ sFixedVector DummyAt() {
     return mission != nullptr && mission->dummy.prop.IsValid() ? mission->dummy.prop.GetPosition() : sFixedVector{};
 }
 
+// The restaurant's block: the kerb of ferry avenue east of it, north and
+// south of the slipway up to its roof; the ground its thugs hold across
+// copper row; the way onto the slipway from the south, clear of the lamp
+// post by its foot, and its top at the roof's edge; and the roof between
+// the owner and the edge.
+constexpr sFixedVector kFerryKerbNorth{499 * kUnit, -72 * kUnit, 0};
+constexpr sFixedVector kFerryKerbSouth{499 * kUnit, -92 * kUnit, 0};
+constexpr sFixedVector kGroundTrigger{451 * kUnit, -104 * kUnit, 0};
+constexpr sFixedVector kSlipwayApproach{497 * kUnit + kUnit / 2, -80 * kUnit, 0};
+constexpr sFixedVector kSlipwayFoot{493 * kUnit, -78 * kUnit - kUnit / 2, 0};
+constexpr sFixedVector kRoofEdge{466 * kUnit, -78 * kUnit - kUnit / 2, 0};
+constexpr sFixedVector kOnTheRoof{465 * kUnit, -75 * kUnit, 0};
+
 // KEN_A02's dojo trained as a player trains: into the dojo on foot (the
 // drive there stands in for itself), then at the dummy the punches with a
 // finger held on the game (the keys' pad takes it as the attack button),
 // the roundhouse kicks with the finger put down as he runs at the dummy,
 // the flying kicks with the special move (the shoulder key and Space) and
 // the finger held through each kick, then the pistol, until the dummy
-// breaks and Ling leads him out of the dojo; and out after her to the
-// dumpster, opened by the action button at its prompt, and its gun taken.
-TEST_F(PlayThroughMiniGamesTest, KenA02sDojoTrainingIsPassedOnTheKeysAndItsDumpsterOpenedAtItsPrompt) {
+// breaks and Ling leads him out of the dojo; out after her to the
+// dumpster, opened by the action button at its prompt, and its gun taken;
+// after her to the restaurant, where, once she is shot, the look-out and
+// the two thugs outside are shot down by his aim and finger, and he walks
+// up the slipway onto the roof, shoots the thug beating the owner there
+// and goes to the owner, and the mission passes.
+TEST_F(PlayThroughMiniGamesTest, KenA02sDojoTrainingAndItsDumpsterAreDoneOnTheKeysAndItsRestaurantRoofWonToItsPass) {
     using namespace kena02;
     ASSERT_TRUE(StartMission(kMissionId));
     ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return KenA02State() == "cKEN_A02::GetToDojo"; })) << KenA02State();
@@ -349,6 +395,57 @@ TEST_F(PlayThroughMiniGamesTest, KenA02sDojoTrainingIsPassedOnTheKeysAndItsDumps
     ASSERT_TRUE(mPlay.TapActionButton(60));
     EXPECT_TRUE(mPlay.Until(600, [] { return KenA02State() == "cKEN_A02::GetToRestaurant"; }))
         << "the dumpster opened and its gun taken: " << KenA02State() << " at " << Where();
+
+
+    // After her to the restaurant on foot, up to its door: the scene of her
+    // shooting plays, and the look-out runs.
+    ASSERT_TRUE(mPlay.WalkUntil(kRestaurantDoor, 2400, [] { return KenA02State() != "cKEN_A02::GetToRestaurant"; }))
+        << "walked to the restaurant: " << Where();
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [this] {
+        return KenA02State() == "cKEN_A02::SpotLookout" && mPlay.HasControl();
+    })) << KenA02State();
+    cKEN_A02* mission = KenA02();
+    ASSERT_NE(mission, nullptr);
+    const auto running = [mission] { return KenA02() == mission; };
+
+    // The dumpster's pistol taken up on the weapon wheel; round the
+    // restaurant's slipway by ferry avenue's kerb and south, where the
+    // look-out is shot down as he comes at it; across copper row into the
+    // ground the thugs hold, and they are shot down as they come on.
+    ASSERT_TRUE(mPlay.SelectWeapon(kPistolSlot));
+    ASSERT_TRUE(mPlay.WalkTo(kFerryKerbNorth, kUnit, 600)) << Where();
+    ASSERT_TRUE(mPlay.WalkTo(kFerryKerbSouth, kUnit, 600)) << Where();
+    EXPECT_TRUE(ShootDown(mission->lookOut.lookOut)) << "the look-out: " << KenA02State() << " at " << Where();
+    ASSERT_TRUE(mPlay.WalkUntil(kGroundTrigger, 600, [] { return KenA02State() != "cKEN_A02::GetToGroundTriggerArea"; }))
+        << Where();
+    EXPECT_TRUE(ShootDown(mission->groundThug1.thug)) << "the armed thug: " << Where();
+    EXPECT_TRUE(ShootDown(mission->groundThug2.thug)) << "the unarmed thug: " << Where();
+    ASSERT_TRUE(mPlay.Until(30, [] { return KenA02State() == "cKEN_A02::GetToRoofTriggerArea"; }))
+        << "the ground won, the owner's beating starts: " << KenA02State();
+
+    // Back round to the avenue and up the slipway onto the roof, where the
+    // owner's thug stands over him: shot down there.
+    ASSERT_TRUE(mPlay.WalkTo(kFerryKerbSouth, kUnit, 600)) << Where();
+    ASSERT_TRUE(mPlay.WalkTo(kSlipwayApproach, kUnit / 2, 600)) << Where();
+    ASSERT_TRUE(mPlay.WalkTo(kSlipwayFoot, kUnit, 600)) << Where();
+    ASSERT_TRUE(mPlay.WalkUntil(kRoofEdge, 600, [this] { return mPlay.PlayerPosition().z > kRoofAbove + 2 * kUnit; }))
+        << "walked up the slipway: " << Where();
+    ASSERT_TRUE(mPlay.WalkTo(kOnTheRoof, kUnit, 300)) << Where();
+    const Ped& roofThug = mission->roofThug.thug;
+    ASSERT_TRUE(roofThug.IsValid() && roofThug.IsAlive());
+    EXPECT_GT(roofThug.GetPosition().z, kRoofAbove) << "the roof thug stands on the roof";
+    EXPECT_TRUE(ShootDown(roofThug)) << "the roof thug: " << KenA02State() << " at " << Where();
+    EXPECT_GT(mPlay.PlayerPosition().z, kRoofAbove) << "fought on the roof";
+    ASSERT_TRUE(mPlay.Until(60, [] { return KenA02State() != "cKEN_A02::KillRoofThugs"; })) << KenA02State();
+
+    // Over to the owner (when the fight has not left him by him already):
+    // the closing scene plays and the mission passes.
+    EXPECT_TRUE(mPlay.WalkUntil(kOwnerSpot, 600, [&] { return !running() || KenA02State() != "cKEN_A02::GetToOwner"; }))
+        << Where();
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [&] { return !running(); })) << KenA02State();
+    const auto ends = ScriptProbe().MissionEnds();
+    ASSERT_FALSE(ends.empty());
+    EXPECT_TRUE(ends.front().passed) << "kind " << ends.front().kind << ", text " << ends.front().textId;
 }
 
 // Safehouse 0's yard car (the plan's car generator parks it there for
