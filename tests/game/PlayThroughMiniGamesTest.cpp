@@ -4,12 +4,14 @@
 // does what it asks on the keys until its screen opens, plays the screen by
 // touch, and the mission goes on past it; the dojo's training, fought on
 // the keys, the dumpster after it opened at its prompt, and on to the
-// restaurant's fight, won on the ground and on its roof; and the
+// restaurant's fight, won on the ground and on its roof; the molotovs
+// made at a station's bench by touch and thrown at the training ground's
+// cars and at the shop until it burns down; and the
 // ammunition truck the world sends after a mission, taken and cut open;
 // and the gang's drug van, taken at the wheel and slashed open. Drives
 // stand in for themselves. Nothing here is made in the world: the
-// trucks, the cars, the dummy and the people are the world's and the
-// missions' own.
+// trucks, the cars, the bench, the dummy and the people are the world's
+// and the missions' own.
 
 #include <gtest/gtest.h>
 
@@ -29,11 +31,14 @@
 #include "gui/minigames/DrugVanSlashApp.h"
 #include "gui/minigames/HotWiringApp.h"
 #include "gui/minigames/MiniGameApp.h"
+#include "gui/minigames/MolotovApp.h"
+#include "gui/minigames/MolotovManager.h"
 #include "gui/minigames/WinchingApp.h"
 #include "missions/ambient/AmbientTruckHandler.h"
 #include "missions/hes/hesa01.h"
 #include "missions/ken_a/kena02.h"
 #include "missions/ken_a/kena02people.h"
+#include "missions/ken_a/kena04.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionLauncher.h"
@@ -81,6 +86,28 @@ protected:
             mPlay.Frames(3);
         }
         return down();
+    }
+
+    // The molotovs he carries.
+    int32_t Molotovs() const {
+        return mPlay.Player().GetWeaponInventory().GetAmmoInSlot(kena04::cKEN_A04::kMolotovSlot);
+    }
+    // Walked to a throw's reach of the point, on the side he comes from.
+    void StandAtThrowingReach(const sFixedVector& point) {
+        constexpr double kThrowReach = 10.0;
+        const sFixedVector me = mPlay.PlayerPosition();
+        const double dx = double(me.x) - point.x;
+        const double dy = double(me.y) - point.y;
+        const double apart = std::max(std::hypot(dx, dy), 1.0);
+        const sFixedVector spot{point.x + static_cast<int32_t>(dx / apart * kThrowReach * kFixedOne),
+                                point.y + static_cast<int32_t>(dy / apart * kThrowReach * kFixedOne), 0};
+        mPlay.WalkTo(spot, kUnit / 2, 300);
+    }
+    // Turned to the point and the item he holds thrown at it.
+    void ThrowAt(const sFixedVector& point) {
+        mPlay.TurnTowards(cPlayThrough::HeadingFrom(mPlay.PlayerPosition(), point), 30);
+        mPlay.Frames(10);
+        mPlay.ThrowItemTowards(point);
     }
 
     // Where the player stands, in units, for a failure's message.
@@ -446,6 +473,111 @@ TEST_F(PlayThroughMiniGamesTest, KenA02sDojoTrainingAndItsDumpsterAreDoneOnTheKe
     const auto ends = ScriptProbe().MissionEnds();
     ASSERT_FALSE(ends.empty());
     EXPECT_TRUE(ends.front().passed) << "kind " << ends.front().kind << ", text " << ends.front().textId;
+}
+
+kena04::cKEN_A04* KenA04() { return KenA04Process(); }
+std::string_view KenA04State() { return StateOf(KenA04()); }
+
+// Where the drive from the station leaves the car: on fifth avenue beside
+// the training ground, facing north. The spot before the shop he throws
+// from, and the shop's front across the pavement his throws fall on.
+constexpr sFixedVector kByTheTrainingGround{172 * kUnit, 300 * kUnit, 0};
+constexpr sFixedVector kBeforeTheShop{152 * kUnit, 353 * kUnit + kUnit / 2, 0};
+constexpr sFixedVector kShopFront{163 * kUnit, 353 * kUnit + kUnit / 2, 0};
+
+// KEN_A04 from its marker to its pass. Sent for molotovs, he walks up to
+// the station's bench, whose screen opens, and makes five there by touch;
+// he takes the car the mission leaves by the station to the training
+// ground (the drive stands in for itself), walks in at its gate and burns
+// out both target cars with molotovs thrown by touch; then on foot to the
+// shop, where each molotov thrown onto its front lights a fire. Out of
+// them, he picks up the ones the mission leaves up the street and throws
+// on until the shop burns down and the mission passes.
+TEST_F(PlayThroughMiniGamesTest, KenA04sMolotovsAreMadeAtTheStationByTouchAndThrownAtItsCarsAndItsShopToItsPass) {
+    using namespace kena04;
+    ASSERT_TRUE(StartMission(kMissionId));
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return KenA04State() == "cKEN_A04::MakeFirstMolotovs"; }))
+        << KenA04State();
+    EXPECT_TRUE(cPlayThrough::WasObjectiveShown(kTextGetMolotovs) || cPlayThrough::IsObjectiveUp(kTextGetMolotovs));
+    cKEN_A04* mission = KenA04();
+    ASSERT_NE(mission, nullptr);
+    const auto running = [mission] { return KenA04() == mission; };
+
+    // The drive to the station leaves him up the street north of it, out
+    // of the reach that arms its buy marker.
+    constexpr int32_t kArrivalNorth = 20 * kUnit;
+    mPlay.Player().SetPosition({kStationPoint.x, kStationPoint.y + kArrivalNorth, kStationPoint.z});
+    mPlay.Frames(40);
+    ASSERT_TRUE(mPlay.WalkUntil(kStationPoint, 900, [] { return IsScreenUp(Gui::cMolotovApp::kAppId); }))
+        << "walking up to the station's bench opens the molotov screen: " << KenA04State();
+    const cMolotovManager* stations = cMolotovManager::Current();
+    ASSERT_NE(stations, nullptr);
+    EXPECT_TRUE(stations->IsMiniGameRunning());
+
+    // Five made by his fingers: the mission sends him to the training
+    // ground.
+    ASSERT_TRUE(mPlay.MakeMolotovs(cKEN_A04::kFullLoad)) << KenA04State();
+    EXPECT_GE(Molotovs(), cKEN_A04::kFullLoad);
+    ASSERT_TRUE(mPlay.Until(120, [] { return KenA04State() == "cKEN_A04::GetCloseToTrainingArea"; }))
+        << KenA04State();
+    EXPECT_TRUE(cPlayThrough::WasObjectiveShown(kTextToTraining) || cPlayThrough::IsObjectiveUp(kTextToTraining));
+
+    // Into the car left by the station and off to the training ground; out
+    // on the avenue beside it, and in on foot at its gate.
+    cVehicle* car = mPlay.AwaitVehicle(cKEN_A04::kParkedCarModel, kParkedCarPoint, 3 * kUnit, 30);
+    ASSERT_NE(car, nullptr) << "the car parked by the station";
+    ASSERT_TRUE(mPlay.WalkTo(car->GetPosition(), 3 * kUnit, 600)) << Where();
+    ASSERT_TRUE(mPlay.GetIn(600)) << Where();
+    ASSERT_EQ(mPlay.Player().GetVehicle(), car);
+    mPlay.PutVehicleAt(*car, kByTheTrainingGround, 0);
+    ASSERT_TRUE(mPlay.Until(60, [] { return KenA04State() == "cKEN_A04::GetToTrainingArea"; })) << KenA04State();
+    ASSERT_TRUE(mPlay.GetOut(300));
+    ASSERT_TRUE(
+        mPlay.WalkUntil(kTrainingGate, 900, [] { return KenA04State() == "cKEN_A04::GetInsideTrainingArea"; }))
+        << "walked up to the gate: " << KenA04State() << " at " << Where();
+    EXPECT_TRUE(cPlayThrough::IsObjectiveUp(kTextGoInside));
+    ASSERT_TRUE(
+        mPlay.WalkUntil(kGateMarkerPoint, 900, [] { return KenA04State() == "cKEN_A04::DestroyTrainingCars"; }))
+        << "walked in: " << KenA04State() << " at " << Where();
+
+    // Each target car burnt out by molotovs thrown at it.
+    constexpr int32_t kThrows = 4;
+    constexpr int32_t kBurnFrames = 90;
+    for (cTargetCar& target : mission->targetCars) {
+        const Vehicle& targetCar = target.car;
+        const auto burnt = [&] { return !running() || !targetCar.IsValid() || !targetCar.IsAlive(); };
+        for (int32_t thrown = 0; thrown < kThrows && !burnt(); ++thrown) {
+            StandAtThrowingReach(targetCar.GetPosition());
+            if (burnt()) break;
+            ThrowAt(targetCar.GetPosition());
+            mPlay.Until(kBurnFrames, burnt);
+        }
+        ASSERT_TRUE(running()) << "the mission ended at the training ground";
+        EXPECT_TRUE(burnt()) << "a target car burnt out: " << Where() << ", " << Molotovs() << " molotovs left";
+    }
+    ASSERT_TRUE(mPlay.Until(60, [] { return KenA04State() == "cKEN_A04::GetToShop"; })) << KenA04State();
+
+    // At the shop, molotovs thrown onto its front, each lighting a fire;
+    // out of them, the ones the mission leaves up the street picked up,
+    // and back to throw on until the shop burns down.
+    constexpr int32_t kRounds = 40;
+    int32_t fires = 0;
+    for (int32_t round = 0; round < kRounds && running() && !mission->shopFire.destroyed; ++round) {
+        if (Molotovs() > 0) {
+            if (mPlay.WalkTo(kBeforeTheShop, kUnit / 2, 600) && running()) ThrowAt(kShopFront);
+            mPlay.Frames(60);
+        } else {
+            mPlay.Until(60, [&] { return !running() || mission->molotovPickup.IsValid(); });
+            mPlay.WalkUntil(kPickupFar, 900, [&] { return !running() || Molotovs() > 0; });
+        }
+        if (running()) fires = std::max(fires, mission->shopFire.fireCount);
+    }
+    EXPECT_GT(fires, 0) << "the molotovs lit the shop's fires";
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [&] { return !running(); })) << "the shop burnt down: " << KenA04State();
+    const auto ends = ScriptProbe().MissionEnds();
+    ASSERT_FALSE(ends.empty());
+    EXPECT_TRUE(ends.front().passed) << "kind " << ends.front().kind << ", text " << ends.front().textId << ", at "
+                                     << Where();
 }
 
 // Safehouse 0's yard car (the plan's car generator parks it there for
