@@ -77,7 +77,9 @@ protected:
             return std::hypot(double(at.x) - me.x, double(at.y) - me.y) / kFixedOne;
         };
         for (int32_t burst = 0; burst < kBursts && !down(); ++burst) {
-            if (apart() > kReach) mPlay.WalkUntil(man.GetPosition(), 90, [&] { return down() || apart() < kReach - 1.0; });
+            if (apart() > kReach) {
+                mPlay.WalkUntil(man.GetPosition(), 90, [&] { return down() || apart() < kReach - 1.0; });
+            }
             if (down()) break;
             mPlay.TurnTowards(cPlayThrough::HeadingFrom(mPlay.PlayerPosition(), man.GetPosition()), 30);
             mPlay.TouchDown(fingerX, fingerY);
@@ -423,7 +425,6 @@ TEST_F(PlayThroughMiniGamesTest, KenA02sDojoTrainingAndItsDumpsterAreDoneOnTheKe
     EXPECT_TRUE(mPlay.Until(600, [] { return KenA02State() == "cKEN_A02::GetToRestaurant"; }))
         << "the dumpster opened and its gun taken: " << KenA02State() << " at " << Where();
 
-
     // After her to the restaurant on foot, up to its door: the scene of her
     // shooting plays, and the look-out runs.
     ASSERT_TRUE(mPlay.WalkUntil(kRestaurantDoor, 2400, [] { return KenA02State() != "cKEN_A02::GetToRestaurant"; }))
@@ -443,7 +444,8 @@ TEST_F(PlayThroughMiniGamesTest, KenA02sDojoTrainingAndItsDumpsterAreDoneOnTheKe
     ASSERT_TRUE(mPlay.WalkTo(kFerryKerbNorth, kUnit, 600)) << Where();
     ASSERT_TRUE(mPlay.WalkTo(kFerryKerbSouth, kUnit, 600)) << Where();
     EXPECT_TRUE(ShootDown(mission->lookOut.lookOut)) << "the look-out: " << KenA02State() << " at " << Where();
-    ASSERT_TRUE(mPlay.WalkUntil(kGroundTrigger, 600, [] { return KenA02State() != "cKEN_A02::GetToGroundTriggerArea"; }))
+    ASSERT_TRUE(
+        mPlay.WalkUntil(kGroundTrigger, 600, [] { return KenA02State() != "cKEN_A02::GetToGroundTriggerArea"; }))
         << Where();
     EXPECT_TRUE(ShootDown(mission->groundThug1.thug)) << "the armed thug: " << Where();
     EXPECT_TRUE(ShootDown(mission->groundThug2.thug)) << "the unarmed thug: " << Where();

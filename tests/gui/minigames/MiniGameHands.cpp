@@ -970,7 +970,8 @@ bool cMiniGameHands::MakeMolotovs(int32_t wanted) const {
     while (app->MolotovCount() < wanted && app->GameState() == cMolotovApp::kFill) {
         touch(ePhase::kDown, kCanX, kCanY);
         touch(ePhase::kMove, kFunnelX, kCanY);
-        Until(kPourFrames, [app] { return app->Fill() > cMolotovApp::kFullFill || app->GameState() != cMolotovApp::kFill; });
+        Until(kPourFrames,
+              [app] { return app->Fill() > cMolotovApp::kFullFill || app->GameState() != cMolotovApp::kFill; });
         touch(ePhase::kMove, kCanX, kCanY);
         touch(ePhase::kUp, kCanX, kCanY);
         if (!Until(kRagFrames, inState(cMolotovApp::kRag))) break;
