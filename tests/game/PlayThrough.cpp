@@ -19,6 +19,7 @@
 #include "engine/core/SectorGrid.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/peds/Player.h"
+#include "engine/renderer/BaseCam.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/CollisionWorld.h"
 #include "platform/host/HostEvents.h"
@@ -519,6 +520,7 @@ bool cPlayThrough::PlantBomb() { return Hands().PlantBomb(); }
 bool cPlayThrough::CrackSafe() { return Hands().CrackSafe(); }
 bool cPlayThrough::PlantBug() { return Hands().PlantBug(); }
 bool cPlayThrough::AssembleRifle() { return Hands().AssembleRifle(); }
+bool cPlayThrough::MakeMolotovs(int32_t wanted) { return Hands().MakeMolotovs(wanted); }
 
 bool cPlayThrough::InkTattoo() { return Hands().InkTattoo(); }
 
@@ -625,20 +627,31 @@ bool cPlayThrough::SelectWeapon(int32_t slot) {
     });
 }
 
-bool cPlayThrough::ThrowItem() {
+bool cPlayThrough::ThrowItem() { return ThrowItemAlong(0.0); }
+
+bool cPlayThrough::ThrowItemTowards(const sFixedVector& point) {
+    // Up the screen is the way the camera looks; the finger is drawn the
+    // way the point lies from him as he sees it.
+    const cBaseCam* camera = GetPlayerCamera(0);
+    const int32_t seen = HeadingFrom(PlayerPosition(), point) - (camera != nullptr ? camera->GetHeading() : 0);
+    return ThrowItemAlong(static_cast<double>(seen) * 2.0 * std::numbers::pi / 65536.0);
+}
+
+bool cPlayThrough::ThrowItemAlong(double screenAngle) {
     // The finger comes down on the thrown item's control over him, draws
     // the throw out and lets go.
-    return AtTheTouchScreen([this] {
+    return AtTheTouchScreen([this, screenAngle] {
         float fromX = 0.0f;
         float fromY = 0.0f;
         if (!ControlMiddle(TouchControlLayer::kItemControl, fromX, fromY)) return false;
-        constexpr float kThrowDraw = 120.0f;
+        constexpr double kThrowDraw = 120.0;
         float screenX = 0.0f;
         float screenY = 0.0f;
         LayoutPointOnScreen(fromX, fromY, screenX, screenY);
         float toX = 0.0f;
         float toY = 0.0f;
-        LayoutPointOnScreen(fromX, fromY - kThrowDraw, toX, toY);
+        LayoutPointOnScreen(fromX + static_cast<float>(kThrowDraw * std::sin(screenAngle)),
+                            fromY - static_cast<float>(kThrowDraw * std::cos(screenAngle)), toX, toY);
         Drag(screenX, screenY, toX, toY);
         Frames(2);
         return true;

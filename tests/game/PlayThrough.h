@@ -291,6 +291,9 @@ public:
     bool TakeFromStash(uint32_t goods, int32_t units);
     bool PutInStash(uint32_t goods, int32_t units);
     bool LeaveSafehouse();
+    // Molotovs made at the bench's screen by a finger, up to wanted of
+    // them; whether wanted were made and the screen went.
+    bool MakeMolotovs(int32_t wanted);
     // A finger on the context help's box once it shows (the HUD's layout
     // takes a tap on a shown box as its answer); whether it showed.
     bool TapHelpBox(int32_t frameLimit);
@@ -309,6 +312,9 @@ public:
     // screen: a finger down on its control, drawn out and let go; whether
     // the control was there.
     bool ThrowItem();
+    // The same drawn out the way the point lies from him on the screen: a
+    // throw of some ten units that way.
+    bool ThrowItemTowards(const sFixedVector& point);
     // Whether the text has been an objective on the HUD since the log was
     // cleared (its log keeps every objective shown, newest first).
     static bool WasObjectiveShown(uint16_t textId);
@@ -340,6 +346,8 @@ private:
     // controls up and settled first; the pad is put back after.
     template <typename Steps>
     bool AtTheTouchScreen(Steps&& steps);
+    // The throw drawn out at the angle on the screen, clockwise from up.
+    bool ThrowItemAlong(double screenAngle);
     bool OpenMailScreen();
     bool BackToTheGame();
 

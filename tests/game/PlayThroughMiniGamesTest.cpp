@@ -3,12 +3,15 @@
 // of the game's own stands for them), he walks into the mission's marker,
 // does what it asks on the keys until its screen opens, plays the screen by
 // touch, and the mission goes on past it; the dojo's training, fought on
-// the keys, and the dumpster after it opened at its prompt; and the
+// the keys, the dumpster after it opened at its prompt, and on to the
+// restaurant's fight, won on the ground and on its roof; the molotovs
+// made at a station's bench by touch and thrown at the training ground's
+// cars and at the shop until it burns down; and the
 // ammunition truck the world sends after a mission, taken and cut open;
 // and the gang's drug van, taken at the wheel and slashed open. Drives
 // stand in for themselves. Nothing here is made in the world: the
-// trucks, the cars, the dummy and the people are the world's and the
-// missions' own.
+// trucks, the cars, the bench, the dummy and the people are the world's
+// and the missions' own.
 
 #include <gtest/gtest.h>
 
@@ -28,10 +31,14 @@
 #include "gui/minigames/DrugVanSlashApp.h"
 #include "gui/minigames/HotWiringApp.h"
 #include "gui/minigames/MiniGameApp.h"
+#include "gui/minigames/MolotovApp.h"
+#include "gui/minigames/MolotovManager.h"
 #include "gui/minigames/WinchingApp.h"
 #include "missions/ambient/AmbientTruckHandler.h"
 #include "missions/hes/hesa01.h"
 #include "missions/ken_a/kena02.h"
+#include "missions/ken_a/kena02people.h"
+#include "missions/ken_a/kena04.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionLauncher.h"
@@ -54,6 +61,57 @@ constexpr int32_t kContainerPrompt = cBasePickup::kContainerPromptText;
 
 class PlayThroughMiniGamesTest : public PlayThroughMissionTest {
 protected:
+    // A man shot down as a player shoots: walked in on until he is within
+    // a pistol's reach, turned to, and the finger held on the game until
+    // he falls; whether he fell.
+    bool ShootDown(const Ped& man) {
+        constexpr double kReach = 10.0;
+        constexpr int32_t kBursts = 20;
+        float fingerX = 0.0f;
+        float fingerY = 0.0f;
+        LayoutPointOnScreen(700.0f, 300.0f, fingerX, fingerY);
+        const auto down = [&man] { return !man.IsValid() || !man.IsAlive(); };
+        const auto apart = [&] {
+            const sFixedVector at = man.GetPosition();
+            const sFixedVector me = mPlay.PlayerPosition();
+            return std::hypot(double(at.x) - me.x, double(at.y) - me.y) / kFixedOne;
+        };
+        for (int32_t burst = 0; burst < kBursts && !down(); ++burst) {
+            if (apart() > kReach) {
+                mPlay.WalkUntil(man.GetPosition(), 90, [&] { return down() || apart() < kReach - 1.0; });
+            }
+            if (down()) break;
+            mPlay.TurnTowards(cPlayThrough::HeadingFrom(mPlay.PlayerPosition(), man.GetPosition()), 30);
+            mPlay.TouchDown(fingerX, fingerY);
+            mPlay.Until(45, down);
+            mPlay.TouchUp(fingerX, fingerY);
+            mPlay.Frames(3);
+        }
+        return down();
+    }
+
+    // The molotovs he carries.
+    int32_t Molotovs() const {
+        return mPlay.Player().GetWeaponInventory().GetAmmoInSlot(kena04::cKEN_A04::kMolotovSlot);
+    }
+    // Walked to a throw's reach of the point, on the side he comes from.
+    void StandAtThrowingReach(const sFixedVector& point) {
+        constexpr double kThrowReach = 10.0;
+        const sFixedVector me = mPlay.PlayerPosition();
+        const double dx = double(me.x) - point.x;
+        const double dy = double(me.y) - point.y;
+        const double apart = std::max(std::hypot(dx, dy), 1.0);
+        const sFixedVector spot{point.x + static_cast<int32_t>(dx / apart * kThrowReach * kFixedOne),
+                                point.y + static_cast<int32_t>(dy / apart * kThrowReach * kFixedOne), 0};
+        mPlay.WalkTo(spot, kUnit / 2, 300);
+    }
+    // Turned to the point and the item he holds thrown at it.
+    void ThrowAt(const sFixedVector& point) {
+        mPlay.TurnTowards(cPlayThrough::HeadingFrom(mPlay.PlayerPosition(), point), 30);
+        mPlay.Frames(10);
+        mPlay.ThrowItemTowards(point);
+    }
+
     // Where the player stands, in units, for a failure's message.
     std::string Where() const {
         const sFixedVector at = mPlay.PlayerPosition();
@@ -244,15 +302,32 @@ sFixedVector DummyAt() {
     return mission != nullptr && mission->dummy.prop.IsValid() ? mission->dummy.prop.GetPosition() : sFixedVector{};
 }
 
+// The restaurant's block: the kerb of ferry avenue east of it, north and
+// south of the slipway up to its roof; the ground its thugs hold across
+// copper row; the way onto the slipway from the south, clear of the lamp
+// post by its foot, and its top at the roof's edge; and the roof between
+// the owner and the edge.
+constexpr sFixedVector kFerryKerbNorth{499 * kUnit, -72 * kUnit, 0};
+constexpr sFixedVector kFerryKerbSouth{499 * kUnit, -92 * kUnit, 0};
+constexpr sFixedVector kGroundTrigger{451 * kUnit, -104 * kUnit, 0};
+constexpr sFixedVector kSlipwayApproach{497 * kUnit + kUnit / 2, -80 * kUnit, 0};
+constexpr sFixedVector kSlipwayFoot{493 * kUnit, -78 * kUnit - kUnit / 2, 0};
+constexpr sFixedVector kRoofEdge{466 * kUnit, -78 * kUnit - kUnit / 2, 0};
+constexpr sFixedVector kOnTheRoof{465 * kUnit, -75 * kUnit, 0};
+
 // KEN_A02's dojo trained as a player trains: into the dojo on foot (the
 // drive there stands in for itself), then at the dummy the punches with a
 // finger held on the game (the keys' pad takes it as the attack button),
 // the roundhouse kicks with the finger put down as he runs at the dummy,
 // the flying kicks with the special move (the shoulder key and Space) and
 // the finger held through each kick, then the pistol, until the dummy
-// breaks and Ling leads him out of the dojo; and out after her to the
-// dumpster, opened by the action button at its prompt, and its gun taken.
-TEST_F(PlayThroughMiniGamesTest, KenA02sDojoTrainingIsPassedOnTheKeysAndItsDumpsterOpenedAtItsPrompt) {
+// breaks and Ling leads him out of the dojo; out after her to the
+// dumpster, opened by the action button at its prompt, and its gun taken;
+// after her to the restaurant, where, once she is shot, the look-out and
+// the two thugs outside are shot down by his aim and finger, and he walks
+// up the slipway onto the roof, shoots the thug beating the owner there
+// and goes to the owner, and the mission passes.
+TEST_F(PlayThroughMiniGamesTest, KenA02sDojoTrainingAndItsDumpsterAreDoneOnTheKeysAndItsRestaurantRoofWonToItsPass) {
     using namespace kena02;
     ASSERT_TRUE(StartMission(kMissionId));
     ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return KenA02State() == "cKEN_A02::GetToDojo"; })) << KenA02State();
@@ -349,6 +424,162 @@ TEST_F(PlayThroughMiniGamesTest, KenA02sDojoTrainingIsPassedOnTheKeysAndItsDumps
     ASSERT_TRUE(mPlay.TapActionButton(60));
     EXPECT_TRUE(mPlay.Until(600, [] { return KenA02State() == "cKEN_A02::GetToRestaurant"; }))
         << "the dumpster opened and its gun taken: " << KenA02State() << " at " << Where();
+
+    // After her to the restaurant on foot, up to its door: the scene of her
+    // shooting plays, and the look-out runs.
+    ASSERT_TRUE(mPlay.WalkUntil(kRestaurantDoor, 2400, [] { return KenA02State() != "cKEN_A02::GetToRestaurant"; }))
+        << "walked to the restaurant: " << Where();
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [this] {
+        return KenA02State() == "cKEN_A02::SpotLookout" && mPlay.HasControl();
+    })) << KenA02State();
+    cKEN_A02* mission = KenA02();
+    ASSERT_NE(mission, nullptr);
+    const auto running = [mission] { return KenA02() == mission; };
+
+    // The dumpster's pistol taken up on the weapon wheel; round the
+    // restaurant's slipway by ferry avenue's kerb and south, where the
+    // look-out is shot down as he comes at it; across copper row into the
+    // ground the thugs hold, and they are shot down as they come on.
+    ASSERT_TRUE(mPlay.SelectWeapon(kPistolSlot));
+    ASSERT_TRUE(mPlay.WalkTo(kFerryKerbNorth, kUnit, 600)) << Where();
+    ASSERT_TRUE(mPlay.WalkTo(kFerryKerbSouth, kUnit, 600)) << Where();
+    EXPECT_TRUE(ShootDown(mission->lookOut.lookOut)) << "the look-out: " << KenA02State() << " at " << Where();
+    ASSERT_TRUE(
+        mPlay.WalkUntil(kGroundTrigger, 600, [] { return KenA02State() != "cKEN_A02::GetToGroundTriggerArea"; }))
+        << Where();
+    EXPECT_TRUE(ShootDown(mission->groundThug1.thug)) << "the armed thug: " << Where();
+    EXPECT_TRUE(ShootDown(mission->groundThug2.thug)) << "the unarmed thug: " << Where();
+    ASSERT_TRUE(mPlay.Until(30, [] { return KenA02State() == "cKEN_A02::GetToRoofTriggerArea"; }))
+        << "the ground won, the owner's beating starts: " << KenA02State();
+
+    // Back round to the avenue and up the slipway onto the roof, where the
+    // owner's thug stands over him: shot down there.
+    ASSERT_TRUE(mPlay.WalkTo(kFerryKerbSouth, kUnit, 600)) << Where();
+    ASSERT_TRUE(mPlay.WalkTo(kSlipwayApproach, kUnit / 2, 600)) << Where();
+    ASSERT_TRUE(mPlay.WalkTo(kSlipwayFoot, kUnit, 600)) << Where();
+    ASSERT_TRUE(mPlay.WalkUntil(kRoofEdge, 600, [this] { return mPlay.PlayerPosition().z > kRoofAbove + 2 * kUnit; }))
+        << "walked up the slipway: " << Where();
+    ASSERT_TRUE(mPlay.WalkTo(kOnTheRoof, kUnit, 300)) << Where();
+    const Ped& roofThug = mission->roofThug.thug;
+    ASSERT_TRUE(roofThug.IsValid() && roofThug.IsAlive());
+    EXPECT_GT(roofThug.GetPosition().z, kRoofAbove) << "the roof thug stands on the roof";
+    EXPECT_TRUE(ShootDown(roofThug)) << "the roof thug: " << KenA02State() << " at " << Where();
+    EXPECT_GT(mPlay.PlayerPosition().z, kRoofAbove) << "fought on the roof";
+    ASSERT_TRUE(mPlay.Until(60, [] { return KenA02State() != "cKEN_A02::KillRoofThugs"; })) << KenA02State();
+
+    // Over to the owner (when the fight has not left him by him already):
+    // the closing scene plays and the mission passes.
+    EXPECT_TRUE(mPlay.WalkUntil(kOwnerSpot, 600, [&] { return !running() || KenA02State() != "cKEN_A02::GetToOwner"; }))
+        << Where();
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [&] { return !running(); })) << KenA02State();
+    const auto ends = ScriptProbe().MissionEnds();
+    ASSERT_FALSE(ends.empty());
+    EXPECT_TRUE(ends.front().passed) << "kind " << ends.front().kind << ", text " << ends.front().textId;
+}
+
+kena04::cKEN_A04* KenA04() { return KenA04Process(); }
+std::string_view KenA04State() { return StateOf(KenA04()); }
+
+// Where the drive from the station leaves the car: on fifth avenue beside
+// the training ground, facing north. The spot before the shop he throws
+// from, and the shop's front across the pavement his throws fall on.
+constexpr sFixedVector kByTheTrainingGround{172 * kUnit, 300 * kUnit, 0};
+constexpr sFixedVector kBeforeTheShop{152 * kUnit, 353 * kUnit + kUnit / 2, 0};
+constexpr sFixedVector kShopFront{163 * kUnit, 353 * kUnit + kUnit / 2, 0};
+
+// KEN_A04 from its marker to its pass. Sent for molotovs, he walks up to
+// the station's bench, whose screen opens, and makes five there by touch;
+// he takes the car the mission leaves by the station to the training
+// ground (the drive stands in for itself), walks in at its gate and burns
+// out both target cars with molotovs thrown by touch; then on foot to the
+// shop, where each molotov thrown onto its front lights a fire. Out of
+// them, he picks up the ones the mission leaves up the street and throws
+// on until the shop burns down and the mission passes.
+TEST_F(PlayThroughMiniGamesTest, KenA04sMolotovsAreMadeAtTheStationByTouchAndThrownAtItsCarsAndItsShopToItsPass) {
+    using namespace kena04;
+    ASSERT_TRUE(StartMission(kMissionId));
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return KenA04State() == "cKEN_A04::MakeFirstMolotovs"; }))
+        << KenA04State();
+    EXPECT_TRUE(cPlayThrough::WasObjectiveShown(kTextGetMolotovs) || cPlayThrough::IsObjectiveUp(kTextGetMolotovs));
+    cKEN_A04* mission = KenA04();
+    ASSERT_NE(mission, nullptr);
+    const auto running = [mission] { return KenA04() == mission; };
+
+    // The drive to the station leaves him up the street north of it, out
+    // of the reach that arms its buy marker.
+    constexpr int32_t kArrivalNorth = 20 * kUnit;
+    mPlay.Player().SetPosition({kStationPoint.x, kStationPoint.y + kArrivalNorth, kStationPoint.z});
+    mPlay.Frames(40);
+    ASSERT_TRUE(mPlay.WalkUntil(kStationPoint, 900, [] { return IsScreenUp(Gui::cMolotovApp::kAppId); }))
+        << "walking up to the station's bench opens the molotov screen: " << KenA04State();
+    const cMolotovManager* stations = cMolotovManager::Current();
+    ASSERT_NE(stations, nullptr);
+    EXPECT_TRUE(stations->IsMiniGameRunning());
+
+    // Five made by his fingers: the mission sends him to the training
+    // ground.
+    ASSERT_TRUE(mPlay.MakeMolotovs(cKEN_A04::kFullLoad)) << KenA04State();
+    EXPECT_GE(Molotovs(), cKEN_A04::kFullLoad);
+    ASSERT_TRUE(mPlay.Until(120, [] { return KenA04State() == "cKEN_A04::GetCloseToTrainingArea"; }))
+        << KenA04State();
+    EXPECT_TRUE(cPlayThrough::WasObjectiveShown(kTextToTraining) || cPlayThrough::IsObjectiveUp(kTextToTraining));
+
+    // Into the car left by the station and off to the training ground; out
+    // on the avenue beside it, and in on foot at its gate.
+    cVehicle* car = mPlay.AwaitVehicle(cKEN_A04::kParkedCarModel, kParkedCarPoint, 3 * kUnit, 30);
+    ASSERT_NE(car, nullptr) << "the car parked by the station";
+    ASSERT_TRUE(mPlay.WalkTo(car->GetPosition(), 3 * kUnit, 600)) << Where();
+    ASSERT_TRUE(mPlay.GetIn(600)) << Where();
+    ASSERT_EQ(mPlay.Player().GetVehicle(), car);
+    mPlay.PutVehicleAt(*car, kByTheTrainingGround, 0);
+    ASSERT_TRUE(mPlay.Until(60, [] { return KenA04State() == "cKEN_A04::GetToTrainingArea"; })) << KenA04State();
+    ASSERT_TRUE(mPlay.GetOut(300));
+    ASSERT_TRUE(
+        mPlay.WalkUntil(kTrainingGate, 900, [] { return KenA04State() == "cKEN_A04::GetInsideTrainingArea"; }))
+        << "walked up to the gate: " << KenA04State() << " at " << Where();
+    EXPECT_TRUE(cPlayThrough::IsObjectiveUp(kTextGoInside));
+    ASSERT_TRUE(
+        mPlay.WalkUntil(kGateMarkerPoint, 900, [] { return KenA04State() == "cKEN_A04::DestroyTrainingCars"; }))
+        << "walked in: " << KenA04State() << " at " << Where();
+
+    // Each target car burnt out by molotovs thrown at it.
+    constexpr int32_t kThrows = 4;
+    constexpr int32_t kBurnFrames = 90;
+    for (cTargetCar& target : mission->targetCars) {
+        const Vehicle& targetCar = target.car;
+        const auto burnt = [&] { return !running() || !targetCar.IsValid() || !targetCar.IsAlive(); };
+        for (int32_t thrown = 0; thrown < kThrows && !burnt(); ++thrown) {
+            StandAtThrowingReach(targetCar.GetPosition());
+            if (burnt()) break;
+            ThrowAt(targetCar.GetPosition());
+            mPlay.Until(kBurnFrames, burnt);
+        }
+        ASSERT_TRUE(running()) << "the mission ended at the training ground";
+        EXPECT_TRUE(burnt()) << "a target car burnt out: " << Where() << ", " << Molotovs() << " molotovs left";
+    }
+    ASSERT_TRUE(mPlay.Until(60, [] { return KenA04State() == "cKEN_A04::GetToShop"; })) << KenA04State();
+
+    // At the shop, molotovs thrown onto its front, each lighting a fire;
+    // out of them, the ones the mission leaves up the street picked up,
+    // and back to throw on until the shop burns down.
+    constexpr int32_t kRounds = 40;
+    int32_t fires = 0;
+    for (int32_t round = 0; round < kRounds && running() && !mission->shopFire.destroyed; ++round) {
+        if (Molotovs() > 0) {
+            if (mPlay.WalkTo(kBeforeTheShop, kUnit / 2, 600) && running()) ThrowAt(kShopFront);
+            mPlay.Frames(60);
+        } else {
+            mPlay.Until(60, [&] { return !running() || mission->molotovPickup.IsValid(); });
+            mPlay.WalkUntil(kPickupFar, 900, [&] { return !running() || Molotovs() > 0; });
+        }
+        if (running()) fires = std::max(fires, mission->shopFire.fireCount);
+    }
+    EXPECT_GT(fires, 0) << "the molotovs lit the shop's fires";
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [&] { return !running(); })) << "the shop burnt down: " << KenA04State();
+    const auto ends = ScriptProbe().MissionEnds();
+    ASSERT_FALSE(ends.empty());
+    EXPECT_TRUE(ends.front().passed) << "kind " << ends.front().kind << ", text " << ends.front().textId << ", at "
+                                     << Where();
 }
 
 // Safehouse 0's yard car (the plan's car generator parks it there for

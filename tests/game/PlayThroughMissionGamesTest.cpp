@@ -2,8 +2,8 @@
 // that opens each: from a game with the missions before it passed (a save
 // of the game's own stands for them), he walks into the mission's marker
 // and does what it asks until its screen opens. Drives stand in for
-// themselves. Nothing here is made in the world: the benches are the
-// world's, the customers, the cars and the lock the missions' own.
+// themselves. Nothing here is made in the world: the customers, the boat
+// and the lock are the missions' own.
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,8 @@
 #include "engine/core/CurrentScreen.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
-#include "gui/minigames/MolotovApp.h"
-#include "gui/minigames/MolotovManager.h"
 #include "gui/minigames/SmashElectronicLockApp.h"
 #include "missions/bik_b/bikb02.h"
-#include "missions/ken_a/kena04.h"
 #include "missions/ken_a/kena07.h"
 #include "missions/ken_a/kena07cars.h"
 #include "missions/ken_b/kenb01.h"
@@ -39,27 +36,6 @@ constexpr int32_t kUnit = kFixedOne;
 constexpr int32_t kIntroFrames = 3000;
 
 class PlayThroughMissionGamesTest : public PlayThroughMissionTest {};
-
-// KEN_A04 sends him for molotovs; the workbench the world stands by the
-// station's buy marker opens the molotov screen as he walks up to it.
-TEST_F(PlayThroughMissionGamesTest, KenA04SendsThePlayerToAStationWhoseBenchOpensTheMolotovScreen) {
-    using namespace kena04;
-    ASSERT_TRUE(StartMission(kMissionId));
-    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return StateOf(KenA04Process()) == "cKEN_A04::MakeFirstMolotovs"; }))
-        << StateOf(KenA04Process());
-    EXPECT_TRUE(cPlayThrough::WasObjectiveShown(kTextGetMolotovs) || cPlayThrough::IsObjectiveUp(kTextGetMolotovs));
-
-    // The drive to the station leaves him up the street north of it, out
-    // of the reach that arms its buy marker.
-    constexpr int32_t kArrivalNorth = 20 * kUnit;
-    mPlay.Player().SetPosition({kStationPoint.x, kStationPoint.y + kArrivalNorth, kStationPoint.z});
-    mPlay.Frames(40);
-    EXPECT_TRUE(mPlay.WalkUntil(kStationPoint, 900, [] { return IsScreenUp(Gui::cMolotovApp::kAppId); }))
-        << "walking up to the station's bench opens the molotov screen: " << StateOf(KenA04Process());
-    const cMolotovManager* stations = cMolotovManager::Current();
-    ASSERT_NE(stations, nullptr);
-    EXPECT_TRUE(stations->IsMiniGameRunning());
-}
 
 // BIK_B02's customers wait about the city; walking up to one opens the
 // quick-trading screen of a sale.

@@ -20,6 +20,7 @@
 #include "gui/minigames/HotWiringApp.h"
 #include "gui/minigames/LiftGateSmashApp.h"
 #include "gui/minigames/LotechGateSmashApp.h"
+#include "gui/minigames/MolotovApp.h"
 #include "gui/minigames/RestartEngineApp.h"
 #include "gui/minigames/RifleConstructionApp.h"
 #include "gui/minigames/SafeCrackingApp.h"
@@ -1069,3 +1070,60 @@ bool cMiniGameHands::PutInStash(uint32_t goods, int32_t units) const {
 }
 
 bool cMiniGameHands::LeaveSafehouse() const { return TapQuit<Gui::cSafehouseApp>(); }
+
+bool cMiniGameHands::MakeMolotovs(int32_t wanted) const {
+    using Gui::cMolotovApp;
+    auto* app = dynamic_cast<cMolotovApp*>(Pda().GetCurrentApp());
+    if (app == nullptr) return false;
+    // The bench scrolls up once the can is bought: a finger at a point of
+    // its own layout, wherever it stands, seen for two frames.
+    constexpr int32_t kSeen = 2;
+    const auto touch = [&](ePhase phase, float x, float y) {
+        mTouch(phase, x + static_cast<float>(app->Offset().x), y + static_cast<float>(app->Offset().y));
+        mFrames(kSeen);
+    };
+    const auto inState = [app](int32_t state) { return [app, state] { return app->GameState() == state; }; };
+    mFrames(kSlideFrames);
+    const cMolotovApp::sCan& can = cMolotovApp::kCans[app->IsFreeMode() ? 2 : 0];
+    constexpr float kShopMiddle = (cMolotovApp::kShopTop + cMolotovApp::kShopBottom) / 2.0f;
+    Tap(static_cast<float>(can.left + can.right) / 2.0f, kShopMiddle);
+    constexpr int32_t kBottleFrames = 180;
+    if (!Until(kBottleFrames, inState(cMolotovApp::kFill))) return false;
+    // The can's handle, the funnel it tilts over, the rag on the bench,
+    // the bottle's neck it drops into and the two pushes down.
+    constexpr float kCanX = 800.0f;
+    constexpr float kCanY = 350.0f;
+    constexpr float kFunnelX = 550.0f;
+    constexpr float kRagX = 850.0f;
+    constexpr float kRagY = 620.0f;
+    constexpr float kNeckX = 400.0f;
+    constexpr float kNeckY = 600.0f;
+    constexpr float kPushX = 450.0f;
+    constexpr std::array<float, 3> kPushY{560.0f, 585.0f, 610.0f};
+    constexpr int32_t kPourFrames = 600;
+    constexpr int32_t kRagFrames = 10;
+    while (app->MolotovCount() < wanted && app->GameState() == cMolotovApp::kFill) {
+        touch(ePhase::kDown, kCanX, kCanY);
+        touch(ePhase::kMove, kFunnelX, kCanY);
+        Until(kPourFrames,
+              [app] { return app->Fill() > cMolotovApp::kFullFill || app->GameState() != cMolotovApp::kFill; });
+        touch(ePhase::kMove, kCanX, kCanY);
+        touch(ePhase::kUp, kCanX, kCanY);
+        if (!Until(kRagFrames, inState(cMolotovApp::kRag))) break;
+        touch(ePhase::kDown, kRagX, kRagY);
+        touch(ePhase::kMove, kNeckX, kNeckY);
+        touch(ePhase::kUp, kNeckX, kNeckY);
+        touch(ePhase::kDown, kPushX, kPushY[0]);
+        touch(ePhase::kMove, kPushX, kPushY[1]);
+        touch(ePhase::kMove, kPushX, kPushY[2]);
+        mFrames(1);
+        touch(ePhase::kUp, kPushX, kPushY[2]);
+        Until(kBottleFrames, [app] {
+            return app->GameState() == cMolotovApp::kFill || app->GameState() == cMolotovApp::kEnd;
+        });
+    }
+    const int32_t made = app->MolotovCount();
+    if (app->GameState() != cMolotovApp::kEnd) Tap(cMolotovApp::kCloseX, cMolotovApp::kCloseY);
+    constexpr int32_t kResultFrames = 900;
+    return Until(kResultFrames, [] { return !IsScreenUp(cMolotovApp::kAppId); }) && made >= wanted;
+}

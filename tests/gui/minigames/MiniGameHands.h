@@ -128,6 +128,14 @@ public:
     // ring's upper side. Whether every step passed and the screen went
     // after its finish (the script that opened it ends the game).
     bool AssembleRifle() const;
+    // Molotovs made at the bench as its screen asks, up to wanted of them:
+    // the can the shop has for him bought (on a mission's bench the free
+    // one), then for each bottle the can taken and tilted over the funnel
+    // until the bottle is full, stood up again, and the rag dropped into
+    // it and pushed down twice; then, unless the can ran dry or he can
+    // carry no more, the bench closed by its button. Whether wanted were
+    // made and the screen went.
+    bool MakeMolotovs(int32_t wanted) const;
 
     // One unit traded on the dealer's trade screen as a player does it:
     // the goods picked up in one grid (the dealer's to buy, the player's to

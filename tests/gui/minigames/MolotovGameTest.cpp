@@ -1,8 +1,8 @@
 // The molotov bench through the mini-games' harness, started by its script
 // command: buying a can, the fade and the scroll, pouring over the funnel,
 // the rag pushed in, stowing, the close button and the molotovs given as
-// the screen closes; too little cash, free mode, the carrying limit and
-// the bench variant.
+// the screen closes; too little cash, free mode, the carrying limit, the
+// bench variant, and the hands the play-throughs make molotovs with.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,7 @@
 #include "gui/pda/Pda.h"
 #include "gui/window/Wnd.h"
 #include "script/runtime/PdaScreenCommands.h"
+#include "tests/gui/minigames/MiniGameHands.h"
 #include "tests/gui/minigames/MiniGameHarness.h"
 
 namespace {
@@ -275,6 +276,41 @@ TEST_F(MolotovGameTest, ABenchVariantOutsideTheThreeCountsAsTheFirst) {
         ASSERT_NE(app, nullptr);
         EXPECT_EQ(app->BenchVariant(), variant);
         EndPdaMiniGame();
+        mGame.RunFrames(30);
+    }
+}
+
+// The hands that play it wherever a mission or a station opens the bench:
+// the can the shop has for him bought (on a mission's bench the free
+// large one), as many molotovs made as asked and the bench closed; the
+// game reports once, the screen goes and he carries them.
+TEST_F(MolotovGameTest, PlayedByTheHandsTheMolotovsAskedForAreMadeAndGivenAsTheScreenGoes) {
+    struct sCase {
+        bool free;
+        int32_t wanted;
+        int32_t cash;
+    };
+    const std::vector<sCase> cases{{false, 1, 900}, {true, 5, 1000}};
+    const auto carried = [] {
+        const cWeaponInventory& weapons = Player().GetWeaponInventory();
+        for (int32_t slot = 0; slot < cPlayer::kWeaponSlots; ++slot) {
+            if (weapons.GetWeaponTypeInSlot(slot) == kMolotov) return weapons.GetAmmoInSlot(slot);
+        }
+        return 0;
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.free ? "free, " : "") << c.wanted << " wanted");
+        Player().AddMoney(1000 - Player().Cash());
+        cMolotovManager::Current()->SetMiniGameOption(c.free ? 1 : 0);
+        const int32_t before = carried();
+        const size_t calls = mGame.Calls().size();
+        ASSERT_NE(Open(), nullptr);
+        EXPECT_TRUE(mGame.Hands().MakeMolotovs(c.wanted));
+        ASSERT_EQ(mGame.Calls().size(), calls + 1);
+        EXPECT_TRUE(mGame.Calls().back().passed);
+        EXPECT_NE(Pda().GetCurrentAppId(), cMolotovApp::kAppId);
+        EXPECT_EQ(carried() - before, c.wanted);
+        EXPECT_EQ(Player().Cash(), c.cash);
         mGame.RunFrames(30);
     }
 }
