@@ -145,6 +145,10 @@ std::vector<uint8_t> cPlayThrough::SaveWithMissionsDone(std::span<const uint32_t
     Until(kMailQueueFrames, [] { return cProgressRecord::GetQueuedEmailCount() == 0; });
     if (!ReadAllMail()) return {};
     SaveMissionRecords(MissionDirector());
+    return SaveGame();
+}
+
+std::vector<uint8_t> cPlayThrough::SaveGame() {
     if (!SaveGameMgr().SaveGame(0, false)) return {};
     std::ifstream file(cSharedGame::Get().Documents() / kSlotFile, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -462,7 +466,7 @@ cMiniGameHands cPlayThrough::Hands() {
         [this](int32_t frames) { Frames(frames); });
 }
 
-bool cPlayThrough::StartMissionFromSave(uint32_t mission, std::string& error, bool armed) {
+bool cPlayThrough::StartBeforeMission(uint32_t mission, std::string& error, bool armed) {
     if (!Start(error, eFirstMission::kStandIn)) return false;
     if (!StartFromSaveWith(MissionsBefore(mission), armed ? mission : 0, error)) {
         error = "no game from the save: " + error;
@@ -477,6 +481,11 @@ bool cPlayThrough::StartMissionFromSave(uint32_t mission, std::string& error, bo
         error = "the mail that opens it never came";
         return false;
     }
+    return true;
+}
+
+bool cPlayThrough::StartMissionFromSave(uint32_t mission, std::string& error, bool armed) {
+    if (!StartBeforeMission(mission, error, armed)) return false;
     const cMissionLauncher* point = AwaitLaunchPoint(mission, 300);
     if (point == nullptr) {
         error = "no launch point offers it";
