@@ -23,6 +23,7 @@
 #include "engine/world/CollisionWorld.h"
 #include "platform/host/HostEvents.h"
 #include "gui/controls/TouchLayer.h"
+#include "gui/frontend/SaveLoadApp.h"
 #include "gui/frontend/Settings.h"
 #include "gui/hud/DynamicHudLayout.h"
 #include "gui/hud/HelpTextBox.h"
@@ -145,11 +146,24 @@ std::vector<uint8_t> cPlayThrough::SaveWithMissionsDone(std::span<const uint32_t
     Until(kMailQueueFrames, [] { return cProgressRecord::GetQueuedEmailCount() == 0; });
     if (!ReadAllMail()) return {};
     SaveMissionRecords(MissionDirector());
-    return SaveGame();
+    if (!SaveGameMgr().SaveGame(0, false)) return {};
+    return SlotFile();
 }
 
 std::vector<uint8_t> cPlayThrough::SaveGame() {
-    if (!SaveGameMgr().SaveGame(0, false)) return {};
+    // The pause menu's save button writes the screen's mode before it opens
+    // it; the slot's button then saves and goes back.
+    Gui::cPauseLoadSaveDelApp::SetScreenMode(Gui::cPauseLoadSaveDelApp::kSave);
+    Pda().LoadApp(Gui::cPauseLoadSaveDelApp::kAppId);
+    if (!Until(kScreenFrames, [] { return Pda().GetCurrentAppId() == Gui::cPauseLoadSaveDelApp::kAppId; })) return {};
+    auto* screen = dynamic_cast<Gui::cPauseLoadSaveDelApp*>(Pda().GetCurrentApp());
+    if (screen == nullptr || screen->Mode() != Gui::cPauseLoadSaveDelApp::kSave || !screen->ChooseSlot(0)) return {};
+    Frames(2);
+    if (!BackToTheGame()) return {};
+    return SlotFile();
+}
+
+std::vector<uint8_t> cPlayThrough::SlotFile() {
     std::ifstream file(cSharedGame::Get().Documents() / kSlotFile, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }

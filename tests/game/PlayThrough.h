@@ -69,9 +69,9 @@ public:
     // Armed for a mission (not 0), he holds what the game hands a player
     // at its start in a replay: what one who played that far holds.
     std::vector<uint8_t> SaveWithMissionsDone(std::span<const uint32_t> missions, uint32_t armedFor = 0);
-    // The game as it stands saved into slot 0, as the pause menu's save
-    // screen saves it when the player picks that slot; the slot file's
-    // bytes, empty when it could not be written.
+    // The game as it stands saved into slot 0 on the pause menu's save
+    // screen, its slot picked as the slot's button does, and back to the
+    // game; the slot file's bytes, empty when it could not be written.
     std::vector<uint8_t> SaveGame();
     // A game that roams free, saved with the missions done (armed for one
     // when asked), and started from that save; false with the reason.
@@ -336,6 +336,8 @@ private:
     // Of a started game: saved with the missions done (armed for one when
     // asked) and started from that save; false with the reason.
     bool StartFromSaveWith(std::span<const uint32_t> missions, uint32_t armedFor, std::string& error);
+    // The bytes of slot 0's file; empty when there is none.
+    static std::vector<uint8_t> SlotFile();
     // Fingers on the screen up, in its layout's points.
     cMiniGameHands Hands();
     // The touch run with the keys' stand-in pad off, the touch screen's own

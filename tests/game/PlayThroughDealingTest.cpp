@@ -44,6 +44,8 @@ constexpr const char* kEarningsSave = MVK_KENA05_EARNINGS_SAVE;
 // A tip mail comes every 2.7 to 5.7 game minutes of 1800 frames.
 constexpr int32_t kTipMailFrames = 6 * 1800;
 constexpr int32_t kIntroFrames = 3000;
+// What the missions before KEN_A05 pay.
+constexpr int32_t kStoryPaid = 1150;
 
 // What a tip mail tells the player, and the map's marker shows: the goods,
 // the dealer's site, and whether the dealer there sells them low or buys
@@ -217,7 +219,7 @@ TEST_F(PlayThroughDealingTest, TheFirstTipThatPaysIsDealtOnAndTheGameIsSaved) {
     std::string error;
     ASSERT_TRUE(mPlay.StartBeforeMission(kena05::kMissionId, error)) << error;
     const int32_t start = Money();
-    ASSERT_LT(start, kena05::kBuyIn) << "the story alone has not paid the buy-in";
+    ASSERT_EQ(start, kStoryPaid) << "the story alone has not paid the buy-in";
     // A tip no dealer near a market can supply is let go for the next.
     for (int32_t tips = 0; tips < 3 && Money() == start; ++tips) TradeOnTheNextTip();
     EXPECT_GT(Money(), start) << "the deal paid";
@@ -236,6 +238,7 @@ TEST_F(PlayThroughDealingTest, FromThatSaveTheNextTipsPayTheBuyInAndKenA05Starts
     const std::vector<uint8_t> save{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     std::string error;
     ASSERT_TRUE(mPlay.StartFromSave(save, error)) << error;
+    EXPECT_GT(Money(), kStoryPaid) << "what the first part earned came with the save";
     for (int32_t tips = 0; tips < 4 && Money() < kena05::kBuyIn; ++tips) TradeOnTheNextTip();
     const int32_t cash = Money();
     ASSERT_GE(cash, kena05::kBuyIn) << "dealing earned the buy-in";
