@@ -24,6 +24,7 @@
 #include "engine/world/CollisionWorld.h"
 #include "platform/host/HostEvents.h"
 #include "gui/controls/TouchLayer.h"
+#include "gui/frontend/SaveLoadApp.h"
 #include "gui/frontend/Settings.h"
 #include "gui/hud/DynamicHudLayout.h"
 #include "gui/hud/HelpTextBox.h"
@@ -147,6 +148,23 @@ std::vector<uint8_t> cPlayThrough::SaveWithMissionsDone(std::span<const uint32_t
     if (!ReadAllMail()) return {};
     SaveMissionRecords(MissionDirector());
     if (!SaveGameMgr().SaveGame(0, false)) return {};
+    return SlotFile();
+}
+
+std::vector<uint8_t> cPlayThrough::SaveGame() {
+    // The pause menu's save button writes the screen's mode before it opens
+    // it; the slot's button then saves and goes back.
+    Gui::cPauseLoadSaveDelApp::SetScreenMode(Gui::cPauseLoadSaveDelApp::kSave);
+    Pda().LoadApp(Gui::cPauseLoadSaveDelApp::kAppId);
+    if (!Until(kScreenFrames, [] { return Pda().GetCurrentAppId() == Gui::cPauseLoadSaveDelApp::kAppId; })) return {};
+    auto* screen = dynamic_cast<Gui::cPauseLoadSaveDelApp*>(Pda().GetCurrentApp());
+    if (screen == nullptr || screen->Mode() != Gui::cPauseLoadSaveDelApp::kSave || !screen->ChooseSlot(0)) return {};
+    Frames(2);
+    if (!BackToTheGame()) return {};
+    return SlotFile();
+}
+
+std::vector<uint8_t> cPlayThrough::SlotFile() {
     std::ifstream file(cSharedGame::Get().Documents() / kSlotFile, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
@@ -463,7 +481,7 @@ cMiniGameHands cPlayThrough::Hands() {
         [this](int32_t frames) { Frames(frames); });
 }
 
-bool cPlayThrough::StartMissionFromSave(uint32_t mission, std::string& error, bool armed) {
+bool cPlayThrough::StartBeforeMission(uint32_t mission, std::string& error, bool armed) {
     if (!Start(error, eFirstMission::kStandIn)) return false;
     if (!StartFromSaveWith(MissionsBefore(mission), armed ? mission : 0, error)) {
         error = "no game from the save: " + error;
@@ -478,6 +496,11 @@ bool cPlayThrough::StartMissionFromSave(uint32_t mission, std::string& error, bo
         error = "the mail that opens it never came";
         return false;
     }
+    return true;
+}
+
+bool cPlayThrough::StartMissionFromSave(uint32_t mission, std::string& error, bool armed) {
+    if (!StartBeforeMission(mission, error, armed)) return false;
     const cMissionLauncher* point = AwaitLaunchPoint(mission, 300);
     if (point == nullptr) {
         error = "no launch point offers it";

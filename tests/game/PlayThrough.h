@@ -69,6 +69,10 @@ public:
     // Armed for a mission (not 0), he holds what the game hands a player
     // at its start in a replay: what one who played that far holds.
     std::vector<uint8_t> SaveWithMissionsDone(std::span<const uint32_t> missions, uint32_t armedFor = 0);
+    // The game as it stands saved into slot 0 on the pause menu's save
+    // screen, its slot picked as the slot's button does, and back to the
+    // game; the slot file's bytes, empty when it could not be written.
+    std::vector<uint8_t> SaveGame();
     // A game that roams free, saved with the missions done (armed for one
     // when asked), and started from that save; false with the reason.
     bool StartAfterMissions(std::span<const uint32_t> missions, std::string& error, uint32_t armedFor = 0);
@@ -215,6 +219,10 @@ public:
     // else error says where the way ended. Armed, he holds what the game
     // hands a player at the mission's start in a replay.
     bool StartMissionFromSave(uint32_t mission, std::string& error, bool armed = false);
+    // The game as a player stands when the mission is offered: saved with
+    // the missions before it passed (armed for it when asked), started from
+    // that save, and the mail that opens it read; false with the reason.
+    bool StartBeforeMission(uint32_t mission, std::string& error, bool armed = false);
     // The vehicle of the model the world has made within reach of the point
     // (in x and in y), once it has; null when none came within the frames.
     cVehicle* AwaitVehicle(int32_t model, const sFixedVector& point, int32_t reach, int32_t frameLimit);
@@ -340,6 +348,8 @@ private:
     // Of a started game: saved with the missions done (armed for one when
     // asked) and started from that save; false with the reason.
     bool StartFromSaveWith(std::span<const uint32_t> missions, uint32_t armedFor, std::string& error);
+    // The bytes of slot 0's file; empty when there is none.
+    static std::vector<uint8_t> SlotFile();
     // Fingers on the screen up, in its layout's points.
     cMiniGameHands Hands();
     // The touch run with the keys' stand-in pad off, the touch screen's own

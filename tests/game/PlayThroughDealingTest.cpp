@@ -1,0 +1,260 @@
+// KEN_A05's buy-in earned as a player earns it when the story has paid him
+// too little by its offer: dealing on the tips the dealer network mails
+// him. Each tip is read on the mail screen and followed: a buy-low tip's
+// dealer sells the goods below the market, and he sells them straight back
+// at the market's price; a sell-high tip's dealer pays over the market, so
+// he buys the goods first where a market sells them and takes them there.
+// The earning takes longer than one test may, so it is played in two: the
+// first tip that pays, then the game saved through its own save path to a file of
+// the build tree; and, from that save, the tips that come next until he
+// holds the buy-in, and KEN_A05's marker walked into. CTest runs the second
+// only after the first has passed. The drives to the dealers stand in for
+// themselves; nothing is made in the world and no money is given.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/ProgressRecord.h"
+#include "engine/core/TradeMgr.h"
+#include "gui/hud/HelpTextBox.h"
+#include "gui/hud/HudTexts.h"
+#include "gui/worldapps/TradeApp.h"
+#include "missions/ambient/AmbDealerHandler.h"
+#include "missions/ambient/StockMarket.h"
+#include "missions/ken_a/kena05.h"
+#include "missions/main/MissionDirector.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "tests/game/PlayThrough.h"
+#include "tests/game/PlayThroughMissions.h"
+
+namespace {
+
+constexpr int32_t kUnit = kFixedOne;
+constexpr uint16_t kTipSubject = 1485;
+// The save the first part leaves for the second, in the build tree.
+constexpr const char* kEarningsSave = MVK_KENA05_EARNINGS_SAVE;
+// A tip mail comes every 2.7 to 5.7 game minutes of 1800 frames.
+constexpr int32_t kTipMailFrames = 6 * 1800;
+constexpr int32_t kIntroFrames = 3000;
+// What the missions before KEN_A05 pay.
+constexpr int32_t kStoryPaid = 1150;
+
+// What a tip mail tells the player, and the map's marker shows: the goods,
+// the dealer's site, and whether the dealer there sells them low or buys
+// them high.
+struct sTip {
+    uint32_t goods = 0;
+    int32_t site = 0;
+    bool sellHigh = false;
+};
+
+int32_t Money() { return GetScriptPlayer(0).GetMoney(); }
+
+bool TipMailUnread() {
+    for (uint32_t n = 0; n < cProgressRecord::GetEmailCount(); ++n) {
+        const sEmail mail = cProgressRecord::GetEmail(n);
+        if (mail.second == kTipSubject && (mail.flags & kEmailUnread) != 0) return true;
+    }
+    return false;
+}
+
+// The newest tip that came by mail.
+std::optional<sTip> NewestMailedTip() {
+    for (uint32_t n = GetDealerTipCount(); n-- > 0;) {
+        const sDealerTip tip = cProgressRecord::GetDealerTip(n);
+        if (tip.mails == 0 || TipSite(tip) < 0) continue;
+        return sTip{tip.goodsNameId, TipSite(tip), tip.active != 0};
+    }
+    return std::nullopt;
+}
+
+std::string Describe(const sTip& tip) {
+    return std::string(tip.sellHigh ? "sell-high " : "buy-low ") + std::to_string(tip.goods) + " at site " +
+           std::to_string(tip.site);
+}
+
+class PlayThroughDealingTest : public ::testing::Test {
+protected:
+    // The next tip mail, once it has come, read on the mail screen; what it
+    // tipped.
+    std::optional<sTip> ReadNextTip() {
+        if (!mPlay.Until(kTipMailFrames, TipMailUnread)) return std::nullopt;
+        const std::optional<sTip> tip = NewestMailedTip();
+        if (!mPlay.ReadAllMail()) return std::nullopt;
+        return tip;
+    }
+
+    // A site's dealer walked up to from the edge of his square, where he
+    // comes out, and his offer's help tapped, which opens the trade screen.
+    bool UpToTheDealer(int32_t site) {
+        const sFixedVector at = DealerSitePoint(site);
+        const cAmbDealerHandler* handler = AmbDealerHandler();
+        if (handler == nullptr) return false;
+        // The dealer comes out for a player in the square more than 20
+        // units from him; four ways in, in case one is walled.
+        for (const sFixedVector& off : {sFixedVector{0, -30 * kUnit, 0}, sFixedVector{0, 30 * kUnit, 0},
+                                        sFixedVector{-30 * kUnit, 0, 0}, sFixedVector{30 * kUnit, 0, 0}}) {
+            mPlay.Player().SetPosition({at.x + off.x, at.y + off.y, at.z});
+            mPlay.Frames(30);
+            const cAmbDealer& dealer = handler->Dealer();
+            if (!dealer.IsActive() || dealer.Site() != site || !dealer.DealerPed().IsValid()) continue;
+            const sFixedVector him = dealer.DealerPed().GetPosition();
+            if (!mPlay.WalkUntil(him, 900, [] { return TheHelpText().IsShowing(); })) continue;
+            if (!mPlay.TapHelpBox(60)) continue;
+            if (mPlay.Until(300, [] { return IsScreenUp(Gui::cTradeApp::kAppId); })) return true;
+        }
+        return false;
+    }
+
+    // Units of the goods the dealer's row holds that his money and the
+    // carried list's room allow.
+    static int32_t Affordable(uint32_t goods) {
+        const int32_t price = Gui::cTradeApp::DealerPrice(goods);
+        if (price <= 0) return 0;
+        const sTradeList& carried = TradeMgr().GetTradeListA();
+        const uint32_t places =
+            TradeMgr().GetGoods(static_cast<uint32_t>(TradeMgr().FindGoodsSlot(goods))).storageUnits;
+        const int64_t room = places == 0 ? INT32_MAX : (int64_t{carried.capacity} - carried.usedSpace) / places;
+        return static_cast<int32_t>(
+            std::min<int64_t>({int64_t{Gui::cTradeApp::DealerUnits(goods)}, Money() / price, room}));
+    }
+
+    // A buy-low tip: at its dealer, all he sells of the goods that the
+    // money runs to bought and sold back at the market's price. Whether the
+    // deal went and paid.
+    bool BuyLowAndSellBack(const sTip& tip) {
+        if (!UpToTheDealer(tip.site)) {
+            ADD_FAILURE() << "no deal at the dealer of the " << Describe(tip);
+            return false;
+        }
+        const int32_t units = Affordable(tip.goods);
+        const bool paying =
+            units > 0 && Gui::cTradeApp::PlayerPrice(tip.goods) > Gui::cTradeApp::DealerPrice(tip.goods);
+        const bool traded = !paying || (mPlay.TradeBuy(tip.goods, units) && mPlay.TradeSell(tip.goods, units));
+        return mPlay.CloseTrade() && traded;
+    }
+
+    // The site of a dealer near a market that moves the goods, where he
+    // sells them at about the market's price; -1 when no market does.
+    static int32_t MarketSiteFor(uint32_t goods) {
+        const cStockMarket* market = RunningStockMarket();
+        if (market == nullptr) return -1;
+        int32_t best = -1;
+        int64_t bestDistance = INT64_MAX;
+        for (const sStockMarketEvent& event : market->Events()) {
+            if (event.firstCommodity != goods && event.secondCommodity != goods) continue;
+            for (const sFixedVector& point : {event.firstPoint, event.secondPoint}) {
+                if (point.x == 0 && point.y == 0) continue;
+                for (int32_t site = 0; site < cAmbDealerHandler::kOwnCarSite; ++site) {
+                    const sFixedVector at = DealerSitePoint(site);
+                    const int64_t dx = (int64_t{at.x} - point.x) / kUnit;
+                    const int64_t dy = (int64_t{at.y} - point.y) / kUnit;
+                    const int64_t distance = dx * dx + dy * dy;
+                    if (distance < bestDistance) {
+                        bestDistance = distance;
+                        best = site;
+                    }
+                }
+            }
+        }
+        return best;
+    }
+
+    // A sell-high tip: the goods bought where a market sells them, as many
+    // as the money runs to, and sold to the tip's dealer. Whether it paid;
+    // a tip no market near a dealer supplies, or that pays less than the
+    // goods cost, is let go.
+    bool BuyAndSellHigh(const sTip& tip) {
+        const int32_t from = MarketSiteFor(tip.goods);
+        if (from < 0 || from == tip.site) return false;
+        if (!UpToTheDealer(from)) {
+            ADD_FAILURE() << "no deal at site " << from << " for the " << Describe(tip);
+            return false;
+        }
+        const int32_t units = Affordable(tip.goods);
+        const int32_t cost = Gui::cTradeApp::DealerPrice(tip.goods);
+        const bool bought = units > 0 && mPlay.TradeBuy(tip.goods, units);
+        if (!mPlay.CloseTrade() || !bought) return false;
+        if (!UpToTheDealer(tip.site)) {
+            ADD_FAILURE() << "no deal at the dealer of the " << Describe(tip);
+            return false;
+        }
+        const int32_t price = Gui::cTradeApp::PlayerPrice(tip.goods);
+        const bool sold = mPlay.TradeSell(tip.goods, units);
+        EXPECT_GT(price, cost) << "the tipped dealer pays over the market for the " << Describe(tip);
+        return mPlay.CloseTrade() && sold;
+    }
+
+    // The next tip read and followed; whether it was traded on.
+    bool TradeOnTheNextTip() {
+        const std::optional<sTip> tip = ReadNextTip();
+        if (!tip) {
+            ADD_FAILURE() << "no tip came by mail";
+            return false;
+        }
+        const bool traded = tip->sellHigh ? BuyAndSellHigh(*tip) : BuyLowAndSellBack(*tip);
+        // A deal that draws the police leaves him wanted at a level that
+        // never fades by itself, and no dealer deals with a wanted man:
+        // shaking them off is not played here.
+        EXPECT_LT(GetScriptPlayer(0).GetWantedLevel(), 2) << "the deal on the " << Describe(*tip) << " drew the police";
+        return traded;
+    }
+
+    cPlayThrough mPlay;
+};
+
+// From the game as the story stands when KEN_A05 is offered (1150 earned),
+// the first tip that pays is dealt on, and the game is saved as a player
+// saves it.
+TEST_F(PlayThroughDealingTest, TheFirstTipThatPaysIsDealtOnAndTheGameIsSaved) {
+    std::filesystem::remove(kEarningsSave);
+    std::string error;
+    ASSERT_TRUE(mPlay.StartBeforeMission(kena05::kMissionId, error)) << error;
+    const int32_t start = Money();
+    ASSERT_EQ(start, kStoryPaid) << "the story alone has not paid the buy-in";
+    // A tip no dealer near a market can supply is let go for the next.
+    for (int32_t tips = 0; tips < 3 && Money() == start; ++tips) TradeOnTheNextTip();
+    EXPECT_GT(Money(), start) << "the deal paid";
+    const std::vector<uint8_t> save = mPlay.SaveGame();
+    ASSERT_FALSE(save.empty()) << "the game could not be saved";
+    std::ofstream file(kEarningsSave, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(save.data()), static_cast<std::streamsize>(save.size()));
+    ASSERT_TRUE(file.good());
+}
+
+// From that save the tips that come next are dealt on until he holds the
+// buy-in, and KEN_A05 walked into takes it and starts.
+TEST_F(PlayThroughDealingTest, FromThatSaveTheNextTipsPayTheBuyInAndKenA05Starts) {
+    std::ifstream file(kEarningsSave, std::ios::binary);
+    ASSERT_TRUE(file.good()) << "no save from the first part (" << kEarningsSave << ")";
+    const std::vector<uint8_t> save{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::string error;
+    ASSERT_TRUE(mPlay.StartFromSave(save, error)) << error;
+    EXPECT_GT(Money(), kStoryPaid) << "what the first part earned came with the save";
+    for (int32_t tips = 0; tips < 4 && Money() < kena05::kBuyIn; ++tips) TradeOnTheNextTip();
+    const int32_t cash = Money();
+    ASSERT_GE(cash, kena05::kBuyIn) << "dealing earned the buy-in";
+
+    const cMissionLauncher* point = mPlay.AwaitLaunchPoint(kena05::kMissionId, 300);
+    ASSERT_NE(point, nullptr) << "KEN_A05 is offered";
+    mPlay.WalkIntoLaunchPoint(*point);
+    ASSERT_TRUE(mPlay.Until(900, [] {
+        return MissionDirector().IsMissionRunning() && MissionDirector().ActiveRecord().missionId == kena05::kMissionId;
+    })) << "KEN_A05 started at its marker";
+    using kena05::kTextFindVan;
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] {
+        return cPlayThrough::WasObjectiveShown(kTextFindVan) || cPlayThrough::IsObjectiveUp(kTextFindVan);
+    })) << "its first objective up";
+    EXPECT_EQ(Money(), cash - kena05::kBuyIn) << "the buy-in taken";
+    EXPECT_TRUE(ScriptProbe().MissionEnds().empty()) << "not refused";
+}
+
+}  // namespace
