@@ -148,7 +148,6 @@ cPlayer::cPlayer(int32_t padIndex)
     SetPlayerIndex(static_cast<uint8_t>(padIndex));
     SetCollidable(true);
     SetAlive();
-    SetDriveByAllowed(true);
     mSensorCone.SetPlayerIndex(static_cast<uint8_t>(padIndex));
     mLastVehicleTakenFrame = mFrameCounter;
     uint16_t number = 1;
@@ -156,6 +155,9 @@ cPlayer::cPlayer(int32_t padIndex)
     // The player starts in its reset state, as the game's respawn leaves it
     // (the bytes the field table gives no construction value).
     Reset();
+    // The ped's reset clears the drive-by switch; set before it, a new
+    // player could not fire from a seat until his first respawn.
+    SetDriveByAllowed(true);
 }
 
 cPlayer::~cPlayer() {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -505,17 +506,27 @@ bool RideAt(cPlayThrough& play, tWhere where, double topSpeed, tDone done, int32
     return done();
 }
 
-// BIK_B01 on from its bike as a rider plays it. On the bike he rides into
-// the hangout's marker (the ride across town stands in for itself: the
-// mission waits for nothing on the way), and after the scene does the
-// burnout it asks for on his keys: throttle and brake held together, the
-// throttle let go and pressed again. He rides route A round the hangout,
-// then the first jump: back down the road for a run-up, round, and full on
-// north up its ramp, over the old line of the road and down in the landing
-// zone. Route B takes him to the compound, whose goons he shoots on foot;
-// back on the bike, route C brings out the rivals, who ride their loop
-// marked for the takedown.
-TEST_F(PlayThroughMissionGames4Test, BikB01sFirstJumpIsMadeOffItsRampAndTheRouteRiddenOnToTheRivals) {
+// BIK_B01 from its bike to its pass as a rider plays it. On the bike he
+// rides into the hangout's marker (the ride across town stands in for
+// itself: the mission waits for nothing on the way), and after the scene
+// does the burnout it asks for on his keys: throttle and brake held
+// together, the throttle let go and pressed again. He rides route A round
+// the hangout, then the first jump: back down the road for a run-up, round,
+// and full on north up its ramp, over the old line of the road and down in
+// the landing zone. Route B takes him to the compound, whose goons he
+// shoots on foot; back on the bike, route C brings out the rivals, who ride
+// their loop marked for the takedown. He takes them down from the bike: he
+// rides at the nearest with his finger on the game, which fires his gun
+// from the seat at what lies ahead, and runs into them, until two are
+// dead. He rides into Lebrun's marker, the scene hands him the bomb on the
+// ground, he walks over it, gets back on, and makes the second jump: its
+// landing zone begins 13 units past the ramp's top, further than the
+// first's, which the bike clears only from a standing launch (throttle
+// and brake held, the brake let go) at the far end of the open ground east
+// of the ramp, full on west over it. He rides up to the monument, walks into the
+// bomb's spot, throws the bomb with his finger, arms it on the bomb screen,
+// and the globe's scene and the outro play to the pass.
+TEST_F(PlayThroughMissionGames4Test, BikB01sRivalsAreTakenDownFromTheBikeAndTheBombPlantedAtTheMonumentToThePass) {
     using namespace bikb01;
     const std::pair<cBIK_B01*, cVehicle*> onBike = OnBikB01sBike(true);
     cBIK_B01* const mission = onBike.first;
@@ -618,6 +629,100 @@ TEST_F(PlayThroughMissionGames4Test, BikB01sFirstJumpIsMadeOffItsRampAndTheRoute
         EXPECT_TRUE(biker.blip.IsValid()) << "marked for the takedown";
     }
     EXPECT_TRUE(ScriptProbe().MissionEnds().empty()) << "the mission goes on";
+
+    // The takedown from the bike: at the nearest rival still up, his finger
+    // on the game (the gun fires from the seat at what lies ahead of him),
+    // until the mission counts two of them dead.
+    constexpr double kAnywhere = 1000.0;
+    constexpr int32_t kSeatWeaponSlot = 4;
+    const auto nearestRival = [&]() -> const Ped* {
+        std::vector<const Ped*> riders;
+        for (const cAIBiker& biker : mission->gang.bikers) riders.push_back(&biker.rider);
+        return NearestOf(riders, bike->GetPosition(), kAnywhere);
+    };
+    float fingerX = 0.0f;
+    float fingerY = 0.0f;
+    LayoutPointOnScreen(700.0f, 300.0f, fingerX, fingerY);
+    const int32_t roundsBefore = mPlay.Player().GetWeaponInventory().GetAmmoInSlot(kSeatWeaponSlot);
+    constexpr int32_t kRethink = 30;
+    constexpr int32_t kTakedownFrames = 3000;
+    mPlay.TouchDown(fingerX, fingerY);
+    for (int32_t frame = 0; frame < kTakedownFrames && mission->stage == 8 && mPlay.Player().GetVehicle() == bike;
+         frame += kRethink) {
+        const Ped* rival = nearestRival();
+        if (rival == nullptr) break;
+        RideAt(mPlay, [rival] { return rival->GetPosition(); }, kFullOn, [mission] { return mission->stage != 8; },
+               kRethink);
+    }
+    mPlay.TouchUp(fingerX, fingerY);
+    ASSERT_EQ(mission->stage, 9) << "two rivals down: " << status();
+    EXPECT_LT(mPlay.Player().GetWeaponInventory().GetAmmoInSlot(kSeatWeaponSlot), roundsBefore)
+        << "he fired from the seat";
+    ASSERT_EQ(BikB01State(), "cBIK_B01::State_MeetLebrun") << "still on the bike: " << status();
+
+    // Into Lebrun's marker, where the mission takes him off the bike for
+    // the scene, which leaves the bomb on the ground.
+    ASSERT_TRUE(RideAt(mPlay, [] { return kLebrunPoint; }, kRoutePace,
+                       [this, mission] { return mission->stage != 9 || !mPlay.HasControl(); }, 1500))
+        << "to Lebrun: " << status();
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [this, mission] {
+        return mission->stage == 10 && BikB01State() == "cBIK_B01::State_CollectBomb" && mPlay.HasControl();
+    })) << "Lebrun's scene: " << status();
+    ASSERT_TRUE(mPlay.WalkUntil(kBombDrop, 900, [mission] { return mission->stage != 10; }))
+        << "over the bomb: " << Where(mPlay.PlayerPosition()) << ", " << status();
+    ASSERT_EQ(mission->stage, 11) << status();
+    ASSERT_TRUE(mPlay.Until(120, [] { return BikB01State() == "cBIK_B01::State_GetMissionBike"; })) << status();
+    ASSERT_TRUE(mPlay.WalkTo(bike->GetPosition(), 3 * kUnit, 1500)) << "back to the bike: " << status();
+    ASSERT_TRUE(mPlay.GetIn(600)) << "on the bike for the second jump";
+    ASSERT_TRUE(mPlay.Until(120, [] { return BikB01State() == "cBIK_B01::State_PerformStunt"; })) << status();
+
+    // The second jump: out east of the ramp to hill way, down it and off
+    // it west onto the ramp's line, where he pulls up facing the ramp; a
+    // standing launch (throttle and brake held, the brake let go), full on
+    // west up the ramp and off its top, down in the zone short of the
+    // monument. A rolling start from the ride out comes down a few units
+    // short of the zone.
+    const sFixedVector westBeyond{Units(600.0), kJumpTwo.takeOff.y, 0};
+    const std::array<sFixedVector, 3> toTheLine{{{Units(1000.0), kJumpTwo.takeOff.y + Units(25.0), 0},
+                                                  {Units(995.0), kJumpTwo.takeOff.y, 0},
+                                                  {Units(985.0), kJumpTwo.takeOff.y, 0}}};
+    constexpr std::array<double, 3> kPaces{kRoutePace, 6.0, 6.0};
+    for (size_t leg = 0; leg < toTheLine.size(); ++leg) {
+        const sFixedVector at = toTheLine[leg];
+        ASSERT_TRUE(RideAt(mPlay, [at] { return at; }, kPaces[leg], [&] { return mPlay.IsNear(at, 3 * kUnit); }, 1500))
+            << "out east for the run-up, leg " << leg << ": " << status();
+    }
+    mPlay.BackOff(20);
+    mPlay.Hold(cPlayThrough::kKeyBrake, true);
+    mPlay.Hold(cPlayThrough::kKeyDrive, true);
+    mPlay.Frames(45);
+    mPlay.Hold(cPlayThrough::kKeyBrake, false);
+    highest = bike->GetPosition().z;
+    ASSERT_TRUE(RideAt(mPlay, [&] { return westBeyond; }, kFullOn, [&] {
+        highest = std::max(highest, bike->GetPosition().z);
+        return mission->stage != 11;
+    }, 900)) << "the second jump: " << status();
+    ASSERT_EQ(mission->stage, 12) << "down in the zone, on to the monument: " << status();
+    EXPECT_GT(highest, kOverTheRamp) << "the bike's highest: " << highest / 4096.0;
+    EXPECT_LE(bike->GetPosition().x, kJumpTwo.corner1.x + kUnit) << "came down in the zone: " << status();
+
+    // Up to the monument, off the bike, into the bomb's spot; the bomb
+    // thrown by his finger opens the bomb screen, where he arms it.
+    ASSERT_TRUE(RideAt(mPlay, [] { return kMonumentPoint; }, kRoutePace, [mission] { return mission->stage != 12; }, 1500))
+        << "to the monument: " << status();
+    ASSERT_EQ(mission->stage, 13) << status();
+    mPlay.Frames(30);
+    ASSERT_TRUE(mPlay.GetOut(300)) << "off the bike at the monument";
+    ASSERT_TRUE(mPlay.WalkUntil(kPlantPoint, 900, [mission] { return mission->bomb.mayPlant != 0; }))
+        << "into the bomb's spot: " << Where(mPlay.PlayerPosition()) << ", " << status();
+    mPlay.Frames(10);
+    ASSERT_TRUE(ThrowFromOverHim(mPlay)) << "the bomb's control";
+    ASSERT_TRUE(mPlay.Until(120, [] { return IsScreenUp(Gui::cBombPlantingApp::kAppId); }))
+        << "the throw opens the bomb screen: " << status();
+    ASSERT_TRUE(mPlay.PlantBomb()) << "the bomb armed by his fingers";
+    EXPECT_TRUE(mPlay.Until(4 * kIntroFrames, [] {
+        return !ScriptProbe().MissionEnds().empty() && ScriptProbe().MissionEnds().front().passed;
+    })) << "the globe's scene and the outro played and the mission passed: " << BikB01State();
 }
 
 // --- KOR_B01 -------------------------------------------------------------------

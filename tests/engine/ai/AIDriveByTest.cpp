@@ -18,6 +18,8 @@ namespace {
 
 constexpr int32_t kPistol = 5;
 constexpr int32_t kMelee = 1;
+// A seat weapon of the other seat slot.
+constexpr int32_t kSubmachineGun = 9;
 
 class cSeatCar : public cVehicle {
 public:
@@ -202,6 +204,24 @@ TEST_F(AIDriveByTest, ThePlayerAimingFromTheVehicleWithNothingInItsConeLooksOutO
         EXPECT_EQ(record.lookHeading, aims ? -16384 : 123);
         EXPECT_EQ(record.vehicleFireHeld, 0);
     }
+}
+
+// A player fires from his seat from the start, not only once a respawn has
+// given him leave; a script may still take the leave away.
+TEST_F(AIDriveByTest, ANewPlayerSeatedWithASeatWeaponFiresWhenHeAttacks) {
+    cPlayer* player = CreatePlayer(0);
+    ASSERT_NE(player, nullptr);
+    player->GetWeaponInventory().GiveWeapon(kSubmachineGun, 100);
+    Seat(*player, 0);
+    const auto triggerOnAttack = [player] {
+        sProcessContext context(2);
+        context.attackRequest = 1;
+        player->ProcessControls(context, 0);
+        return player->GetWeaponControl().held;
+    };
+    EXPECT_EQ(triggerOnAttack(), 1) << "a new player";
+    player->SetDriveByAllowed(false);
+    EXPECT_EQ(triggerOnAttack(), 0) << "the script took the leave away";
 }
 
 }  // namespace
