@@ -195,9 +195,10 @@ void cDraggableButtonBox::StartSettle() {
 
 void cDraggableButtonBox::ShowFirstLabel(cSprite* label, bool visible) {
     if (label == nullptr) return;
+    // A label here is one text sprite. Its next is only its neighbour in the
+    // layer's draw list (an item's picture, another screen's sprite), which
+    // is none of the label's to hide.
     label->SetVisible(visible);
-    // A two-part label shows its first part only.
-    if (label->next != nullptr) label->next->SetVisible(false);
 }
 
 void cDraggableButtonBox::ApplyLabelsShown() {

@@ -1,14 +1,17 @@
 #include "gui/worldapps/GoodsGrids.h"
 
+#include <array>
 #include <cstdio>
 #include <span>
 
 #include "engine/core/TradeMgr.h"
+#include "engine/peds/Player.h"
 #include "engine/renderer/TextTable.h"
 #include "gui/controls/TouchState.h"
 #include "gui/window/ContainerWnd.h"
 #include "gui/window/DraggableButton.h"
 #include "gui/window/DraggableButtonBox.h"
+#include "gui/window/MoneyChangeDisplay.h"
 
 namespace Gui {
 
@@ -18,6 +21,18 @@ constexpr int32_t kNameFont = 0;
 constexpr uint32_t kNameAnchor = 1;  // the item's centre
 constexpr int32_t kNameLayer = 2;  // as buttons draw their texts
 constexpr int32_t kFixedOne = 4096;
+constexpr int32_t kLineFont = 0;
+constexpr uint32_t kLineCentred = 1;  // the text sprite's layout word
+
+// Each goods' frame in the picture set, as the turf map's gangs name the
+// goods they deal in.
+struct sGoodsPicture {
+    uint32_t goods;
+    int32_t frame;
+};
+constexpr std::array<sGoodsPicture, 6> kGoodsPictures{{
+    {1096, 3}, {1102, 4}, {1104, 5}, {1100, 6}, {1106, 7}, {1098, 8},
+}};
 
 const uint16_t* GoodsName(uint32_t goods) { return cTextTable::GetEntry(GetMainTextTable(), goods); }
 
@@ -25,8 +40,14 @@ const uint16_t* GoodsName(uint32_t goods) { return cTextTable::GetEntry(GetMainT
 
 void cGoodsGrids::Create(cContainerWnd& screen, GuiCallback onDrop, int32_t carriedGrid) {
     mCarriedGrid = carriedGrid;
+    mScreen = &screen;
+    mTitles = {};
+    mTitleIds = {};
+    mMoneyId = 0;
     mCount.Init();
     mCountShown = 0;
+    // Without the pictures the items still show their names and labels.
+    if (mPictures.Count() == 0) LoadSpriteFrames(mPictures, kPictureSetName, 0);
     for (int32_t i = 0; i < kGridCount; ++i) {
         const auto at = static_cast<size_t>(i);
         mCellGoods[at] = {};
@@ -48,6 +69,48 @@ void cGoodsGrids::Forget() {
     mCountShown = 0;
     for (int32_t i = 0; i < kGridCount; ++i) Empty(i);
     mGrids = {};
+    // The screen takes its windows down itself.
+    mScreen = nullptr;
+    mTitles = {};
+    mTitleIds = {};
+    mMoneyId = 0;
+}
+
+void cGoodsGrids::AddLine(uint8_t& id, const uint16_t* text, int32_t grid, int32_t y) {
+    if (mScreen == nullptr) return;
+    if (id != 0) mScreen->RemoveChildById(id);
+    id = 0;
+    if (text == nullptr || *text == 0) return;
+    const int32_t x = kGridX[static_cast<size_t>(grid)] + kTitleShiftX;
+    id = mScreen->AddTextWindow(text, kLineFont, x, y, 0, kTitleWidth, kTitleHeight, kLineCentred, 0);
+}
+
+void cGoodsGrids::SetTitle(int32_t grid, const uint16_t* text) {
+    if (grid < 0 || grid >= kGridCount) return;
+    const auto at = static_cast<size_t>(grid);
+    AddLine(mTitleIds[at], text, grid, kTitleY);
+    mTitles[at] = mTitleIds[at] != 0 ? text : nullptr;
+}
+
+const uint16_t* cGoodsGrids::Title(int32_t grid) const {
+    return grid >= 0 && grid < kGridCount ? mTitles[static_cast<size_t>(grid)] : nullptr;
+}
+
+uint8_t cGoodsGrids::TitleWindow(int32_t grid) const {
+    return grid >= 0 && grid < kGridCount ? mTitleIds[static_cast<size_t>(grid)] : 0;
+}
+
+void cGoodsGrids::ShowMoney() {
+    const cPlayer* player = PlayerTable().Get(0);
+    const int64_t money = player == nullptr ? 0 : player->Cash();
+    if (mMoneyId != 0 && money == mMoneyShown) return;
+    mMoneyShown = money;
+    uint16_t digits[24];
+    const uint16_t* figure = MoneyFigureText(money, digits);
+    size_t n = 0;
+    for (; figure != nullptr && figure[n] != 0 && n + 1 < mMoneyLine.size(); ++n) mMoneyLine[n] = figure[n];
+    mMoneyLine[n] = 0;
+    AddLine(mMoneyId, mMoneyLine.data(), mCarriedGrid, kMoneyY);
 }
 
 const cDraggableButtonBox* cGoodsGrids::Grid(int32_t grid) const {
@@ -79,10 +142,14 @@ void cGoodsGrids::Show(int32_t grid, const tList& list, bool opening) {
     int32_t cell = 0;
     for (const sGoods& goods : list) {
         if (goods.goods == 0 || goods.units == 0) continue;
-        cBaseDraggableButton* item = box->AddItem(nullptr, nullptr);
+        const sSpriteFrame* picture = PictureOf(goods.goods);
+        cBaseDraggableButton* item = box->AddItem(picture, nullptr);
         if (item == nullptr) break;
-        // No picture of the goods: the item takes the whole cell, so that a
-        // finger anywhere on it picks it up.
+        // A pool item keeps the picture of the goods it showed last.
+        if (picture == nullptr) item->SetImage(nullptr, false);
+        item->SetSpriteOffset(kPictureX, kPictureY);
+        // The item takes the whole cell, so that a finger anywhere on it
+        // picks it up.
         item->SetSize(kCellWidth, kCellHeight);
         item->AddDropTarget(mGrids[static_cast<size_t>(Other(grid))]);
         mCellGoods[at][static_cast<size_t>(cell)] = goods.goods;
@@ -103,6 +170,16 @@ void cGoodsGrids::Show(int32_t grid, const tList& list, bool opening) {
     } else {
         box->StartSettle();
     }
+}
+
+const sSpriteFrame* cGoodsGrids::PictureOf(uint32_t goods) const {
+    const std::span<const sSpriteFrame> frames = mPictures.Frames();
+    for (const sGoodsPicture& picture : kGoodsPictures) {
+        if (picture.goods == goods && static_cast<size_t>(picture.frame) < frames.size()) {
+            return &frames[static_cast<size_t>(picture.frame)];
+        }
+    }
+    return nullptr;
 }
 
 uint32_t cGoodsGrids::GoodsOf(int32_t grid, const cBaseDraggableButton* item) const {

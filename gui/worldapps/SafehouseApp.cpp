@@ -33,6 +33,8 @@ bool cSafehouseApp::Init() {
     mRefusalId = 0;
     mLastMove = eMove::kDone;
     mGrids.Create(*this, &cSafehouseApp::OnDrop, kCarriedGrid);
+    mGrids.SetTitle(kStashGrid, MainText(kStashTitleText));
+    mGrids.SetTitle(kCarriedGrid, MainText(kCarriedTitleText));
     ShowRows(true);
     return made;
 }

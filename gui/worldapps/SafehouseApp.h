@@ -16,6 +16,9 @@ class cSafehouseApp final : public cFrontendScreen {
 public:
     static constexpr int32_t kAppId = 52;
     static constexpr uint32_t kTitleText = 612;
+    // The titles over the stash's grid and over the carried goods'.
+    static constexpr uint32_t kStashTitleText = kTitleText;
+    static constexpr uint32_t kCarriedTitleText = 1011;
     // The refusal's line of the main text table: no room left for more.
     static constexpr uint32_t kNoRoomText = 1009;
 

@@ -39,6 +39,8 @@ bool cTradeApp::Init() {
     mRefusalId = 0;
     mLastTrade = eTrade::kDone;
     mGrids.Create(*this, &cTradeApp::OnDrop, kPlayerGrid);
+    mGrids.SetTitle(kDealerGrid, MainText(static_cast<uint32_t>(TradeMgr().LastDealerId())));
+    mGrids.SetTitle(kPlayerGrid, MainText(kCarriedTitleText));
     ShowRows(true);
     return made;
 }
@@ -62,6 +64,7 @@ void cTradeApp::ShowRows(bool opening) {
         }
         mGrids.Show(grid, rows, opening);
     }
+    mGrids.ShowMoney();
 }
 
 void cTradeApp::OnDrop(GuiEvent* event) {

@@ -24,6 +24,9 @@ public:
     // The refusals' lines of the main text table.
     static constexpr uint32_t kNoRoomText = 1009;
     static constexpr uint32_t kNoMoneyText = 1010;
+    // The title over the player's own grid; the dealer's grid takes the
+    // dealer's name.
+    static constexpr uint32_t kCarriedTitleText = 1011;
 
     // Why a trade was refused.
     enum class eTrade : uint8_t {

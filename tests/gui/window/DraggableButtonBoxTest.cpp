@@ -299,4 +299,29 @@ TEST_F(DraggableButtonBoxTextTest, SetCellTextMakesAHiddenLabelInTheFirstSixCell
     box.reset();
 }
 
+// Showing a label leaves alone the sprite drawn after it in its layer,
+// there an item's picture or another screen's sprite.
+TEST_F(DraggableButtonBoxTextTest, ShowingALabelLeavesTheSpriteAfterItInItsLayerShown) {
+    auto box = std::make_unique<cDraggableButtonBox>(5, nullptr, kBoxX, kBoxY, 3, 2, kCellW, kCellH);
+    ASSERT_TRUE(box->Init());
+    box->SetVisible(true);
+    static constexpr uint16_t kText[] = {'G', 'U', 'N', 'S', 0};
+    box->SetCellText(0, kText);
+    cSprite* after = SpriteManager().CreateSprite(&kImage, nullptr, nullptr, nullptr, 0, 0, 0, 0, nullptr, nullptr);
+    ASSERT_NE(after, nullptr);
+    SpriteManager().MoveToLayer(*after, 0);
+    EXPECT_EQ(box->FirstLabel(0)->next, after) << "it follows the label in the draw list";
+    cBaseDraggableButton* item = box->AddItem(&kImage, nullptr);
+    EXPECT_NE(item, nullptr);
+    box->mLabelsShown = 1;
+    box->StartSettle();
+    for (int32_t i = 0; i < 10 && !box->IsIdle(); ++i) box->Update();
+    box->ApplyLabelsShown();
+    EXPECT_NE(box->FirstLabel(0)->visible, 0);
+    EXPECT_NE(after->visible, 0);
+    if (item != nullptr) EXPECT_NE(item->GetSprite()->visible, 0);
+    SpriteManager().DestroySprite(after, false);
+    box.reset();
+}
+
 }  // namespace

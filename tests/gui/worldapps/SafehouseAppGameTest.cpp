@@ -31,6 +31,12 @@ constexpr uint32_t kCarried = 1106;
 constexpr uint16_t kCarriedUnits = 2;
 constexpr uint16_t kCarriedPrice = 5;
 
+std::u16string Text(const uint16_t* text) {
+    std::u16string out;
+    for (; text != nullptr && *text != 0; ++text) out.push_back(static_cast<char16_t>(*text));
+    return out;
+}
+
 uint16_t Stored(uint32_t goods) {
     const int32_t slot = TradeMgr().FindGoodsSlot(goods);
     return slot < 0 ? 0 : TradeMgr().GetTradeListB().entries[static_cast<size_t>(slot)].units;
@@ -68,6 +74,10 @@ TEST_F(SafehouseAppGameTest, DropsMoveAUnitBetweenTheStashAndTheCarriedGoodsAtIt
     EXPECT_NE(app->Grids().ItemOf(cSafehouseApp::kStashGrid, kStashed), nullptr);
     EXPECT_EQ(app->Grids().ItemOf(cSafehouseApp::kCarriedGrid, kStashed), nullptr);
     EXPECT_NE(app->Grids().ItemOf(cSafehouseApp::kCarriedGrid, kCarried), nullptr);
+    // Each grid says whose goods it holds; the stash shows no money.
+    EXPECT_EQ(Text(app->Grids().Title(cSafehouseApp::kStashGrid)), u"Safehouse");
+    EXPECT_EQ(Text(app->Grids().Title(cSafehouseApp::kCarriedGrid)), u"Your goods");
+    EXPECT_EQ(app->Grids().MoneyText(), nullptr);
 
     const cMiniGameHands hands = mGame.Hands();
     ASSERT_EQ(hands.StashOne(false, kStashed), cSafehouseApp::eMove::kDone);

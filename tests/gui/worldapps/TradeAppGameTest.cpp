@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -98,6 +99,44 @@ TEST_F(TradeAppGameTest, TheGridsShowTheDealersStockAndTheCarriedGoodsWithTheirL
     EXPECT_NE(offered->TextSprite(), nullptr) << "the goods' name on the item";
     EXPECT_TRUE(dealer->FirstLabel(0)->visible != 0);
     EXPECT_TRUE(player->FirstLabel(0)->visible != 0);
+    // Over the grids: the dealer's name, his own goods' title and his money.
+    EXPECT_EQ(Text(app->Grids().Title(cTradeApp::kDealerGrid)), Text(cTextTable::GetEntry(GetMainTextTable(), kDealer)));
+    EXPECT_EQ(Text(app->Grids().Title(cTradeApp::kPlayerGrid)), u"Your goods");
+    EXPECT_EQ(Text(app->Grids().MoneyText()), u"$100");
+    for (const uint8_t id : {app->Grids().TitleWindow(cTradeApp::kDealerGrid),
+                             app->Grids().TitleWindow(cTradeApp::kPlayerGrid), app->Grids().MoneyWindow()}) {
+        EXPECT_NE(id != 0 ? app->GetChildById(id) : nullptr, nullptr) << int{id};
+    }
+}
+
+// Each goods is drawn with its own picture in its cell: the middle of an
+// item's picture is the picture's colour, and the two goods' differ.
+TEST_F(TradeAppGameTest, EachItemShowsItsGoodsPictureInItsCell) {
+    struct sCase {
+        cTradeApp::eGrid grid;
+        uint32_t goods;
+        std::array<uint8_t, 3> colour;  // the middle of the goods' picture
+    };
+    constexpr std::array<sCase, 2> kCases{{
+        {cTradeApp::kDealerGrid, kOffered, {0xF0, 0xF0, 0xF0}},
+        {cTradeApp::kPlayerGrid, kCarried, {0xF0, 0xC8, 0x28}},
+    }};
+    cTradeApp* app = Open();
+    ASSERT_NE(app, nullptr);
+    for (int32_t frame = 0; frame < 120 && !app->Grids().IsIdle(); ++frame) mGame.RunFrames(1);
+    ASSERT_TRUE(app->Grids().IsIdle());
+    mGame.DrawFrames(2);
+    for (const sCase& c : kCases) {
+        SCOPED_TRACE(c.goods);
+        const Gui::cBaseDraggableButton* item = app->Grids().ItemOf(c.grid, c.goods);
+        ASSERT_NE(item, nullptr);
+        ASSERT_NE(item->GetSprite(), nullptr) << "the goods' picture";
+        const Gui::sWndPoint at = item->GetAbsolutePosition();
+        const auto pixel = mGame.PixelAt(at.x + Gui::cGoodsGrids::kPictureX, at.y + Gui::cGoodsGrids::kPictureY);
+        for (size_t i = 0; i < c.colour.size(); ++i) {
+            EXPECT_NEAR(pixel[i], c.colour[i], 12) << "channel " << i;
+        }
+    }
 }
 
 TEST_F(TradeAppGameTest, DroppingTheDealersGoodsOnThePlayersGridBuysAUnitAndTheGridsFillAgain) {
@@ -108,6 +147,7 @@ TEST_F(TradeAppGameTest, DroppingTheDealersGoodsOnThePlayersGridBuysAUnitAndTheG
     EXPECT_EQ(TradeMgr().GetCarried(kOffered), 1);
     EXPECT_EQ(cTradeApp::DealerUnits(kOffered), kOfferedUnits - 1);
     EXPECT_EQ(Money(), kMoney - kOfferPrice);
+    EXPECT_EQ(Text(app->Grids().MoneyText()), Wide("$" + std::to_string(kMoney - kOfferPrice)));
     EXPECT_EQ(app->RefusalText(), nullptr);
     // The bought goods now has a cell of its own beside the carried one; the
     // dealer's cell stays while he has units left, back in its place.
