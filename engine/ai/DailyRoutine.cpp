@@ -174,6 +174,16 @@ void cDailyRoutine::Process(sTaskContext& context, sTaskResult& result) {
     }
     sOptions found;
     uint32_t next = ChooseNext(context, *entity, expired, found);
+    // A player got into the vehicle he was walking up to: his get-in would
+    // pull the player out of it and drive off with it. He gives it up.
+    if (mActivity == kGetIntoVehicle && next == kGetIntoVehicle && ped != nullptr && ped->GetVehicle() == nullptr) {
+        const cVehicle* chosen = AsVehicle(mVehicle.Get<cEntity>());
+        if (chosen != nullptr && chosen->IsPlayersVehicle()) {
+            mVehicle.Assign(nullptr);
+            mTimer = kStartTimer;
+            next = kDecide;
+        }
+    }
 
     if (SubTask() != nullptr) {
         const bool abort = next != mActivity;

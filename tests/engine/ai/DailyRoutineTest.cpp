@@ -497,6 +497,36 @@ TEST_F(DailyRoutineTest, ADriverFindingItsOwnCarDoesNotStopItAndDrivesOn) {
     }
 }
 
+// A player who gets in at the wheel of the car a ped walks up to keeps it:
+// the ped's get-in would pull him out of it and drive off, so the ped gives
+// the car up and decides afresh. A car the player only stands by is still
+// the ped's to take.
+TEST_F(DailyRoutineTest, APedGivesUpTheCarItWalksUpToOnceAPlayerSitsInIt) {
+    cExitPed& ped = StandingPed({0, Units(-12), 0});
+    cFlammableCar& car = ParkedCar();
+    cDailyRoutine& routine = Routine(cDailyRoutine::kIdleOnFoot);
+    ASSERT_EQ(StepUntilActivityChanges(routine, ped), 240);
+    ASSERT_EQ(routine.Activity(), cDailyRoutine::kGetIntoVehicle);
+    ASSERT_EQ(routine.Vehicle(), &car);
+
+    mPlayer->SetPosition({car.GetPosition().x + Units(2), car.GetPosition().y, 0});
+    ASSERT_EQ(Step(routine, ped).remove, 0);
+    EXPECT_EQ(routine.Activity(), cDailyRoutine::kGetIntoVehicle) << "the player only stands by it";
+    EXPECT_NE(dynamic_cast<const cNewGetInVehicle*>(routine.SubTask()), nullptr);
+
+    SitIn(car, *mPlayer, 0);
+    ASSERT_TRUE(car.IsPlayersVehicle());
+    ASSERT_EQ(Step(routine, ped).remove, 0);
+    EXPECT_EQ(routine.Activity(), cDailyRoutine::kDecide);
+    EXPECT_EQ(routine.Timer(), cDailyRoutine::kStartTimer);
+    EXPECT_EQ(routine.Vehicle(), nullptr) << "not his to take again";
+    EXPECT_EQ(dynamic_cast<const cNewGetInVehicle*>(routine.SubTask()), nullptr);
+    EXPECT_EQ(car.Seats().GetOccupant(0), mPlayer);
+    EXPECT_EQ(ped.GetVehicle(), nullptr);
+    Step(routine, ped);
+    EXPECT_EQ(routine.Activity(), cDailyRoutine::kWanderOnFoot);
+}
+
 TEST_F(DailyRoutineTest, ADoorTakenAsAttractorARecordsThePedThatWentIn) {
     cExitPed& ped = StandingPed({0, Units(-30), 0});
     cAttractor* made = CreateAttractorOfType(10);
