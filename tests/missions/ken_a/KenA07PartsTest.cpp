@@ -30,6 +30,7 @@
 #include "engine/peds/PlayerInput.h"
 #include "engine/vehicles/Vehicle.h"
 #include "gui/minigames/touch/PlayerControl.h"
+#include "missions/ken_a/kena07.h"
 #include "missions/ken_a/kena07cars.h"
 #include "missions/ken_a/kena07guards.h"
 #include "missions/ken_a/kena07guidance.h"
@@ -929,7 +930,10 @@ TEST_F(KenA07ScenesTest, TheLockInFiresItsEightCueHandlesInOrderAndAMissingOneFi
 }
 
 TEST_F(KenA07ScenesTest, TheGarageSceneEndsWithoutGivingControlBackAndTheOutroWalksOutOfTheGarage) {
-    OnFootAt(sPlaces_.garage);
+    // Where the slashing leaves him, as the outro finds him in play (the
+    // garage point itself lies in the door's slab).
+    OnFootAt(kSlashPlayerPoint);
+    Player().SetHeading(kSlashPlayerHeading);
     host->outroCamera.done = host->DoneHandle();
     host->outroCamera.SetState(MVK_SCRIPT_FN(cOutroCamera::Begin));
     RunScene(host->outroCamera, host->outroCamera.slot, eWay::kPlayed);
@@ -944,10 +948,14 @@ TEST_F(KenA07ScenesTest, TheGarageSceneEndsWithoutGivingControlBackAndTheOutroWa
     RunScene(host->outro, host->outro.slot, eWay::kPlayed);
     EXPECT_EQ(host->done, 1);
     // At its cue the garage door opens and he sets off for the point
-    // outside (the main process waits for him there).
+    // outside; the scene lasts until the walk has brought him within the
+    // reach at which the main process waits for him there, though the
+    // rising door holds him at first and its bump sends him off on a
+    // detour of whatever way.
     const int32_t door = GetGarageNear(kGaragePoint).GetDoorState();
     EXPECT_TRUE(door == sGarage::kDoorOpen || door == sGarage::kDoorOpening) << door;
     EXPECT_GT(FlatDistance(Player().GetPosition(), spot), kFixedOne / 2);
+    EXPECT_LT(FlatDistance(Player().GetPosition(), kGarageWalkOut), cKEN_A07::kWalkOutRange);
     EXPECT_FALSE(IsPlayerControlTaken());
     EXPECT_EQ(StateEntries(host->outro, "cOutro::Finish"), 1u);
 }
