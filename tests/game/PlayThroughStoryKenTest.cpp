@@ -12,7 +12,6 @@
 #include <string_view>
 
 #include "engine/peds/Player.h"
-#include "engine/peds/Wanted.h"
 #include "engine/vehicles/Vehicle.h"
 #include "missions/ken_a/kena10.h"
 #include "script/runtime/PdaScreenCommands.h"
