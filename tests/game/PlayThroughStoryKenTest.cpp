@@ -42,8 +42,9 @@ std::string_view KenA10State() { return StateOf(gKEN_A10.Process()); }
 // the radar and does what its help asks with his finger, which sets his
 // route to Ling; back in the game he is sent to her. Come near her stop
 // (the drive stands in for itself) he drives into it: the takedown scene
-// plays, Ling walks up and gets in beside him, and the scene hands him
-// back Vevar's car with Ling gone and the police after him.
+// plays with him idle at the wheel, Ling comes up to the car and sits in
+// beside him by the chase shot, and the scene hands him back Vevar's car
+// with Ling gone and the police after him.
 TEST_F(PlayThroughStoryKenTest, KenA10sRouteToLingIsSetOnTheMapAndSheGetsInBeforeThePoliceCome) {
     using namespace kena10;
     ASSERT_TRUE(StartMission(kKenA10));
