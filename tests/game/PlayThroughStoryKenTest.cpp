@@ -2,9 +2,11 @@
 // them, from a game with the missions before each passed (a save of the
 // game's own stands for them): KEN_A10 from its marker, Vevar's car taken,
 // the route to Ling set on the map by touch as its tutorial asks, the drive
-// to her and the police takedown she is picked up in. The drives stand in
-// for themselves. Nothing here is made in the world: the cars, Ling and the
-// police are the mission's own.
+// to her and the police takedown she is picked up in; KEN_A11 from its
+// marker, a car of the street taken to the house, the house reached on foot
+// and its runner followed to his gang's hide-out. The drives stand in for
+// themselves. Nothing here is made in the world: the cars, Ling, the runner
+// and the police are the world's and the missions' own.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "missions/ken_a/kena10.h"
+#include "missions/ken_a/kena11.h"
 #include "script/runtime/PdaScreenCommands.h"
 #include "tests/game/PlayThrough.h"
 #include "tests/game/PlayThroughMissions.h"
@@ -85,6 +88,66 @@ TEST_F(PlayThroughStoryKenTest, KenA10sRouteToLingIsSetOnTheMapAndSheGetsInBefor
     EXPECT_EQ(mPlay.Player().GetVehicle(), car) << "back in Vevar's car";
     EXPECT_EQ(mPlay.Player().GetWantedLevel(), 2) << "the police after him";
     EXPECT_TRUE(mPlay.HasControl());
+}
+
+// --- KEN_A11 -----------------------------------------------------------------------
+
+constexpr uint32_t kKenA11 = 955;
+// The car parked on the street east of the contact's door, and where the
+// drive to the house leaves it: on the street east of the house, outside
+// the stretch where the mission asks him to go on on foot.
+constexpr int32_t kStreetCarModel = 22;
+constexpr sFixedVector kStreetCar{static_cast<int32_t>(386.6 * kFixedOne), -57 * kFixedOne, 0};
+constexpr sFixedVector kEastOfTheHouse{90 * kFixedOne, static_cast<int32_t>(572.4 * kFixedOne), 0};
+constexpr int32_t kFacingWest = 270;
+// He keeps on the runner's heels: each few frames he makes for where the
+// runner is then.
+constexpr int32_t kFollowStepFrames = 10;
+constexpr int32_t kFollowSteps = 300;
+constexpr int32_t kWalkUpFrames = 900;
+
+std::string_view KenA11State() { return StateOf(gKEN_A11.Process()); }
+
+// KEN_A11 sends him to a house across town after its intro: he walks to a
+// car parked on the street, gets in and drives off (the drive stands in for
+// itself), leaves the car short of the house, as the mission asks, and
+// walks up to its door. The scene there shows the runner, who flees on foot
+// for his gang's hide-out; the player keeps up with him on foot all the
+// way, and there the gang comes out to fight.
+TEST_F(PlayThroughStoryKenTest, KenA11sRunnerIsFollowedOnFootFromTheHouseToTheGangsHideOut) {
+    using namespace kena11;
+    ASSERT_TRUE(StartMission(kKenA11));
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return KenA11State() == "cKEN_A11::GOTOHOUSE"; })) << KenA11State();
+    ASSERT_TRUE(mPlay.Until(600, [this] { return mPlay.HasControl(); })) << "his controls after the intro";
+    cVehicle* car = mPlay.AwaitVehicle(kStreetCarModel, kStreetCar, 3 * kUnit, 120);
+    ASSERT_NE(car, nullptr) << "the car parked on the street";
+    ASSERT_TRUE(mPlay.WalkTo(car->GetPosition(), 3 * kUnit, 900));
+    ASSERT_TRUE(mPlay.GetIn(600));
+    ASSERT_EQ(mPlay.Player().GetVehicle(), car);
+
+    mPlay.PutVehicleAt(*car, kEastOfTheHouse, kFacingWest);
+    mPlay.Frames(30);
+    ASSERT_TRUE(mPlay.GetOut(300));
+    EXPECT_TRUE(mPlay.WalkUntil(kHousePoint, 1500, [] { return KenA11State() != "cKEN_A11::GOTOHOUSE"; }))
+        << "up to the house's door";
+    cKEN_A11* mission = gKEN_A11.Process();
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(mPlay.Until(kSceneFrames, [] { return KenA11State() == "cKEN_A11::CHASE"; })) << KenA11State();
+    ASSERT_TRUE(mission->runner.ped.IsValid()) << "the runner";
+
+    // While the runner runs he follows a few frames at a time; once the
+    // runner has stopped at the hide-out he walks on up to him (round what
+    // stands in his way) until the gang comes out.
+    sFixedVector runner = mission->runner.ped.GetPosition();
+    for (int32_t i = 0; i < kFollowSteps && KenA11State() == "cKEN_A11::CHASE" && mission->runner.ped.IsValid(); ++i) {
+        const sFixedVector now = mission->runner.ped.GetPosition();
+        const bool stopped = i > 0 && DistanceSquared(now, runner) < int64_t{kUnit} * kUnit;
+        runner = now;
+        mPlay.WalkUntil(runner, stopped ? kWalkUpFrames : kFollowStepFrames,
+                        [] { return KenA11State() != "cKEN_A11::CHASE"; });
+    }
+    EXPECT_EQ(KenA11State(), "cKEN_A11::GANGFIGHT") << "the gang comes out at the hide-out";
+    EXPECT_TRUE(mission->runner.ped.IsValid() && mission->runner.ped.IsAlive());
 }
 
 }  // namespace
