@@ -3,10 +3,11 @@
 // game's own stands for them): KEN_A10 from its marker, Vevar's car taken,
 // the route to Ling set on the map by touch as its tutorial asks, the drive
 // to her and the police takedown she is picked up in; KEN_A11 from its
-// marker, a car of the street taken to the house, the house reached on foot
-// and its runner followed to his gang's hide-out. The drives stand in for
-// themselves. Nothing here is made in the world: the cars, Ling, the runner
-// and the police are the world's and the missions' own.
+// marker to its pass, a car of the street taken to the house, the house
+// reached on foot, its runner followed to his gang's hide-out and the gang
+// and its boss shot by the player's own aim and fire. The drives stand in
+// for themselves. Nothing here is made in the world: the cars, Ling, the
+// gang and the police are the world's and the missions' own.
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,10 @@
 #include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena11.h"
 #include "script/runtime/PdaScreenCommands.h"
+#include "script/runtime/ScriptProbe.h"
 #include "tests/game/PlayThrough.h"
 #include "tests/game/PlayThroughMissions.h"
+#include "tests/gui/minigames/MiniGameHands.h"
 
 namespace {
 
@@ -105,18 +108,73 @@ constexpr int32_t kFacingWest = 270;
 constexpr int32_t kFollowStepFrames = 10;
 constexpr int32_t kFollowSteps = 300;
 constexpr int32_t kWalkUpFrames = 900;
+// A pistol's reach, and how long he keeps his finger on the game at one
+// man, turning after him as he moves, in short spells.
+constexpr int32_t kShootingReach = 12 * kFixedOne;
+constexpr int32_t kApproachFrames = 90;
+constexpr int32_t kAimSpells = 12;
+constexpr int32_t kAimSpellFrames = 8;
+constexpr int32_t kFightRounds = 60;
 
 std::string_view KenA11State() { return StateOf(gKEN_A11.Process()); }
+
+// The mission's men he is to kill that stand, the nearest first, shot
+// one at a time: he walks in on one until it is within a pistol's reach,
+// turns to it and keeps his finger on the game, turning after it, until it
+// falls. Whether the mission passed.
+bool ShootItsMen(cPlayThrough& play, const kena11::cKEN_A11& mission) {
+    float fingerX = 0.0f;
+    float fingerY = 0.0f;
+    LayoutPointOnScreen(700.0f, 300.0f, fingerX, fingerY);
+    const auto live = [&mission] { return gKEN_A11.Process() == &mission; };
+    const auto up = [&live](const Ped& ped) { return live() && ped.IsValid() && ped.IsAlive(); };
+    for (int32_t round = 0; round < kFightRounds && live(); ++round) {
+        const Ped* target = nullptr;
+        int64_t nearest = 0;
+        for (const Ped* man : {&mission.runner.ped, &mission.gang.member1, &mission.gang.member2, &mission.boss.ped,
+                               &mission.passenger.ped}) {
+            if (!up(*man)) continue;
+            const int64_t apart = DistanceSquared(man->GetPosition(), play.PlayerPosition());
+            if (target == nullptr || apart < nearest) {
+                target = man;
+                nearest = apart;
+            }
+        }
+        // Between the gang and the boss's car nobody stands for a while.
+        if (target == nullptr) {
+            play.Frames(kApproachFrames);
+            continue;
+        }
+        const sFixedVector at = target->GetPosition();
+        const int64_t reach = int64_t{kShootingReach} * kShootingReach;
+        if (nearest > reach) {
+            play.WalkUntil(at, kApproachFrames, [&] { return !live() || DistanceSquared(at, play.PlayerPosition()) < reach; });
+            if (!live()) break;
+        }
+        play.TurnTowards(cPlayThrough::HeadingFrom(play.PlayerPosition(), at), 30);
+        play.TouchDown(fingerX, fingerY);
+        for (int32_t spell = 0; spell < kAimSpells && up(*target); ++spell) {
+            play.Until(kAimSpellFrames, [&] { return !up(*target); });
+            if (up(*target)) play.TurnTowards(cPlayThrough::HeadingFrom(play.PlayerPosition(), target->GetPosition()), 4);
+        }
+        play.TouchUp(fingerX, fingerY);
+        play.Frames(3);
+    }
+    const auto ends = ScriptProbe().MissionEnds();
+    return !ends.empty() && ends.front().passed;
+}
 
 // KEN_A11 sends him to a house across town after its intro: he walks to a
 // car parked on the street, gets in and drives off (the drive stands in for
 // itself), leaves the car short of the house, as the mission asks, and
 // walks up to its door. The scene there shows the runner, who flees on foot
 // for his gang's hide-out; the player keeps up with him on foot all the
-// way, and there the gang comes out to fight.
-TEST_F(PlayThroughStoryKenTest, KenA11sRunnerIsFollowedOnFootFromTheHouseToTheGangsHideOut) {
+// way. There the gang comes out to fight, and then its boss and his man by
+// car; he shoots them all with his own aim and fire, the last as he makes
+// off, and the mission passes.
+TEST_F(PlayThroughStoryKenTest, KenA11sRunnerIsFollowedToTheHideOutAndTheGangAndItsBossAreShot) {
     using namespace kena11;
-    ASSERT_TRUE(StartMission(kKenA11));
+    ASSERT_TRUE(StartMission(kKenA11, true));
     ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return KenA11State() == "cKEN_A11::GOTOHOUSE"; })) << KenA11State();
     ASSERT_TRUE(mPlay.Until(600, [this] { return mPlay.HasControl(); })) << "his controls after the intro";
     cVehicle* car = mPlay.AwaitVehicle(kStreetCarModel, kStreetCar, 3 * kUnit, 120);
@@ -146,8 +204,10 @@ TEST_F(PlayThroughStoryKenTest, KenA11sRunnerIsFollowedOnFootFromTheHouseToTheGa
         mPlay.WalkUntil(runner, stopped ? kWalkUpFrames : kFollowStepFrames,
                         [] { return KenA11State() != "cKEN_A11::CHASE"; });
     }
-    EXPECT_EQ(KenA11State(), "cKEN_A11::GANGFIGHT") << "the gang comes out at the hide-out";
+    ASSERT_EQ(KenA11State(), "cKEN_A11::GANGFIGHT") << "the gang comes out at the hide-out";
     EXPECT_TRUE(mission->runner.ped.IsValid() && mission->runner.ped.IsAlive());
+
+    EXPECT_TRUE(ShootItsMen(mPlay, *mission)) << "passed; the mission at " << KenA11State();
 }
 
 }  // namespace
