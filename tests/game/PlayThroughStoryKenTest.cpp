@@ -5,19 +5,26 @@
 // to her and the police takedown she is picked up in; KEN_A11 from its
 // marker to its pass, a car of the street taken to the house, the house
 // reached on foot, its runner followed to his gang's hide-out and the gang
-// and its boss shot by the player's own aim and fire. The drives stand in
-// for themselves. Nothing here is made in the world: the cars, Ling, the
-// gang and the police are the world's and the missions' own.
+// and its boss shot by the player's own aim and fire; KEN_A12 from its
+// marker to its pass, its three cars stolen, hot-wired by touch where they
+// are locked, and parked in its garage. The drives stand in for
+// themselves. Nothing here is made in the world: the cars, Ling, the gang
+// and the police are the world's and the missions' own.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
+#include "engine/core/ProcessLists.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
+#include "gui/minigames/HotWiringApp.h"
 #include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena11.h"
+#include "missions/ken_a/kena12.h"
 #include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/ScriptProbe.h"
 #include "tests/game/PlayThrough.h"
@@ -208,6 +215,135 @@ TEST_F(PlayThroughStoryKenTest, KenA11sRunnerIsFollowedToTheHideOutAndTheGangAnd
     EXPECT_TRUE(mission->runner.ped.IsValid() && mission->runner.ped.IsAlive());
 
     EXPECT_TRUE(ShootItsMen(mPlay, *mission)) << "passed; the mission at " << KenA11State();
+}
+
+// --- KEN_A12 -----------------------------------------------------------------------
+
+constexpr uint32_t kKenA12 = 956;
+// Where a drive leaves a car: a few steps off the side of the car he is to
+// steal, and on the garage's street short of its door, facing it.
+constexpr int32_t kStepsOffTheCarX = 12;
+constexpr int32_t kStepsOffTheCarY = 6;
+constexpr int32_t kShortOfTheGarage = 15;
+constexpr int32_t kFacingNorth = 0;
+
+std::string_view KenA12State() { return StateOf(gKEN_A12.Process()); }
+
+// The cars he could drive off in, nearest first: standing free, of the
+// street (none of the mission's) and not the police's.
+std::vector<cVehicle*> FreeCarsNearestFirst(const cPlayThrough& play, const kena12::cKEN_A12& mission) {
+    std::vector<cVehicle*> cars;
+    cProcessListIterator walk;
+    for (cEntity* entity = walk.Begin(kAllEntityLists); entity != nullptr; entity = walk.Next()) {
+        auto* car = dynamic_cast<cVehicle*>(entity);
+        if (car == nullptr || car->GetDriver() != nullptr || car->IsPoliceModel() || car->NeedsHotwire()) continue;
+        bool missions = false;
+        for (const Vehicle& target : mission.cars) missions = missions || target.GetEntity() == car;
+        for (const int32_t model : kena12::kCarModels) missions = missions || car->GetModelIndex(false) == model;
+        if (!missions) cars.push_back(car);
+    }
+    const sFixedVector at = play.PlayerPosition();
+    std::sort(cars.begin(), cars.end(), [&at](const cVehicle* a, const cVehicle* b) {
+        return DistanceSquared(a->GetPosition(), at) < DistanceSquared(b->GetPosition(), at);
+    });
+    return cars;
+}
+
+// Whether the car is still in the world (the population makes room now
+// and then by taking cars away).
+bool IsInTheWorld(const cVehicle* car) {
+    cProcessListIterator walk;
+    for (cEntity* entity = walk.Begin(kAllEntityLists); entity != nullptr; entity = walk.Next()) {
+        if (entity == car) return true;
+    }
+    return false;
+}
+
+// He walks up to the nearest car he can drive off in and gets in; where
+// one lies out of his way (behind a fence, across a yard) or is taken away
+// as he comes, he looks again for the nearest.
+cVehicle* GetInANearbyCar(cPlayThrough& play, const kena12::cKEN_A12& mission) {
+    constexpr int32_t kTries = 6;
+    constexpr int32_t kLookFrames = 10;
+    std::vector<const cVehicle*> tried;
+    for (int32_t attempt = 0; attempt < kTries; ++attempt) {
+        cVehicle* car = nullptr;
+        for (cVehicle* candidate : FreeCarsNearestFirst(play, mission)) {
+            if (std::find(tried.begin(), tried.end(), candidate) == tried.end()) {
+                car = candidate;
+                break;
+            }
+        }
+        if (car == nullptr) {
+            play.Frames(kLookFrames);
+            continue;
+        }
+        tried.push_back(car);
+        const sFixedVector at = car->GetPosition();
+        play.WalkUntil(at, 900, [&] { return !IsInTheWorld(car) || play.IsNear(car->GetPosition(), 3 * kFixedOne); });
+        if (!IsInTheWorld(car)) continue;
+        if (play.GetIn(600) && play.Player().GetVehicle() == car) return car;
+        if (play.Player().GetVehicle() != nullptr) play.GetOut(300);
+    }
+    return nullptr;
+}
+
+// KEN_A12 sends him for three cars against the clock, to be parked in its
+// garage. He comes to each a few steps off its side (to the first the drive
+// from the intro's door stands in for itself; to the others he drives a car
+// of the street by the garage, the drive standing in for itself), walks up
+// to it and gets in, hot-wires it with his finger where its lock asks,
+// drives it (standing in for itself again) to the garage's street and in
+// through its opening door; the mission walks him out. The third parked,
+// the mission passes.
+TEST_F(PlayThroughStoryKenTest, KenA12sThreeCarsAreStolenAndParkedInItsGarage) {
+    using namespace kena12;
+    ASSERT_TRUE(StartMission(kKenA12));
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return KenA12State() == "cKEN_A12::StealCar"; })) << KenA12State();
+    cKEN_A12* mission = gKEN_A12.Process();
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(mPlay.Until(600, [this] { return mPlay.HasControl(); })) << "his controls after the intro";
+    for (size_t n = 0; n < kCarPoints.size(); ++n) {
+        SCOPED_TRACE(n);
+        const sFixedVector offTheCar{kCarPoints[n].x + kStepsOffTheCarX * kUnit,
+                                     kCarPoints[n].y + kStepsOffTheCarY * kUnit, 0};
+        if (n == 0) {
+            // From the intro's door the drive to the first car stands in
+            // for itself as it ends, a few steps off its side.
+            mPlay.Player().SetPosition(offTheCar);
+            mPlay.Frames(30);
+        } else {
+            cVehicle* ride = GetInANearbyCar(mPlay, *mission);
+            ASSERT_NE(ride, nullptr) << "a car of the street to drive off in";
+            mPlay.PutVehicleAt(*ride, offTheCar, kFacingNorth);
+            mPlay.Frames(30);
+            ASSERT_TRUE(mPlay.GetOut(300));
+        }
+
+        auto* car = dynamic_cast<cVehicle*>(mission->cars[n].GetEntity());
+        ASSERT_NE(car, nullptr) << "the car to steal";
+        ASSERT_TRUE(mPlay.WalkTo(car->GetPosition(), 3 * kUnit, 900))
+            << "he stopped at " << mPlay.PlayerPosition().x / 4096.0 << ", " << mPlay.PlayerPosition().y / 4096.0
+            << ", the car at " << car->GetPosition().x / 4096.0 << ", " << car->GetPosition().y / 4096.0
+            << (mPlay.Player().GetVehicle() != nullptr ? ", seated" : "");
+        ASSERT_TRUE(mPlay.GetIn(600));
+        ASSERT_EQ(mPlay.Player().GetVehicle(), car);
+        if (mPlay.Until(120, [] { return IsScreenUp(Gui::cHotWiringApp::kAppId); })) {
+            EXPECT_TRUE(mPlay.HotWire()) << "hot-wired by his finger";
+        }
+        ASSERT_TRUE(mPlay.Until(300, [] { return KenA12State() == "cKEN_A12::GetCloseToGarage"; })) << KenA12State();
+
+        mPlay.PutVehicleAt(*car, {kGarageApproach.x, kGarageApproach.y - kShortOfTheGarage * kUnit, 0}, kFacingNorth);
+        ASSERT_TRUE(mPlay.Until(60, [] { return KenA12State() == "cKEN_A12::ParkInGarage"; })) << KenA12State();
+        mPlay.DriveTo(kGaragePoint, kUnit, 900);
+        const bool last = n + 1 == kCarPoints.size();
+        ASSERT_TRUE(mPlay.Until(900, [last] {
+            return KenA12State() == (last ? "cKEN_A12::WaitBeforeOutro" : "cKEN_A12::StealCar");
+        })) << "walked out of the garage: " << KenA12State();
+        EXPECT_EQ(mission->stolenCount, static_cast<int32_t>(n + 1));
+    }
+    ASSERT_TRUE(mPlay.Until(kSceneFrames, [] { return !ScriptProbe().MissionEnds().empty(); })) << KenA12State();
+    EXPECT_TRUE(ScriptProbe().MissionEnds().front().passed);
 }
 
 }  // namespace
