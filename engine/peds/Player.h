@@ -134,6 +134,11 @@ public:
     void GetUpdateRate(uint8_t& shift, uint8_t& phase) const override;
     bool ShouldRunHeavyUpdate() const override { return true; }
     bool CanUseAttractors() const override { return false; }
+    // The idle routine is the world's peds' own: a script that idles the
+    // car he drives (its tasks are its driver's) leaves him sitting idle at
+    // the wheel until it hands him his controls back, where a routine would
+    // soon have him get out and walk off on his own.
+    bool CanStartRoutine() const override { return false; }
     void GiveDefaultTask(bool force, bool ignoreScript) override;
     // The player's own task for where it is (on foot, or in a vehicle, the
     // hot-wiring screen for one that needs it), replacing what the primary

@@ -22,6 +22,7 @@
 #include "engine/renderer/BaseCam.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/CollisionWorld.h"
+#include "platform/base/EnginePlatform.h"
 #include "platform/host/HostEvents.h"
 #include "gui/controls/TouchLayer.h"
 #include "gui/frontend/SaveLoadApp.h"
@@ -30,8 +31,14 @@
 #include "gui/hud/HelpTextBox.h"
 #include "gui/hud/HudApp.h"
 #include "gui/hud/HudWeaponSelect.h"
+#include "gui/map/MapApp.h"
 #include "gui/hud/HudTexts.h"
 #include "gui/pda/Pda.h"
+#include "gui/pda/TaskBar.h"
+#include "gui/window/Button.h"
+#include "gui/window/DraggableButton.h"
+#include "gui/window/ListBox.h"
+#include "gui/window/WidgetBar.h"
 #include "gui/worldapps/EmailApp.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/main/MissionDirector.h"
@@ -43,6 +50,7 @@
 #include "script/runtime/PdaMailCommands.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptText.h"
+#include "shell/GlView.h"
 #include "tests/game/SharedGame.h"
 
 namespace {
@@ -611,6 +619,120 @@ bool cPlayThrough::TapActionButton(int32_t frameLimit) {
         Tap(screenX, screenY);
         Frames(2);
         return true;
+    });
+}
+
+void cPlayThrough::PdaPointOnView(int32_t x, int32_t y, float& viewX, float& viewY) {
+    // The small screen's window sits in the middle of the game's screen
+    // (the touch state takes it off again), but for the one app drawn at
+    // full size in it.
+    constexpr int32_t kFullSizeSmallScreenApp = 51;
+    const Gui::cPda& pda = Pda();
+    if (pda.IsSmallScreenMode() && pda.GetCurrentAppId() != kFullSizeSmallScreenApp) {
+        x += (Gui::cPda::kDesignWidth - Gui::cPda::kSmallWidth) / 2;
+        y += (Gui::cPda::kDesignHeight - Gui::cPda::kSmallHeight) / 2;
+    }
+    // The shell's mapping grows along each axis with the view's: the view
+    // point is found by halving on each.
+    const auto find = [](int32_t target, int32_t size, bool alongX) {
+        int32_t low = 0;
+        int32_t high = size - 1;
+        while (low < high) {
+            const int32_t middle = (low + high) / 2;
+            int32_t mx = alongX ? middle : 0;
+            int32_t my = alongX ? 0 : middle;
+            ScreenToGameCoords(mx, my);
+            if ((alongX ? mx : my) < target) {
+                low = middle + 1;
+            } else {
+                high = middle;
+            }
+        }
+        return static_cast<float>(low);
+    };
+    viewX = find(x, static_cast<int32_t>(GetScreenWidth()), true);
+    viewY = find(y, static_cast<int32_t>(GetScreenHeight()), false);
+}
+
+void cPlayThrough::TapWindow(const Gui::cWnd& window) {
+    const Gui::sWndRect rect = window.GetAbsoluteRect();
+    float x = 0.0f;
+    float y = 0.0f;
+    PdaPointOnView(rect.x + rect.w / 2, rect.y + rect.h / 2, x, y);
+    Tap(x, y);
+}
+
+bool cPlayThrough::PlayMapTutorial() {
+    constexpr int32_t kMapTutorial = 4;
+    constexpr int32_t kMessageFrames = 300;
+    // The steps of the tutorial each move of the finger leads to.
+    constexpr uint8_t kDragStep = 2;
+    constexpr uint8_t kWaypointStep = 4;
+    constexpr uint8_t kBarStep = 5;
+    constexpr uint8_t kLocationsStep = 6;
+    constexpr uint8_t kRowStep = 8;
+    constexpr uint8_t kBackStep = 10;
+    constexpr uint32_t kLocationsTab = 1;
+    // A drag across the map's middle, longer than the view must move, and
+    // a tap in its middle, in the map's own points.
+    constexpr std::array<int32_t, 4> kDrag{400, 160, 100, 160};
+    constexpr std::array<int32_t, 2> kWaypoint{240, 160};
+    // He reads each help the map puts up before his finger moves on: the
+    // map's parts take a finger only after a step's changes have settled.
+    constexpr int32_t kReadFrames = 30;
+    const auto stepIs = [](uint8_t step) { return Pda().TutorialId() == kMapTutorial && Pda().TutorialStep() == step; };
+    const auto map = [] { return dynamic_cast<Gui::cMapApp*>(Pda().GetCurrentApp()); };
+    return AtTheTouchScreen([&] {
+        Gui::cButton* radar = Pda().GetTaskBar().RadarButton();
+        if (radar == nullptr) return false;
+        TapWindow(*radar);
+        if (!Until(kScreenFrames, [&map] { return map() != nullptr; })) return false;
+        // The GPS message shows its bar first, and takes the fingers while
+        // it fades.
+        if (!Until(kMessageFrames, [&stepIs] { return stepIs(kDragStep) && !Pda().GetTaskBar().IsMessageBoxShown(); })) {
+            return false;
+        }
+        float fromX = 0.0f;
+        float fromY = 0.0f;
+        float toX = 0.0f;
+        float toY = 0.0f;
+        PdaPointOnView(kDrag[0], kDrag[1], fromX, fromY);
+        PdaPointOnView(kDrag[2], kDrag[3], toX, toY);
+        Frames(kReadFrames);
+        Drag(fromX, fromY, toX, toY);
+        if (!Until(kScreenFrames, [&stepIs] { return stepIs(kWaypointStep); })) return false;
+        PdaPointOnView(kWaypoint[0], kWaypoint[1], toX, toY);
+        Frames(kReadFrames);
+        Tap(toX, toY);
+        if (!Until(kScreenFrames, [&stepIs] { return stepIs(kBarStep); })) return false;
+        Gui::cWidgetBar* bar = map() != nullptr ? map()->WidgetBar() : nullptr;
+        if (bar == nullptr) return false;
+        Frames(kReadFrames);
+        TapWindow(bar->OpenButton());
+        if (!Until(kScreenFrames, [&stepIs] { return stepIs(kLocationsStep); })) return false;
+        const Gui::cDraggableButton* locations = bar->Tab(kLocationsTab);
+        if (locations == nullptr) return false;
+        Frames(kReadFrames);
+        TapWindow(*locations);
+        if (!Until(kScreenFrames, [&stepIs] { return stepIs(kRowStep); })) return false;
+        // The row the tutorial takes, the route the mission set.
+        const Gui::cListBox& list = bar->LeftList();
+        const Gui::cListBoxItem* route = nullptr;
+        for (int32_t i = 0; i < list.ItemCount() && route == nullptr; ++i) {
+            const Gui::cListBoxItem* row = list.GetItem(i);
+            if (row != nullptr && row->UserValue() == 0) route = row;
+        }
+        if (route == nullptr) return false;
+        Frames(kReadFrames);
+        TapWindow(*route);
+        if (!Until(kScreenFrames, [&stepIs] { return stepIs(kBackStep); })) return false;
+        const Gui::cButton* back = Pda().GetTaskBar().BackButton();
+        if (back == nullptr) return false;
+        Frames(kReadFrames);
+        TapWindow(*back);
+        return Until(kScreenFrames, [] {
+            return Pda().TutorialId() != kMapTutorial && Pda().GetCurrentAppId() == Gui::cPda::kHudAppId;
+        });
     });
 }
 

@@ -26,6 +26,9 @@
 class cMissionLauncher;
 class cPlayer;
 class cVehicle;
+namespace Gui {
+class cWnd;
+}
 
 class cPlayThrough {
 public:
@@ -302,6 +305,16 @@ public:
     // Molotovs made at the bench's screen by a finger, up to wanted of
     // them; whether wanted were made and the screen went.
     bool MakeMolotovs(int32_t wanted);
+    // The PDA's map tutorial a mission starts, played by a finger as its
+    // help asks: the map opened from the radar, dragged, a waypoint tapped
+    // on it, the list bar opened on its locations tab, the row of the route
+    // the mission set chosen and the task bar's back button back to the
+    // game; whether the tutorial came to its end there.
+    bool PlayMapTutorial();
+    // A finger on the middle of a window of the PDA's screen up (its
+    // rectangle in the screen's own points), put on the view as the shell
+    // maps it back, the small screen's window too.
+    void TapWindow(const Gui::cWnd& window);
     // A finger on the context help's box once it shows (the HUD's layout
     // takes a tap on a shown box as its answer); whether it showed.
     bool TapHelpBox(int32_t frameLimit);
@@ -359,6 +372,9 @@ private:
     // The throw drawn out at the angle on the screen, clockwise from up.
     bool ThrowItemAlong(double screenAngle);
     bool OpenMailScreen();
+    // The point of the view the shell maps onto the point of the PDA's
+    // screen up.
+    static void PdaPointOnView(int32_t x, int32_t y, float& viewX, float& viewY);
     bool BackToTheGame();
 
     static constexpr float kFullTurnRadians = 6.2831853f;

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/ai/AITaskPool.h"
+#include "engine/ai/DailyRoutine.h"
+#include "engine/ai/Idle.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/ListenerHeap.h"
@@ -816,6 +819,23 @@ TEST(PopulationPoolsTest, MadeOnceWithTheirNamesAndSizes) {
     ResetPopulationPointers();
     EXPECT_EQ(peds.FreeCount(), 20);
     EXPECT_EQ(vehicles.FreeCount(), 16);
+}
+
+// A script that idles the car he drives idles him (the car's tasks are its
+// driver's): he stays at that idle, where a ped of the world's would take
+// it up into its daily routine, whether it comes with the task or with the
+// idle countdown.
+TEST_F(PlayerTest, AnIdleGivenToThePlayerStaysAnIdleAndStartsNoRoutine) {
+    AITaskPool().Init();
+    cPlayer* player = CreatePlayer(0);
+    ASSERT_NE(player, nullptr);
+    player->SetAlive();
+    auto* idle = new cIdle();
+    ASSERT_TRUE(player->GiveTask(idle, cTaskManager::kPrimarySlot, true));
+    EXPECT_EQ(player->GetActiveTask(), idle);
+    player->GetTaskList()->StartRoutine();
+    EXPECT_EQ(player->GetActiveTask(), idle);
+    EXPECT_NE(player->GetActiveTask()->GetTypeTag(), &cDailyRoutine::kTypeTag);
 }
 
 }  // namespace

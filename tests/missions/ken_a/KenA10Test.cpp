@@ -132,9 +132,20 @@ protected:
     }
     void SetUp() override { Neutral(); }
 
-    static sFixedVector VevarsCar() {
+    // Once the stars have lapsed he is sent to the apartment: at once when
+    // the scene handed him Vevar's car back, else once he has gone back to
+    // it (when the bookend's sweep falls back to its fade, the car is moved
+    // off to its car point and Ling never gets in: he is left in the
+    // takedown's car).
+    static bool AtTheWheelForTheApartment() {
         const cKEN_A10* mission = gKEN_A10.Process();
-        return mission != nullptr && mission->car.IsValid() ? mission->car.GetPosition() : sFixedVector{};
+        if (mission == nullptr) return false;
+        if (Entries(*mission, "cKEN_A10::GoToApartment") > 0) return true;
+        if (Entries(*mission, "cKEN_A10::GetBackIntoCar") > 0 &&
+            GetScriptPlayer(0).GetVehicle().GetEntity() != mission->car.GetEntity()) {
+            EnterAsAPlayerGetsIn(mission->car.GetEntity());
+        }
+        return false;
     }
     // The GPS tutorial, while the player has not done it (a replay gives
     // him a game where he has not): he sets his route to Ling on the map
@@ -163,12 +174,7 @@ protected:
         // The police lose him: the stars flash, then lapse.
         sSteps.push_back({.kind = eKitStep::kWantedLevel, .value = 0});
         sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_A10::WantedStarsFlashing", .limit = 60});
-        // Ling never sat in (the sample's shot is shorter than her walk):
-        // the player left in the takedown's car goes back to Vevar's once
-        // the stars have lapsed.
-        sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_A10::GetBackIntoCar", .limit = 900});
-        sSteps.push_back({.kind = eKitStep::kEnterVehicleAt, .pointOf = &VevarsCar});
-        sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_A10::GoToApartment", .limit = 60});
+        sSteps.push_back({.kind = eKitStep::kAwaitAct, .limit = 900, .act = AtTheWheelForTheApartment});
         sSteps.push_back({.kind = eKitStep::kDriveTo, .point = sPlaces_.apartment});
         sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_A10::Passed", .limit = kSceneFrames});
         sKitMission mission;
@@ -471,7 +477,7 @@ TEST(KenA10OutroTest, TheSidewaysHeadingsAreTheBandsGiven) {
 }
 
 // The pass's midtro: the scene holds neither cars nor officers once it is
-// over; the player's seat in the takedown car (Ling never sat in) is kept;
+// over; the car he is left sitting in is released, not deleted;
 // the respray scene is loaded once.
 TEST_F(KenA10Test, AfterTheScenesNothingIsHeldAndTheResprayLoadsOnce) {
     EXPECT_EQ(std::count(sTrace.scenes.begin(), sTrace.scenes.end(), std::string(cOutro::kResprayScene)), 1);
