@@ -70,12 +70,15 @@ iSlaveTask* cTalkMaster::CreateSlave() { return new cTalkSlave(this); }
 // The cone's target is only ever a ped the talker is hostile to, which is
 // seldom someone to chat with: the friendly ped it has seen comes first.
 // Both answer only while available for pairing, so a ped that chatted
-// within the cooldown is left alone.
+// within the cooldown is left alone. A ped a script holds is never drawn
+// in: the slave's walk-up outranks the script's own orders, so the ped
+// would trail the talker for as long as the chat lasts.
 cPed* cTalkMaster::FindPartner(const sTaskContext& context) const {
     if (context.ped == nullptr) return nullptr;
     const cSensorCone& cone = context.ped->GetSensorCone();
-    if (cPed* seen = AsPartner(cone.GetSeen())) return seen;
-    return iMasterTask::FindPartner(context);
+    cPed* partner = AsPartner(cone.GetSeen());
+    if (partner == nullptr || !partner->IsAmbient()) partner = iMasterTask::FindPartner(context);
+    return partner != nullptr && partner->IsAmbient() ? partner : nullptr;
 }
 
 void cTalkMaster::NotifyArrived() {

@@ -20,6 +20,7 @@
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/Pickups.h"
 #include "missions/ken_a/kena08.h"
+#include "missions/ken_a/kena09.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/ScriptProbe.h"
 #include "tests/game/PlayThrough.h"
@@ -298,6 +299,69 @@ TEST_F(PlayThroughKenA08Test, TheStoreIsReachedBarricadedAndHeldAgainstTheFourWa
     EXPECT_TRUE(mPlay.Until(300, [] { return !ScriptProbe().MissionEnds().empty(); })) << Status();
     ASSERT_EQ(ScriptProbe().MissionEnds().size(), 1u) << Ends();
     EXPECT_TRUE(ScriptProbe().MissionEnds().front().passed) << Ends();
+}
+
+// --- KEN_A09 ---------------------------------------------------------------------
+
+std::string_view KenA09State() { return StateOf(KenA09Process()); }
+
+class PlayThroughKenA09Test : public PlayThroughStoryTest {
+protected:
+    static std::string_view State() { return KenA09State(); }
+
+    // The gunman up and on foot in the yard or near it nearest him; null
+    // when none is.
+    const Ped* GoonToShoot() const {
+        using namespace kena09;
+        constexpr double kYardReach = 90.0;
+        cKEN_A09* mission = KenA09Process();
+        const Ped* nearest = nullptr;
+        double best = 0.0;
+        for (int32_t i = 0; i < kGoonCount; ++i) {
+            const cGoon& goon = mission->Goon(i);
+            const Ped& ped = goon.fighter.actor.ped;
+            if (goon.active == 0 || !IsUp(ped) || ped.GetVehicle().IsValid()) continue;
+            if (Apart(ped.GetPosition(), kYardCentre) > kYardReach) continue;
+            const double apart = Apart(ped.GetPosition(), mPlay.PlayerPosition());
+            if (nearest == nullptr || apart < best) {
+                best = apart;
+                nearest = &ped;
+            }
+        }
+        return nearest;
+    }
+
+    std::string Status() {
+        const kena09::cKEN_A09* mission = KenA09Process();
+        return std::string(State()) + " at " + Where(mPlay.PlayerPosition()) + ", health " +
+               std::to_string(mPlay.Player().GetHealth()) +
+               (mission != nullptr ? ", cars " + std::to_string(mission->healthTotal) + ", deaths " +
+                                         std::to_string(mission->wave1Deaths) + " " +
+                                         std::to_string(mission->wave2Deaths) + " " +
+                                         std::to_string(mission->wave3Deaths) + " " +
+                                         std::to_string(mission->wave4Deaths)
+                                   : std::string(", ended:") + Ends());
+    }
+};
+
+// KEN_A09 from its marker to the helicopter's retreat. After the opening he
+// holds the yard on his aim and finger among the four cars he defends: each
+// gunman of the four waves shot once he is on foot, nearest first, the guns
+// they drop taken up, until the fourth wave breaks and the helicopter turns
+// away.
+TEST_F(PlayThroughKenA09Test, TheYardIsHeldAgainstTheFourWavesUntilTheHelicopterTurnsAway) {
+    using namespace kena09;
+    ASSERT_TRUE(StartMission(kMissionId, true));
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [this] {
+        const cKEN_A09* mission = KenA09Process();
+        return mission != nullptr && mission->healthBar.IsValid() && mPlay.HasControl();
+    })) << Status();
+    std::printf("defence: %s\n", Status().c_str());
+    const sFixedVector post{kYardCentre.x, kYardCentre.y + 5 * kUnit, 0};
+    const sFixedVector health{-281600, 931840, 0};
+    const auto over = [] { return KenA09Process() == nullptr || KenA09State() == "cKEN_A09::HeliRetreat"; };
+    EXPECT_TRUE(FightOff([this] { return GoonToShoot(); }, over, post, health)) << Status();
+    ASSERT_NE(KenA09Process(), nullptr) << Status();
 }
 
 }  // namespace

@@ -35,10 +35,10 @@ protected:
         PedTaskTest::TearDown();
     }
 
-    // Pinned, so that no ambient monitor wraps their primary tasks.
+    // Ambient, as the peds that chat are.
     cTaskPed& MakePed(const sFixedVector& at) {
         cTaskPed& ped = MakeOwnedPed();
-        ped.PinForScript();
+        ped.ReleaseFromScript();
         ped.SetPosition(at);
         return ped;
     }
@@ -241,6 +241,54 @@ TEST_F(TalkPairTest, AFriendlyPedTheSensorConeHasSeenNearInFrontIsTakenAsThePart
         ASSERT_EQ(talker.GetSensorCone().GetSeen() == &partner, c.pairs || c.cooldown != 0);
 
         mMaster = new cTalkMaster(&talker);
+        ASSERT_NE(mMaster, nullptr);
+        const sTaskResult result = RunMaster(*mMaster, talker);
+        EXPECT_EQ(Ended(result), !c.pairs);
+        EXPECT_EQ(SlaveOf(partner) != nullptr, c.pairs);
+        iAITask::DeleteChain(mMaster);
+        mMaster = nullptr;
+        partner.Tasks().AbortAll();
+        talker.GetSensorCone().ClearTargets();
+        talker.SetEnabled(false);
+        partner.SetEnabled(false);
+    }
+}
+
+// A ped a script holds has its orders to follow: neither the cone's target
+// nor a ped it has seen is drawn into a chat then, and the master ends.
+TEST_F(TalkPairTest, APedAScriptHoldsIsNotTakenAsThePartner) {
+    struct sCase {
+        const char* name;
+        bool seen;
+        bool held;
+        bool pairs;
+    };
+    const sCase cases[] = {
+        {"the cone's target, ambient", false, false, true},
+        {"the cone's target, held", false, true, false},
+        {"seen in front, ambient", true, false, true},
+        {"seen in front, held", true, true, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cTaskPed& talker = MakePed({Units(10), Units(10), 0});
+        cTaskPed& partner = MakePed({Units(10), Units(12), 0});
+        if (c.held) partner.PinForScript();
+        if (c.seen) {
+            talker.SetEnabled(true);
+            partner.SetEnabled(true);
+            talker.SetPosition(talker.GetPosition());
+            partner.SetPosition(partner.GetPosition());
+            const sShortVector forward = talker.GetForward();
+            sConeQuery query = BuildConeQuery(&talker, nullptr, talker.GetPosition(),
+                                              {forward.x, forward.y, forward.z}, talker.GetWeaponRange(),
+                                              sConeQuery::kPedNearOffset);
+            talker.GetSensorCone().Update(query, false, &talker, 0, true);
+            ASSERT_EQ(talker.GetSensorCone().GetSeen(), &partner);
+            mMaster = new cTalkMaster(&talker);
+        } else {
+            Pair(talker, partner);
+        }
         ASSERT_NE(mMaster, nullptr);
         const sTaskResult result = RunMaster(*mMaster, talker);
         EXPECT_EQ(Ended(result), !c.pairs);
