@@ -45,20 +45,7 @@ namespace {
 constexpr int32_t kUnit = kFixedOne;
 constexpr int32_t kIntroFrames = 3000;
 
-std::string Where(const sFixedVector& at) {
-    std::array<char, 64> text{};
-    std::snprintf(text.data(), text.size(), "(%.1f, %.1f, %.1f)", at.x / 4096.0, at.y / 4096.0, at.z / 4096.0);
-    return text.data();
-}
 
-std::string Ends() {
-    std::string text;
-    for (const sProbeMissionEnd& end : ScriptProbe().MissionEnds()) {
-        text += std::string(end.passed ? " passed" : " failed") + " (kind " + std::to_string(end.kind) + ", text " +
-                std::to_string(end.textId) + ")";
-    }
-    return text.empty() ? " none" : text;
-}
 
 class PlayThroughMissionGames3Test : public PlayThroughMissionTest {};
 

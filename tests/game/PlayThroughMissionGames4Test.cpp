@@ -44,13 +44,7 @@ namespace {
 constexpr int32_t kUnit = kFixedOne;
 constexpr int32_t kIntroFrames = 3000;
 
-std::string Where(const sFixedVector& at) {
-    return std::to_string(at.x / 4096.0) + ", " + std::to_string(at.y / 4096.0) + ", " + std::to_string(at.z / 4096.0);
-}
 
-double Apart(const sFixedVector& a, const sFixedVector& b) {
-    return std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y)) / kUnit;
-}
 
 // A pistol shot's reach that hits: he walks in until a man (a guard, a
 // goon) is this near.

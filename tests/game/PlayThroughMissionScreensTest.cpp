@@ -49,9 +49,6 @@ namespace {
 constexpr int32_t kUnit = kFixedOne;
 constexpr int32_t kIntroFrames = 3000;
 
-std::string Where(const sFixedVector& at) {
-    return std::to_string(at.x / 4096.0) + ", " + std::to_string(at.y / 4096.0) + ", " + std::to_string(at.z / 4096.0);
-}
 
 class PlayThroughMissionScreensTest : public PlayThroughMissionTest {
 protected:

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -23,6 +26,28 @@
 inline std::string_view StateOf(const cScriptProcessBase* process) {
     const sScriptProcessRecord* record = process != nullptr ? ScriptProbe().Record(*process) : nullptr;
     return record != nullptr && record->state != nullptr ? std::string_view(record->state) : std::string_view();
+}
+
+// A point as a failure message shows it, in units.
+inline std::string Where(const sFixedVector& at) {
+    std::array<char, 64> text{};
+    std::snprintf(text.data(), text.size(), "(%.1f, %.1f, %.1f)", at.x / 4096.0, at.y / 4096.0, at.z / 4096.0);
+    return text.data();
+}
+
+// How far apart two points stand on the ground, in units.
+inline double Apart(const sFixedVector& a, const sFixedVector& b) {
+    return std::hypot((a.x - b.x) / 4096.0, (a.y - b.y) / 4096.0);
+}
+
+// The mission ends the probe saw, as a failure message shows them.
+inline std::string Ends() {
+    std::string text;
+    for (const sProbeMissionEnd& end : ScriptProbe().MissionEnds()) {
+        text += std::string(end.passed ? " passed" : " failed") + " (kind " + std::to_string(end.kind) + ", text " +
+                std::to_string(end.textId) + ")";
+    }
+    return text.empty() ? " none" : text;
 }
 
 inline bool IsScreenUp(int32_t app) { return CurrentScreen().GetCurrentAppId() == app; }

@@ -46,15 +46,7 @@ constexpr sFixedVector Units(double x, double y) {
     return {static_cast<int32_t>(x * kFixedOne), static_cast<int32_t>(y * kFixedOne), 0};
 }
 
-std::string Where(const sFixedVector& at) {
-    char text[64];
-    std::snprintf(text, sizeof text, "(%.1f, %.1f, %.1f)", at.x / 4096.0, at.y / 4096.0, at.z / 4096.0);
-    return text;
-}
 
-double Apart(const sFixedVector& a, const sFixedVector& b) {
-    return std::hypot((a.x - b.x) / 4096.0, (a.y - b.y) / 4096.0);
-}
 
 bool IsUp(const Ped& ped) { return ped.IsValid() && ped.IsAlive(); }
 
