@@ -49,6 +49,27 @@ protected:
         EXPECT_NE(mMaster, nullptr);
         return *mMaster;
     }
+    // Both peds awake where they stand, and the talker's cone updated as
+    // his own update would: what it has seen near and in front.
+    static void LookAhead(cTaskPed& talker, cTaskPed& partner) {
+        talker.SetEnabled(true);
+        partner.SetEnabled(true);
+        talker.SetPosition(talker.GetPosition());
+        partner.SetPosition(partner.GetPosition());
+        const sShortVector forward = talker.GetForward();
+        sConeQuery query = BuildConeQuery(&talker, nullptr, talker.GetPosition(), {forward.x, forward.y, forward.z},
+                                          talker.GetWeaponRange(), sConeQuery::kPedNearOffset);
+        talker.GetSensorCone().Update(query, false, &talker, 0, true);
+    }
+    // A case's master and the pair's tasks gone, the peds asleep again.
+    void EndCase(cTaskPed& talker, cTaskPed& partner) {
+        iAITask::DeleteChain(mMaster);
+        mMaster = nullptr;
+        partner.Tasks().AbortAll();
+        talker.GetSensorCone().ClearTargets();
+        talker.SetEnabled(false);
+        partner.SetEnabled(false);
+    }
     static cTalkSlave* SlaveOf(cTaskPed& partner) {
         return dynamic_cast<cTalkSlave*>(partner.Tasks().PendingRoot(cTaskManager::kSecondarySlot));
     }
@@ -227,16 +248,8 @@ TEST_F(TalkPairTest, AFriendlyPedTheSensorConeHasSeenNearInFrontIsTakenAsThePart
         SCOPED_TRACE(c.name);
         cTaskPed& talker = MakePed({Units(10), Units(10), 0});
         cTaskPed& partner = MakePed({Units(c.x), Units(c.y), 0});
-        talker.SetEnabled(true);
-        partner.SetEnabled(true);
-        talker.SetPosition(talker.GetPosition());
-        partner.SetPosition(partner.GetPosition());
         if (c.cooldown != 0) partner.SetLongAttractorCooldown();
-        // What the ped's own update lets the cone see.
-        const sShortVector forward = talker.GetForward();
-        sConeQuery query = BuildConeQuery(&talker, nullptr, talker.GetPosition(), {forward.x, forward.y, forward.z},
-                                          talker.GetWeaponRange(), sConeQuery::kPedNearOffset);
-        talker.GetSensorCone().Update(query, false, &talker, 0, true);
+        LookAhead(talker, partner);
         ASSERT_FALSE(talker.GetSensorCone().HasTarget()) << "nobody hostile";
         ASSERT_EQ(talker.GetSensorCone().GetSeen() == &partner, c.pairs || c.cooldown != 0);
 
@@ -245,12 +258,7 @@ TEST_F(TalkPairTest, AFriendlyPedTheSensorConeHasSeenNearInFrontIsTakenAsThePart
         const sTaskResult result = RunMaster(*mMaster, talker);
         EXPECT_EQ(Ended(result), !c.pairs);
         EXPECT_EQ(SlaveOf(partner) != nullptr, c.pairs);
-        iAITask::DeleteChain(mMaster);
-        mMaster = nullptr;
-        partner.Tasks().AbortAll();
-        talker.GetSensorCone().ClearTargets();
-        talker.SetEnabled(false);
-        partner.SetEnabled(false);
+        EndCase(talker, partner);
     }
 }
 
@@ -275,15 +283,7 @@ TEST_F(TalkPairTest, APedAScriptHoldsIsNotTakenAsThePartner) {
         cTaskPed& partner = MakePed({Units(10), Units(12), 0});
         if (c.held) partner.PinForScript();
         if (c.seen) {
-            talker.SetEnabled(true);
-            partner.SetEnabled(true);
-            talker.SetPosition(talker.GetPosition());
-            partner.SetPosition(partner.GetPosition());
-            const sShortVector forward = talker.GetForward();
-            sConeQuery query = BuildConeQuery(&talker, nullptr, talker.GetPosition(),
-                                              {forward.x, forward.y, forward.z}, talker.GetWeaponRange(),
-                                              sConeQuery::kPedNearOffset);
-            talker.GetSensorCone().Update(query, false, &talker, 0, true);
+            LookAhead(talker, partner);
             ASSERT_EQ(talker.GetSensorCone().GetSeen(), &partner);
             mMaster = new cTalkMaster(&talker);
         } else {
@@ -293,12 +293,7 @@ TEST_F(TalkPairTest, APedAScriptHoldsIsNotTakenAsThePartner) {
         const sTaskResult result = RunMaster(*mMaster, talker);
         EXPECT_EQ(Ended(result), !c.pairs);
         EXPECT_EQ(SlaveOf(partner) != nullptr, c.pairs);
-        iAITask::DeleteChain(mMaster);
-        mMaster = nullptr;
-        partner.Tasks().AbortAll();
-        talker.GetSensorCone().ClearTargets();
-        talker.SetEnabled(false);
-        partner.SetEnabled(false);
+        EndCase(talker, partner);
     }
 }
 
