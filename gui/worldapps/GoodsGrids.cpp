@@ -8,6 +8,7 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/TextTable.h"
 #include "gui/controls/TouchState.h"
+#include "gui/frontend/FrontendScreen.h"
 #include "gui/window/ContainerWnd.h"
 #include "gui/window/DraggableButton.h"
 #include "gui/window/DraggableButtonBox.h"
@@ -22,6 +23,7 @@ constexpr uint32_t kNameAnchor = 1;  // the item's centre
 constexpr int32_t kNameLayer = 2;  // as buttons draw their texts
 constexpr int32_t kFixedOne = 4096;
 constexpr int32_t kLineFont = 0;
+constexpr int32_t kRefusalWidth = 600;
 constexpr uint32_t kLineCentred = 1;  // the text sprite's layout word
 
 // Each goods' frame in the picture set, as the turf map's gangs name the
@@ -44,6 +46,8 @@ void cGoodsGrids::Create(cContainerWnd& screen, GuiCallback onDrop, int32_t carr
     mTitles = {};
     mTitleIds = {};
     mMoneyId = 0;
+    mRefusal = nullptr;
+    mRefusalId = 0;
     mCount.Init();
     mCountShown = 0;
     // Without the pictures the items still show their names and labels.
@@ -74,6 +78,8 @@ void cGoodsGrids::Forget() {
     mTitles = {};
     mTitleIds = {};
     mMoneyId = 0;
+    mRefusal = nullptr;
+    mRefusalId = 0;
 }
 
 void cGoodsGrids::AddLine(uint8_t& id, const uint16_t* text, int32_t grid, int32_t y) {
@@ -83,6 +89,16 @@ void cGoodsGrids::AddLine(uint8_t& id, const uint16_t* text, int32_t grid, int32
     if (text == nullptr || *text == 0) return;
     const int32_t x = kGridX[static_cast<size_t>(grid)] + kTitleShiftX;
     id = mScreen->AddTextWindow(text, kLineFont, x, y, 0, kTitleWidth, kTitleHeight, kLineCentred, 0);
+}
+
+void cGoodsGrids::ShowRefusal(const uint16_t* text) {
+    if (mScreen == nullptr) return;
+    if (mRefusalId != 0) mScreen->RemoveChildById(mRefusalId);
+    mRefusalId = 0;
+    mRefusal = text;
+    if (text == nullptr || *text == 0) return;
+    const int32_t x = (cFrontendScreen::LayoutArea().width - kRefusalWidth) / 2;
+    mRefusalId = mScreen->AddTextWindow(text, kLineFont, x, kBelowY, 0, kRefusalWidth, kTitleHeight, 0, 0);
 }
 
 void cGoodsGrids::SetTitle(int32_t grid, const uint16_t* text) {

@@ -79,6 +79,10 @@ public:
     // The player's money over the carried grid, shown again when it has
     // changed since it was last shown.
     void ShowMoney();
+    // The line under both grids that says why a drop was refused; null
+    // takes it down.
+    void ShowRefusal(const uint16_t* text);
+    const uint16_t* RefusalText() const { return mRefusalId != 0 ? mRefusal : nullptr; }
     const uint16_t* Title(int32_t grid) const;
     // The money line as shown, null before ShowMoney.
     const uint16_t* MoneyText() const { return mMoneyId != 0 ? mMoneyLine.data() : nullptr; }
@@ -125,6 +129,8 @@ private:
     std::array<const uint16_t*, kGridCount> mTitles{};
     std::array<uint8_t, kGridCount> mTitleIds{};
     uint8_t mMoneyId = 0;
+    const uint16_t* mRefusal = nullptr;
+    uint8_t mRefusalId = 0;
     int64_t mMoneyShown = 0;
     // Copied: the figure may be made in the text table's shared buffer.
     std::array<uint16_t, 32> mMoneyLine{};

@@ -7,10 +7,6 @@ namespace Gui {
 
 namespace {
 
-constexpr int32_t kRefusalFont = 0;
-constexpr int32_t kRefusalWidth = 600;
-constexpr int32_t kRefusalHeight = 32;
-
 bool HasRoom(const sTradeList& list, uint32_t goods) {
     const int32_t slot = TradeMgr().FindGoodsSlot(goods);
     if (slot < 0) return false;
@@ -29,8 +25,6 @@ bool cSafehouseApp::Init() {
     SetLaptopMode(false);
     const bool made = cFrontendScreen::Init();
     mRefillPending = 0;
-    mRefusal = nullptr;
-    mRefusalId = 0;
     mLastMove = eMove::kDone;
     mGrids.Create(*this, &cSafehouseApp::OnDrop, kCarriedGrid);
     mGrids.SetTitle(kStashGrid, MainText(kStashTitleText));
@@ -42,8 +36,6 @@ bool cSafehouseApp::Init() {
 void cSafehouseApp::DeInit() {
     mGrids.Forget();
     cFrontendScreen::DeInit();
-    mRefusal = nullptr;
-    mRefusalId = 0;
 }
 
 void cSafehouseApp::GoBack() {
@@ -101,15 +93,8 @@ void cSafehouseApp::OnDrop(GuiEvent* event) {
 }
 
 void cSafehouseApp::ShowRefusal(eMove move) {
-    if (mRefusalId != 0) RemoveChildById(mRefusalId);
-    mRefusalId = 0;
-    mRefusal = nullptr;
-    if (move != eMove::kNoRoom) return;
-    mGrids.Stamp();
-    mRefusal = MainText(kNoRoomText);
-    if (mRefusal == nullptr) return;
-    const int32_t x = (LayoutArea().width - kRefusalWidth) / 2;
-    mRefusalId = AddTextWindow(mRefusal, kRefusalFont, x, cGoodsGrids::kBelowY, 0, kRefusalWidth, kRefusalHeight, 0, 0);
+    if (move == eMove::kNoRoom) mGrids.Stamp();
+    mGrids.ShowRefusal(move == eMove::kNoRoom ? MainText(kNoRoomText) : nullptr);
 }
 
 void cSafehouseApp::Update() {

@@ -47,7 +47,7 @@ public:
 
     const cGoodsGrids& Grids() const { return mGrids; }
     // The refusal's line on the screen, null while none shows.
-    const uint16_t* RefusalText() const { return mRefusal; }
+    const uint16_t* RefusalText() const { return mGrids.RefusalText(); }
     eMove LastMove() const { return mLastMove; }
 
     // Set while the safehouse has the laptop open, and while the player
@@ -64,8 +64,6 @@ private:
     void ShowRefusal(eMove move);
 
     cGoodsGrids mGrids;
-    const uint16_t* mRefusal = nullptr;
-    uint8_t mRefusalId = 0;
     uint8_t mRefillPending = 0;
     eMove mLastMove = eMove::kDone;
 

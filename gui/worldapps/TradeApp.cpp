@@ -8,10 +8,6 @@ namespace Gui {
 
 namespace {
 
-constexpr int32_t kRefusalFont = 0;
-constexpr int32_t kRefusalWidth = 600;
-constexpr int32_t kRefusalHeight = 32;
-
 // The row of the goods in the list; -1 for goods that are not one of the
 // six.
 int32_t RowOf(uint32_t goods, uint8_t list) {
@@ -35,8 +31,6 @@ int64_t PlayerMoney() {
 bool cTradeApp::Init() {
     const bool made = cFrontendScreen::Init();
     mRefillPending = 0;
-    mRefusal = nullptr;
-    mRefusalId = 0;
     mLastTrade = eTrade::kDone;
     mGrids.Create(*this, &cTradeApp::OnDrop, kPlayerGrid);
     mGrids.SetTitle(kDealerGrid, MainText(static_cast<uint32_t>(TradeMgr().LastDealerId())));
@@ -48,8 +42,6 @@ bool cTradeApp::Init() {
 void cTradeApp::DeInit() {
     mGrids.Forget();
     cFrontendScreen::DeInit();
-    mRefusal = nullptr;
-    mRefusalId = 0;
 }
 
 void cTradeApp::ShowRows(bool opening) {
@@ -81,20 +73,10 @@ void cTradeApp::OnDrop(GuiEvent* event) {
 }
 
 void cTradeApp::ShowRefusal(eTrade trade) {
-    if (mRefusalId != 0) RemoveChildById(mRefusalId);
-    mRefusalId = 0;
-    mRefusal = nullptr;
-    uint32_t textId = 0;
-    if (trade == eTrade::kNoMoney) textId = kNoMoneyText;
-    if (trade == eTrade::kNoRoom) {
-        textId = kNoRoomText;
-        mGrids.Stamp();
-    }
-    if (textId == 0) return;
-    mRefusal = MainText(textId);
-    if (mRefusal == nullptr) return;
-    const int32_t x = (LayoutArea().width - kRefusalWidth) / 2;
-    mRefusalId = AddTextWindow(mRefusal, kRefusalFont, x, cGoodsGrids::kBelowY, 0, kRefusalWidth, kRefusalHeight, 0, 0);
+    if (trade == eTrade::kNoRoom) mGrids.Stamp();
+    mGrids.ShowRefusal(trade == eTrade::kNoMoney  ? MainText(kNoMoneyText)
+                       : trade == eTrade::kNoRoom ? MainText(kNoRoomText)
+                                                  : nullptr);
 }
 
 void cTradeApp::Update() {

@@ -68,7 +68,7 @@ public:
     // --- what the player sees ---
     const cGoodsGrids& Grids() const { return mGrids; }
     // The refusal's line on the screen, null while none shows.
-    const uint16_t* RefusalText() const { return mRefusal; }
+    const uint16_t* RefusalText() const { return mGrids.RefusalText(); }
     eTrade LastTrade() const { return mLastTrade; }
 
 private:
@@ -77,8 +77,6 @@ private:
     void ShowRefusal(eTrade trade);
 
     cGoodsGrids mGrids;
-    const uint16_t* mRefusal = nullptr;
-    uint8_t mRefusalId = 0;
     uint8_t mRefillPending = 0;
     eTrade mLastTrade = eTrade::kDone;
 };
