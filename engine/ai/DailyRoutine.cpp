@@ -89,6 +89,26 @@ cEntity* FindRoutineAttractor(cPed& ped, int32_t category) {
     return found;
 }
 
+// The friend group a routine makes gives the routine's own ped no orders,
+// neither when it makes him its leader nor when he leaves it: an order
+// lands in his primary slot, where it would replace the routine itself
+// (and the walk or drive it runs, and the option it has just taken) when
+// the group forms, and whatever task took the routine's place when he
+// leaves. The members who join are still told to follow him.
+class cLeaderUnordered {
+public:
+    explicit cLeaderUnordered(cCollective& group) : mGroup(group), mIssued(group.IssuesTasks()) {
+        group.SetIssuesTasks(false);
+    }
+    ~cLeaderUnordered() { mGroup.SetIssuesTasks(mIssued); }
+    cLeaderUnordered(const cLeaderUnordered&) = delete;
+    cLeaderUnordered& operator=(const cLeaderUnordered&) = delete;
+
+private:
+    cCollective& mGroup;
+    bool mIssued;
+};
+
 // The wander resumes at the home position when one is stored, else where
 // the ped stands.
 iAITask* MakeWanderer(cPed& ped, int32_t homeX, int32_t homeY) {
@@ -154,6 +174,16 @@ void cDailyRoutine::Process(sTaskContext& context, sTaskResult& result) {
     }
     sOptions found;
     uint32_t next = ChooseNext(context, *entity, expired, found);
+    // A player got into the vehicle he was walking up to: his get-in would
+    // pull the player out of it and drive off with it. He gives it up.
+    if (mActivity == kGetIntoVehicle && next == kGetIntoVehicle && ped != nullptr && ped->GetVehicle() == nullptr) {
+        const cVehicle* chosen = AsVehicle(mVehicle.Get<cEntity>());
+        if (chosen != nullptr && chosen->IsPlayersVehicle()) {
+            mVehicle.Assign(nullptr);
+            mTimer = kStartTimer;
+            next = kDecide;
+        }
+    }
 
     if (SubTask() != nullptr) {
         const bool abort = next != mActivity;
@@ -292,7 +322,10 @@ void cDailyRoutine::LookForFriends(cEntity& entity) {
     attractor->SetHeading(ped.GetHeading());
     AttachOwner(*attractor, ped, {}, 0);
     group->AddMember(ped);
-    group->SetLeader(&ped);
+    {
+        const cLeaderUnordered unordered(*group);
+        group->SetLeader(&ped);
+    }
     // The group's size (5 for peds that use their own vehicle, else 4) is
     // the joining rule's, which the group keeps no field for yet.
     mFriendGroup.Assign(group);
@@ -454,7 +487,10 @@ void cDailyRoutine::HandOverFriends() {
     cAttractor* attractor = FriendAttractor();
     mFriendGroup.Assign(nullptr);
     mFriendAttractor.Assign(nullptr);
-    group->RemoveMember(*ped);
+    {
+        const cLeaderUnordered unordered(*group);
+        group->RemoveMember(*ped);
+    }
     cEntity* leader = group->PromoteNewLeader();
     if (leader != nullptr) {
         auto* routine = new cDailyRoutine(kDecide, nullptr);

@@ -237,13 +237,13 @@ TEST_F(GoldenReplayTest, TheScriptedRunIsTheGoldenOneTwiceInARow) {
 
         // What the script means to happen does, in its order: he walks to the
         // yard and takes the car parked there, drives out into start avenue's
-        // traffic and into the side of a car turning across it, then into the
-        // back of the police patrol at ferry avenue's corner, is wanted, and
-        // drives away east with a police car after him for a few hundred
-        // frames, seen by it. Where he stops the pursuers catch up: the
-        // pursuit ends, officers get out to arrest him as he sits in the car,
-        // and he is busted; the police never lose him. The rammed patrol
-        // keeps a task while it has a driver and takes up the pursuit too.
+        // traffic and into the back of a car, then into the police patrol
+        // standing just beyond it, is wanted, and drives away east with a
+        // police car after him for a few hundred frames, seen by it. Where he
+        // stops the pursuers catch up: the pursuit ends, officers get out to
+        // arrest him as he sits in the car, and he is busted; the police never
+        // lose him. The rammed patrol keeps a task while it has a driver and
+        // takes up the pursuit too.
         const sBeats& beats = watch.Beats();
         EXPECT_GT(beats.walked, 0);
         EXPECT_LT(beats.walked, 60);

@@ -614,12 +614,14 @@ TEST_F(PlayThroughMiniGamesTest, TheWorldsAmmunitionTruckIsRammedTakenToASafehou
     ASSERT_NE(truck, nullptr);
     EXPECT_EQ(truck->GetModelIndex(false), cAmmoZoneTruck::kTruckModel);
 
+    const auto truckAt = [&ammo] { return ammo.Truck().IsValid() ? ammo.Truck().GetPosition() : sFixedVector{}; };
+
     // Rammed, hit after hit, until the driver gets out.
     constexpr int32_t kBackOffFrames = 40;
     constexpr int32_t kRams = 20;
     for (int32_t ram = 0; ram < kRams && !ammo.HasBailed() && ammo.IsActive(); ++ram) {
         const int32_t health = ammo.Truck().GetHealth();
-        mPlay.DriveAt([truck] { return truck->GetPosition(); },
+        mPlay.DriveAt(truckAt,
                       [&ammo, health] { return ammo.Truck().GetHealth() != health; }, 300);
         mPlay.BackOff(kBackOffFrames);
     }
@@ -643,11 +645,17 @@ TEST_F(PlayThroughMiniGamesTest, TheWorldsAmmunitionTruckIsRammedTakenToASafehou
     }
     ASSERT_TRUE(down()) << "the driver run down";
 
-    // Into the truck, and on to the safehouse's marker.
+    // Into the truck, and on to the safehouse's marker. He walks right up
+    // to it: the enter control takes whatever stands nearest, and a car
+    // stopped by the fight may stand as near as the truck a few steps off.
+    // Left alone too long the truck is the script's to clean up, so it is
+    // looked at through the script's handle, never the car it was.
     ASSERT_TRUE(mPlay.GetOut(300));
-    mPlay.WalkUntil(truck->GetPosition(), 300, [&] { return mPlay.IsNear(truck->GetPosition(), 4 * kUnit); });
+    ASSERT_TRUE(ammo.Truck().IsValid()) << "the truck waits for him";
+    mPlay.WalkUntil(truckAt(), 600, [&] { return !ammo.Truck().IsValid() || mPlay.IsNear(truckAt(), 3 * kUnit); });
+    ASSERT_TRUE(ammo.Truck().IsValid()) << "the truck waits for him";
     ASSERT_TRUE(mPlay.GetIn(600)) << Where();
-    ASSERT_EQ(mPlay.Player().GetVehicle(), truck);
+    ASSERT_EQ(mPlay.Player().GetVehicle(), ammo.Truck().GetEntity());
     ASSERT_TRUE(mPlay.Until(60, [&ammo] { return ammo.IsPlayerInTruck(); }));
     ASSERT_TRUE(mPlay.Until(60, [&ammo] { return ammo.DeliveryMarker().IsValid(); }));
     mPlay.DriveTo(ammo.DeliveryMarker().GetCentre(), 2 * kUnit, 900);

@@ -23,8 +23,13 @@ namespace {
 // Above level 2 the police may not arrest him unless a script lets them.
 constexpr int32_t kWantedLevel = 3;
 // The officers walk with the night stick and draw the pistol on a target
-// they may not arrest.
+// they may not arrest; at this level a fifth of them come as the
+// heavier-armed model 3 (and some as model 2), whose own gun is in hand
+// from the start. Which one comes first is the spawner's roll.
 constexpr int32_t kPistol = 5;
+constexpr int32_t kHeavyGun = 8;
+
+int32_t GunAttackedWith(int32_t policeModel) { return policeModel == 2 || policeModel == 3 ? kHeavyGun : kPistol; }
 // A police car is out within five population periods (test_police_traffic)
 // and its officers have to come up to him; far more is no attack at all.
 constexpr int32_t kWatchFrames = 1200;
@@ -66,7 +71,8 @@ TEST_F(PoliceFireGameTest, AtWantedLevelThreeTheOfficersShootAPlayerOnFoot) {
     EXPECT_EQ(shooter->GetPedType(), kPolicePedType) << "frame " << shotAt;
     EXPECT_EQ(shooter->GetVehicle(), nullptr) << "an officer on foot";
     EXPECT_TRUE(RunsAnArrest(*shooter)) << "the police's own arrest task attacks";
-    EXPECT_EQ(shooter->GetWeaponInventory().GetCurrentWeaponType(), kPistol);
+    EXPECT_EQ(shooter->GetWeaponInventory().GetCurrentWeaponType(), GunAttackedWith(shooter->GetPedModel()))
+        << "model " << shooter->GetPedModel();
     EXPECT_TRUE(player->IsAlive());
 }
 

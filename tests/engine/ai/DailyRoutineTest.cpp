@@ -1,7 +1,8 @@
 // The daily routine of an ambient ped: an idle ped near a bench and a
 // parked car taking them in turn by the choice counters; a wanted level of
 // 4 stopping every routine at its next timer expiry; a friend group handed
-// to the next member when its leader goes; a seated ped getting out once
+// to the next member when its leader goes, and one that leaves its leader
+// to his routine and to the task after it; a seated ped getting out once
 // its vehicle is slow and then wandering from where it stands; and the
 // routine's end with its ped.
 
@@ -296,6 +297,48 @@ TEST_F(DailyRoutineTest, WhenTheLeaderGoesTheNextMemberLeadsWithAFreshRoutineAnd
     EXPECT_EQ(GatheringAttractorCount(), 0);
 }
 
+// Run from the ped's own primary slot, as the game runs it: the group the
+// routine gathers at a decision leaves its leader to the routine, which goes
+// on to the bench the same decision took; a task given to him later takes
+// his slot, and his leaving the group does not idle him out of it.
+TEST_F(DailyRoutineTest, TheFriendGroupItGathersLeavesItsLeaderToTheRoutineAndToTheTaskAfterIt) {
+    cExitPed& ped = StandingPed({0, Units(-12), 0});
+    Bench({0, Units(-6), 0});
+    auto* routine = new cDailyRoutine(cDailyRoutine::kIdleOnFoot, new cEndlessTask);
+    ASSERT_TRUE(ped.GiveTask(routine, cTaskManager::kPrimarySlot, true));
+    cTaskManager& tasks = *ped.GetTaskList();
+    const auto running = [&tasks](const sTaskTypeTag& tag) -> iAITask* {
+        iAITask* root = tasks.RunningRoot(cTaskManager::kPrimarySlot);
+        return root != nullptr ? root->FindInChain(&tag) : nullptr;
+    };
+    // A few frames past the decision, for an order the group gave to come
+    // into the slot.
+    for (int32_t frame = 0; frame < cDailyRoutine::kStartTimer + 4; ++frame) {
+        sProcessContext record(2);
+        tasks.Process(record);
+        ped.UpdateAttractorTimers(record);
+    }
+    ASSERT_EQ(running(cDailyRoutine::kTypeTag), routine) << "the routine still holds his slot";
+    EXPECT_EQ(tasks.PendingRoot(cTaskManager::kPrimarySlot), nullptr);
+    ASSERT_NE(routine->FriendGroup(), nullptr);
+    EXPECT_EQ(routine->FriendGroup()->GetLeader(), &ped);
+    EXPECT_EQ(ped.GetCollective(), routine->FriendGroup());
+    EXPECT_EQ(routine->Activity(), cDailyRoutine::kUseAttractorA) << "the option of the same decision";
+    EXPECT_NE(running(cUseAttractor::kTypeTag), nullptr);
+    EXPECT_EQ(GatheringAttractorCount(), 1);
+
+    ASSERT_TRUE(ped.GiveTask(new cEndlessTask, cTaskManager::kPrimarySlot, true));
+    for (int32_t frame = 0; frame < 2; ++frame) {
+        sProcessContext record(2);
+        tasks.Process(record);
+    }
+    EXPECT_NE(running(cEndlessTask::kTypeTag), nullptr) << "the new task runs";
+    EXPECT_EQ(running(cDailyRoutine::kTypeTag), nullptr);
+    EXPECT_EQ(ped.GetCollective(), nullptr) << "he alone was in it: the group is dissolved";
+    ProcessLists().RunDeferredDeletes();
+    EXPECT_EQ(GatheringAttractorCount(), 0);
+}
+
 TEST_F(DailyRoutineTest, ASeatedPedGetsOutOnceItsVehicleIsSlowAndThenWandersFromWhereItStands) {
     cFlammableCar& car = ParkedCar();
     cExitPed& ped = SeatedPed(car, 0);
@@ -452,6 +495,36 @@ TEST_F(DailyRoutineTest, ADriverFindingItsOwnCarDoesNotStopItAndDrivesOn) {
         EXPECT_EQ(routine.Activity(), cDailyRoutine::kDriveAround);
         EXPECT_NE(routine.SubTask(), nullptr) << "the cruise again";
     }
+}
+
+// A player who gets in at the wheel of the car a ped walks up to keeps it:
+// the ped's get-in would pull him out of it and drive off, so the ped gives
+// the car up and decides afresh. A car the player only stands by is still
+// the ped's to take.
+TEST_F(DailyRoutineTest, APedGivesUpTheCarItWalksUpToOnceAPlayerSitsInIt) {
+    cExitPed& ped = StandingPed({0, Units(-12), 0});
+    cFlammableCar& car = ParkedCar();
+    cDailyRoutine& routine = Routine(cDailyRoutine::kIdleOnFoot);
+    ASSERT_EQ(StepUntilActivityChanges(routine, ped), 240);
+    ASSERT_EQ(routine.Activity(), cDailyRoutine::kGetIntoVehicle);
+    ASSERT_EQ(routine.Vehicle(), &car);
+
+    mPlayer->SetPosition({car.GetPosition().x + Units(2), car.GetPosition().y, 0});
+    ASSERT_EQ(Step(routine, ped).remove, 0);
+    EXPECT_EQ(routine.Activity(), cDailyRoutine::kGetIntoVehicle) << "the player only stands by it";
+    EXPECT_NE(dynamic_cast<const cNewGetInVehicle*>(routine.SubTask()), nullptr);
+
+    SitIn(car, *mPlayer, 0);
+    ASSERT_TRUE(car.IsPlayersVehicle());
+    ASSERT_EQ(Step(routine, ped).remove, 0);
+    EXPECT_EQ(routine.Activity(), cDailyRoutine::kDecide);
+    EXPECT_EQ(routine.Timer(), cDailyRoutine::kStartTimer);
+    EXPECT_EQ(routine.Vehicle(), nullptr) << "not his to take again";
+    EXPECT_EQ(dynamic_cast<const cNewGetInVehicle*>(routine.SubTask()), nullptr);
+    EXPECT_EQ(car.Seats().GetOccupant(0), mPlayer);
+    EXPECT_EQ(ped.GetVehicle(), nullptr);
+    Step(routine, ped);
+    EXPECT_EQ(routine.Activity(), cDailyRoutine::kWanderOnFoot);
 }
 
 TEST_F(DailyRoutineTest, ADoorTakenAsAttractorARecordsThePedThatWentIn) {

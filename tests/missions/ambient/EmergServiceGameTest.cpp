@@ -350,11 +350,17 @@ TEST_F(EmergServiceGameTest, TheTaxiFareKeepsTheFirstPassengerAndTakesTheNextAft
     EXPECT_FALSE(event.fare.IsValid() && event.fare.Equals(first));
     EXPECT_TRUE(event.previousFare.Equals(first));
     // Away on two checks 120 frames apart; the far trigger answers every
-    // frame, and one wait stands for the second check.
+    // frame, and one wait stands for the second check. The fare search's
+    // state change (every 90 frames) clears the wait and arms the trigger
+    // again, whose answer waits out the rest: on that frame the wait comes
+    // at the next dispatch, so it is looked for from frame to frame.
     Player().SetPosition(Beside(0, 100 * kUnit));
-    Run(60);
+    for (int32_t frame = 0; frame < 60; ++frame) {
+        Run(1);
+        ASSERT_LE(WaitsOn(event, "cAmbTaxi::LeftVicinity"), 1) << "frame " << frame << "\n" << ScriptProbe().Report();
+    }
     EXPECT_TRUE(event.HoldsTaxi()) << "one check is not enough";
-    EXPECT_EQ(WaitsOn(event, "cAmbTaxi::LeftVicinity"), 1) << ScriptProbe().Report();
+    EXPECT_TRUE(RunUntil([&] { return WaitsOn(event, "cAmbTaxi::LeftVicinity") == 1; }, 2)) << ScriptProbe().Report();
     EXPECT_TRUE(RunUntil([&] { return !event.HoldsTaxi(); }, 200)) << ScriptProbe().Report();
     EXPECT_FALSE(event.marker.IsValid());
     EXPECT_TRUE(HasNoWaits(event));

@@ -536,6 +536,20 @@ TEST_F(WarehouseRaidGameTest, GuardsWatchOnlyInsideAndAheadAndChaseCarsLetGoNear
     // The van taken out of the outer box: the chase cars.
     PutPlayer(Spot("raid-gate-point"), 180);
     ASSERT_TRUE(SmashLock());
+    // A guard was killed, so the others are alerted: he keeps well clear of
+    // the one who stands watch by the way from the gate to the van, as a
+    // player would, rather than walk into his reach.
+    constexpr double kClearOfGuard = 6.0;
+    ASSERT_TRUE(guard.ped.IsValid());
+    const sFixedVector gate = Spot("raid-gate-point");
+    const sFixedVector vanAt = raid.van.GetPosition();
+    const double acrossX = static_cast<double>(vanAt.y - gate.y);
+    const double acrossY = -static_cast<double>(vanAt.x - gate.x);
+    const double along = std::hypot(acrossX, acrossY);
+    const sFixedVector watch = guard.ped.GetPosition();
+    const sFixedVector clear{watch.x + Fixed(kClearOfGuard * acrossX / along),
+                             watch.y + Fixed(kClearOfGuard * acrossY / along), 0};
+    ASSERT_TRUE(WalkTo(clear, Fixed(1.5), 600));
     ASSERT_TRUE(EnterVan());
     ASSERT_TRUE(RunUntilEntered("warehouseoj::cWHouseOJ::TriggerHotwiring", 20));
     ASSERT_TRUE(HotWireByHand());

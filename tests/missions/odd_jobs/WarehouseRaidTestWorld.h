@@ -178,6 +178,21 @@ protected:
         if (!Raid().van.IsValid()) return false;
         return WalkInto(*Raid().van.GetEntity());
     }
+    // On foot to within reach of the point as a player walks there; whether
+    // he came.
+    bool WalkTo(const sFixedVector& point, int32_t reach, int32_t limit) {
+        cWalkAt walk;
+        const auto came = [&] {
+            const cPlayer* player = ThePlayer();
+            return player != nullptr && IsWithinDistance(player->GetPosition(), point, reach);
+        };
+        for (int32_t frame = 0; frame < limit && !came() && ThePlayer() != nullptr; ++frame) {
+            HoldDirectionKeys(walk.Step(ThePlayer()->GetPosition(), point));
+            mRunner.RunFrames(1);
+        }
+        HoldDirectionKeys(std::nullopt);
+        return came();
+    }
     bool WalkInto(const cEntity& vehicle, int32_t limit = 600) {
         cWalkAt walk;
         int32_t presses = 0;

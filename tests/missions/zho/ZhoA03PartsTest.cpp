@@ -336,9 +336,6 @@ TEST_F(ZhoA03PartsTest, AKind2HitOnTheLastCarInSightOfThePoliceMakesThePlayerWan
         Player().SetWantedLevel(0, false, false, false);
         Player().SetPosition(c.at, 1);
         sRunner->RunFrames(2);
-        host->lastCar.Create(kGangCarModel, Ped{}, true);
-        for (int32_t f = 0; f < 300 && !host->lastCar.car.IsValid(); ++f) sRunner->RunFrames(1);
-        ASSERT_TRUE(host->lastCar.car.IsValid());
         const auto policeAsAsked = [&] {
             const int32_t nearest = NearestPoliceTo(Player().GetPosition());
             return c.policeNear ? nearest < kInSight : nearest > kOutOfReach;
@@ -346,19 +343,29 @@ TEST_F(ZhoA03PartsTest, AKind2HitOnTheLastCarInSightOfThePoliceMakesThePlayerWan
         // The avenue's traffic brings a patrol car some time; how soon
         // depends on the streaming, so the player walks up to the first
         // one seen along the way, as he would to be seen.
+        // The last car is sent for him once the police are where the case
+        // asks: waiting for a patrol first, the car would chase him all the
+        // while and could be wrecked on the way before one came.
         sFixedVector at = c.at;
         constexpr int32_t kAlongTheWay = 250 * kFixedOne;
         constexpr int32_t kBeside = 6 * kFixedOne;
-        for (int32_t f = 0; f < 3600 && !policeAsAsked(); ++f) {
-            int32_t away = INT32_MAX;
-            const cEntity* officer = c.policeNear ? NearestPolice(c.at, kAlongTheWay, away) : nullptr;
-            if (officer != nullptr) {
-                const sFixedVector there = officer->GetPosition();
-                at = {there.x + kBeside, there.y, there.z};
+        const auto awaitPolice = [&] {
+            for (int32_t f = 0; f < 3600 && !policeAsAsked(); ++f) {
+                int32_t away = INT32_MAX;
+                const cEntity* officer = c.policeNear ? NearestPolice(c.at, kAlongTheWay, away) : nullptr;
+                if (officer != nullptr) {
+                    const sFixedVector there = officer->GetPosition();
+                    at = {there.x + kBeside, there.y, there.z};
+                }
+                Player().SetPosition(at, 1);
+                sRunner->RunFrames(1);
             }
-            Player().SetPosition(at, 1);
-            sRunner->RunFrames(1);
-        }
+        };
+        awaitPolice();
+        host->lastCar.Create(kGangCarModel, Ped{}, true);
+        for (int32_t f = 0; f < 300 && !host->lastCar.car.IsValid(); ++f) sRunner->RunFrames(1);
+        ASSERT_TRUE(host->lastCar.car.IsValid());
+        awaitPolice();
         ASSERT_TRUE(policeAsAsked()) << "nearest officer " << NearestPoliceTo(Player().GetPosition()) / kFixedOne;
         cEntity* car = host->lastCar.car.GetEntity();
         ASSERT_NE(car, nullptr);
