@@ -42,6 +42,8 @@ constexpr int32_t kLeftYard = 150 * kFixedOne;
 constexpr int32_t kFirstEscapeWait = 150;
 constexpr int32_t kBoardRange = 30 * kFixedOne;
 constexpr int32_t kHaltRange = 5 * kFixedOne;
+// The speed at which a car's stop counts it as standing.
+constexpr int32_t kStoodSpeed = 0x198;
 constexpr int32_t kRoadOneArrival = Units(7.5);
 constexpr int32_t kRoadTwoArrival = 5 * kFixedOne;
 constexpr int32_t kSprintRange = 15 * kFixedOne;
@@ -338,6 +340,7 @@ void cTrainGuard::State_Ready() {
         car.SetSelfRighting(true);
         car.SetDamageClass(2);
         car.SetDamagePercent(75);
+        HoldCar();
     }
     if (!passenger.IsValid()) return;
     if (PlayerDistance(passenger) >= kBoardRange && PlayerOnFoot()) {
@@ -345,6 +348,20 @@ void cTrainGuard::State_Ready() {
         return;
     }
     EnterCar();
+}
+
+void cTrainGuard::HoldCar() {
+    if (!CarAlive()) return;
+    if (car.GetSpeed() > kStoodSpeed) {
+        WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cTrainGuard::HoldCar)));
+        return;
+    }
+    // Once its stop is done the driver would go back to roaming the roads
+    // and leave the leader behind: he idles at the wheel until the leader
+    // is aboard, and held in his seat his routine does not take him out of
+    // the standing car.
+    if (Alive(driver)) driver.SetStaysSeated(true);
+    car.SetDriverIdle();
 }
 
 void cTrainGuard::EnterCar() {
@@ -355,6 +372,8 @@ void cTrainGuard::EnterCar() {
         BailOut();
         return;
     }
+    // The car may still be braking: it stops and waits while he boards.
+    HoldCar();
     passenger.AbortTasks();
     passenger.EnterVehicle(car, 1, true, true, 1, 1);
     passenger.OnEnterVehicle(MakeCallback(MVK_SCRIPT_FN(cTrainGuard::State_DriveOne)));
@@ -370,6 +389,7 @@ void cTrainGuard::State_DriveOne() {
     ClearCallbacks();
     OnEnterState();
     if (!CarAlive()) return;
+    if (Alive(driver)) driver.SetStaysSeated(false);
     const sFixedVector point = variant == 1 ? kFirstRoad1[static_cast<size_t>(std::clamp(step, 0, 8))]
                                             : kFirstRoad0[static_cast<size_t>(std::clamp(step, 0, 2))];
     DriveTo(point, kRoadOneArrival, MVK_SCRIPT_FN(cTrainGuard::NextOne));
@@ -459,6 +479,7 @@ void cTrainGuard::BailOut() {
     OnEnterState();
     if (Alive(driver)) {
         if (!driverMarker.IsValid()) driverMarker = SmallMarkerOn(driver);
+        driver.SetStaysSeated(false);
         driver.KillTarget(Player(), 0);
     }
     if (PassengerAlive()) {
@@ -557,6 +578,8 @@ void cTrainGuard::Cleanup(bool remove) {
         if (remove) {
             driver.Delete(0);
         } else {
+            // Let go, he is the world's again, free to leave his seat.
+            driver.SetStaysSeated(false);
             driver.Reset();
         }
     }

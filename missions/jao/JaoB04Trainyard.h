@@ -130,6 +130,7 @@ public:
     void SpawnCar(const ModelRequest& model);
     void HaltCar();
     void State_Ready();
+    void HoldCar();
     void EnterCar();
     void State_DriveOne();
     void MonitorSpeed();

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -391,12 +392,11 @@ TEST_F(JaoB04SitesTest, TheYardLeaderRunsToTheGetawayCarAndItDrivesBothRoadsToTh
     EXPECT_TRUE(guard.bailing);
 }
 
-// The leader boards beside his driver from either side of the car: from
-// the driver's side too he goes round to his own door rather than pull his
-// man out of the seat, and the car leaves with both aboard.
-class JaoB04BoardingTest : public JaoB04SitesTest, public ::testing::WithParamInterface<double> {};
-
-TEST_P(JaoB04BoardingTest, TheYardLeaderBoardsFromEitherSideAndLeavesHisDriverAtTheWheel) {
+// The getaway car waits on its meeting point for the leader however long
+// the player keeps away, its driver at the wheel, and leaves with him once
+// he is aboard.
+TEST_F(JaoB04SitesTest, TheGetawayCarWaitsAtItsMeetingPointUntilTheLeaderIsAboard) {
+    constexpr sFixedVector kWaitingPlayer = At(660.0, -1185.0);
     ActivateYard();
     cTrainBoss& boss = host->yard.leader;
     cTrainGuard& guard = boss.guard;
@@ -405,13 +405,75 @@ TEST_P(JaoB04BoardingTest, TheYardLeaderBoardsFromEitherSideAndLeavesHisDriverAt
         boss.leader.SetPosition(cTrainBoss::EscapePoint(3, step));
         sRunner->RunFrames(3);
     }
-    PutPlayer(At(640.0, -1250.0));
+    // On foot in sight of the yard but not yet near the leader: the car
+    // comes to the meeting point by itself and the leader waits for the
+    // player.
+    PutPlayer(kWaitingPlayer);
     ASSERT_TRUE(guard.car.IsValid());
-    guard.car.SetPosition(kMeetingPoint[1]);
-    sRunner->RunFrames(4);
+    ASSERT_TRUE(RunUntil([&] { return guard.halted != 0; }, 900)) << "the car at its meeting point";
     ASSERT_TRUE(InState(guard, "State_Ready")) << StateOf(guard);
-    boss.leader.SetPosition(guard.car.GetOffsetPosition(At(GetParam(), 0.0)));
+    constexpr int32_t kWaitFrames = 900;
+    constexpr int32_t kCheckEvery = 30;
+    constexpr int32_t kHaltReach = 5 * kUnit;
+    for (int32_t frame = 0; frame < kWaitFrames; frame += kCheckEvery) {
+        sRunner->RunFrames(kCheckEvery);
+        // Where its stop left it, inside the reach that halted it.
+        ASSERT_LT(Distance2D(guard.car.GetPosition(), kMeetingPoint[1]), kHaltReach) << "still waiting at frame "
+                                                                                      << frame;
+        ASSERT_EQ(guard.driver.GetVehicle().GetEntity(), guard.car.GetEntity()) << "his driver at the wheel";
+    }
+    EXPECT_FALSE(boss.leader.GetVehicle().IsValid());
+    // The player comes near: the leader walks up to it and boards, the car
+    // standing where it waited until he is in.
     PutPlayer(guard.car.GetOffsetPosition(At(0.0, -25.0)));
+    int32_t farthest = 0;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            farthest = std::max(farthest, Distance2D(guard.car.GetPosition(), kMeetingPoint[1]));
+            return boss.leader.GetVehicle().IsValid();
+        },
+        600))
+        << "the leader boards";
+    EXPECT_LT(farthest, kHaltReach) << "the car waited for him";
+    PutPlayer(kFarAway);
+    constexpr int32_t kLeaveFrames = 150;
+    sRunner->RunFrames(kLeaveFrames);
+    EXPECT_EQ(boss.leader.GetVehicle().GetEntity(), guard.car.GetEntity());
+    EXPECT_GT(Distance2D(guard.car.GetPosition(), kMeetingPoint[1]), 10 * kUnit) << "the car leaves with him";
+}
+
+// The leader boards beside his driver: as one of his men's kind he makes
+// for his own door, never for his man's seat.
+class JaoB04BoardingTest : public JaoB04SitesTest {
+protected:
+    // The getaway car waiting at its meeting point, the leader standing at
+    // the side's offset from it and the player come near enough for him to
+    // board.
+    void PutTheLeaderBesideTheWaitingCar(double side) {
+        ActivateYard();
+        cTrainBoss& boss = host->yard.leader;
+        cTrainGuard& guard = boss.guard;
+        PutPlayer(kWestEntryCentre);
+        for (int32_t step = 0; step < 2; ++step) {
+            boss.leader.SetPosition(cTrainBoss::EscapePoint(3, step));
+            sRunner->RunFrames(3);
+        }
+        PutPlayer(At(640.0, -1250.0));
+        ASSERT_TRUE(guard.car.IsValid());
+        guard.car.SetPosition(kMeetingPoint[1]);
+        sRunner->RunFrames(4);
+        ASSERT_TRUE(InState(guard, "State_Ready")) << StateOf(guard);
+        boss.leader.SetPosition(guard.car.GetOffsetPosition(At(side, 0.0)));
+        PutPlayer(guard.car.GetOffsetPosition(At(0.0, -25.0)));
+    }
+};
+
+// At his own door he gets in beside his driver.
+TEST_F(JaoB04BoardingTest, AtHisOwnDoorTheYardLeaderBoardsBesideHisDriver) {
+    PutTheLeaderBesideTheWaitingCar(3.0);
+    if (HasFatalFailure()) return;
+    const cTrainBoss& boss = host->yard.leader;
+    const cTrainGuard& guard = boss.guard;
     ASSERT_TRUE(RunUntil([&] { return boss.leader.GetVehicle().IsValid(); }, 600)) << "the leader boards";
     sRunner->RunFrames(30);
     EXPECT_EQ(boss.leader.GetVehicle().GetEntity(), guard.car.GetEntity());
@@ -419,7 +481,28 @@ TEST_P(JaoB04BoardingTest, TheYardLeaderBoardsFromEitherSideAndLeavesHisDriverAt
     EXPECT_EQ(guard.driver.GetVehicle().GetEntity(), guard.car.GetEntity()) << "his driver still at the wheel";
 }
 
-INSTANTIATE_TEST_SUITE_P(BothSides, JaoB04BoardingTest, ::testing::Values(-3.0, 3.0));
+// From the driver's side he makes for his own door across the car rather
+// than pull his man out of the seat (a stranger to their kind would, and
+// the car, left without a driver, would never leave); the car waits for
+// him meanwhile.
+TEST_F(JaoB04BoardingTest, FromTheDriversSideTheYardLeaderNeverPullsHisDriverOut) {
+    PutTheLeaderBesideTheWaitingCar(-3.0);
+    if (HasFatalFailure()) return;
+    const cTrainBoss& boss = host->yard.leader;
+    const cTrainGuard& guard = boss.guard;
+    ASSERT_TRUE(guard.driver.IsValid());
+    const sFixedVector stood = guard.car.GetPosition();
+    constexpr int32_t kFrames = 600;
+    constexpr int32_t kCheckEvery = 30;
+    for (int32_t frame = 0; frame < kFrames && !boss.leader.GetVehicle().IsValid(); frame += kCheckEvery) {
+        SCOPED_TRACE(frame);
+        sRunner->RunFrames(kCheckEvery);
+        ASSERT_TRUE(guard.driver.IsValid());
+        ASSERT_EQ(guard.driver.GetVehicle().GetEntity(), guard.car.GetEntity()) << "his driver still at the wheel";
+        ASSERT_TRUE(guard.car.GetDriver(false).Equals(guard.driver)) << "nobody else at the wheel";
+        ASSERT_LT(Distance2D(guard.car.GetPosition(), stood), kUnit) << "the car waits for him";
+    }
+}
 
 // The bail-out by variant and step: the flee run nearest the car.
 TEST_F(JaoB04SitesTest, ABailOutSendsTheLeaderToTheFleeRunByVariantAndStep) {
