@@ -423,6 +423,7 @@ TEST_F(JaoB04SitesTest, TheGetawayCarWaitsAtItsMeetingPointUntilTheLeaderIsAboar
         ASSERT_EQ(guard.driver.GetVehicle().GetEntity(), guard.car.GetEntity()) << "his driver at the wheel";
     }
     EXPECT_FALSE(boss.leader.GetVehicle().IsValid());
+    EXPECT_EQ(guard.abandoned, 0) << "a car standing to wait is not stuck";
     // The player comes near: the leader walks up to it and boards, the car
     // standing where it waited until he is in.
     PutPlayer(guard.car.GetOffsetPosition(At(0.0, -25.0)));
