@@ -25,8 +25,11 @@
 
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/GameStats.h"
+#include "engine/core/ProcessLists.h"
+#include "engine/core/SectorGrid.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
+#include "engine/world/Fire.h"
 #include "engine/world/Pickups.h"
 #include "gui/minigames/DrugVanSlashApp.h"
 #include "gui/minigames/HotWiringApp.h"
@@ -104,6 +107,23 @@ protected:
         const sFixedVector spot{point.x + static_cast<int32_t>(dx / apart * kThrowReach * kFixedOne),
                                 point.y + static_cast<int32_t>(dy / apart * kThrowReach * kFixedOne), 0};
         mPlay.WalkTo(spot, kUnit / 2, 300);
+    }
+    // Whether flames burn within reach of the point (his own, should he
+    // burn, go with him and are not counted): what a player sees before he
+    // walks somewhere.
+    bool FlamesNear(const sFixedVector& point, double reach) const {
+        const cEntity* own = mPlay.Player().GetAttachedFire();
+        const auto range = static_cast<int32_t>(reach * kFixedOne);
+        cSectorEntityIterator around;
+        for (cEntity* entity = around.Begin(point, range, kAllEntityLists); entity != nullptr;
+             entity = around.Next()) {
+            if (entity->GetTypeId() != cFire::kTypeId || entity == own) continue;
+            const auto* fire = static_cast<const cFire*>(entity);
+            if (fire->GetLifetime() == 0) continue;
+            const sFixedVector& at = fire->GetPosition();
+            if (std::hypot(double(at.x) - point.x, double(at.y) - point.y) / kFixedOne < reach) return true;
+        }
+        return false;
     }
     // Turned to the point and the item he holds thrown at it.
     void ThrowAt(const sFixedVector& point) {
@@ -486,6 +506,13 @@ std::string_view KenA04State() { return StateOf(KenA04()); }
 constexpr sFixedVector kByTheTrainingGround{172 * kUnit, 300 * kUnit, 0};
 constexpr sFixedVector kBeforeTheShop{152 * kUnit, 353 * kUnit + kUnit / 2, 0};
 constexpr sFixedVector kShopFront{163 * kUnit, 353 * kUnit + kUnit / 2, 0};
+// A burst molotov's flames run on across the ground: he waits for those
+// that come his way to burn out a few steps back, out of their way, before
+// he walks up to throw again. Within this reach of his spot they would
+// catch him (his stop after the walk slides him on a step or two).
+constexpr sFixedVector kStandBack{144 * kUnit, 353 * kUnit + kUnit / 2, 0};
+constexpr double kFlameClearance = 5.0;
+constexpr int32_t kFlameWaitFrames = 300;
 
 // KEN_A04 from its marker to its pass. Sent for molotovs, he walks up to
 // the station's bench, whose screen opens, and makes five there by touch;
@@ -558,6 +585,10 @@ TEST_F(PlayThroughMiniGamesTest, KenA04sMolotovsAreMadeAtTheStationByTouchAndThr
         EXPECT_TRUE(burnt()) << "a target car burnt out: " << Where() << ", " << Molotovs() << " molotovs left";
     }
     ASSERT_TRUE(mPlay.Until(60, [] { return KenA04State() == "cKEN_A04::GetToShop"; })) << KenA04State();
+    // Out the way he came in, clear of the burning wrecks: a straight line
+    // to the shop brushes the second one.
+    ASSERT_TRUE(mPlay.WalkTo(kGateMarkerPoint, 2 * kUnit, 600)) << "back at the gate's marker: " << Where();
+    ASSERT_TRUE(mPlay.WalkTo(kTrainingGate, 2 * kUnit, 600)) << "out at the gate: " << Where();
 
     // At the shop, molotovs thrown onto its front, each lighting a fire;
     // out of them, the ones the mission leaves up the street picked up,
@@ -566,8 +597,15 @@ TEST_F(PlayThroughMiniGamesTest, KenA04sMolotovsAreMadeAtTheStationByTouchAndThr
     int32_t fires = 0;
     for (int32_t round = 0; round < kRounds && running() && !mission->shopFire.destroyed; ++round) {
         if (Molotovs() > 0) {
+            if (FlamesNear(kBeforeTheShop, kFlameClearance)) {
+                mPlay.WalkTo(kStandBack, kUnit, 300);
+                mPlay.Until(kFlameWaitFrames,
+                            [&] { return !running() || !FlamesNear(kBeforeTheShop, kFlameClearance); });
+            }
             if (mPlay.WalkTo(kBeforeTheShop, kUnit / 2, 600) && running()) ThrowAt(kShopFront);
-            mPlay.Frames(60);
+            mPlay.Frames(15);
+            mPlay.WalkTo(kStandBack, kUnit, 300);
+            mPlay.Frames(45);
         } else {
             mPlay.Until(60, [&] { return !running() || mission->molotovPickup.IsValid(); });
             mPlay.WalkUntil(kPickupFar, 900, [&] { return !running() || Molotovs() > 0; });

@@ -248,28 +248,34 @@ protected:
         return straggler;
     }
 
-    // Walks at the point as the men he has won keep up: one who falls
-    // behind is waited for as soon as he does, and one who does not come
-    // (left too far behind, he stays where he is) is walked back to until
-    // he comes; whether he and they came to the point.
-    bool WalkWithRecruits(const sFixedVector& point, int32_t reach, int32_t frameLimit) {
-        constexpr int32_t kStretch = 60;
+    // A man of his who falls behind is waited for as soon as he does, and
+    // one who does not come (left too far behind, he stays where he is) is
+    // walked back to until he comes; whether he walked back for one.
+    bool FetchAStraggler() {
         constexpr int32_t kWaitFrames = 150;
         constexpr int32_t kFetchFrames = 600;
+        if (Straggler() != nullptr) {
+            mPlay.LetGo();
+            mPlay.Until(kWaitFrames, [this] { return Straggler() == nullptr; });
+        }
+        const Ped* straggler = Straggler();
+        if (straggler == nullptr) return false;
+        const sFixedVector at = straggler->GetPosition();
+        mPlay.WalkUntil(at, kFetchFrames, [this, at] {
+            return Straggler() == nullptr || Apart(at, mPlay.PlayerPosition()) < kCaughtUp;
+        });
+        mPlay.Until(kWaitFrames, [this] { return Straggler() == nullptr; });
+        return true;
+    }
+
+    // Walks at the point as the men he has won keep up, waiting for and
+    // fetching those who fall behind; whether he and they came to the
+    // point.
+    bool WalkWithRecruits(const sFixedVector& point, int32_t reach, int32_t frameLimit) {
+        constexpr int32_t kStretch = 60;
         for (int32_t frame = 0; frame < frameLimit; frame += kStretch) {
             if (Mission() == nullptr) return false;
-            if (Straggler() != nullptr) {
-                mPlay.LetGo();
-                mPlay.Until(kWaitFrames, [this] { return Straggler() == nullptr; });
-            }
-            if (const Ped* straggler = Straggler()) {
-                const sFixedVector at = straggler->GetPosition();
-                mPlay.WalkUntil(at, kFetchFrames, [this, at] {
-                    return Straggler() == nullptr || Apart(at, mPlay.PlayerPosition()) < kCaughtUp;
-                });
-                mPlay.Until(kWaitFrames, [this] { return Straggler() == nullptr; });
-                continue;
-            }
+            if (FetchAStraggler()) continue;
             if (mPlay.IsNear(point, reach)) return true;
             mPlay.WalkUntil(point, kStretch, [&] { return mPlay.IsNear(point, reach) || Straggler() != nullptr; });
         }
@@ -277,11 +283,15 @@ protected:
     }
 
     // The men he left behind as he fought (by the car, or where they
-    // stopped) fetched before they give him up and run off, and walked back
-    // with him to where he stands.
+    // stopped) fetched before they give him up and run off. He stays where
+    // they catch him up: walking back the way he came for them, with one
+    // man at his side and one at his heels, can take him along a wall into
+    // a gap the two then close behind him for good (a man who stands still
+    // is as solid to him as a post).
     void GatherTheMen() {
-        const sFixedVector here = mPlay.PlayerPosition();
-        WalkWithRecruits(here, 3 * kUnit, 1800);
+        constexpr int32_t kMostFetches = 4;
+        for (int32_t fetch = 0; fetch < kMostFetches && Mission() != nullptr && FetchAStraggler(); ++fetch) {
+        }
     }
 };
 
