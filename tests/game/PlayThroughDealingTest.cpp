@@ -4,12 +4,17 @@
 // dealer sells the goods below the market, and he sells them straight back
 // at the market's price; a sell-high tip's dealer pays over the market, so
 // he buys the goods first where a market sells them and takes them there.
-// The earning takes longer than one test may, so it is played in two: the
-// first tip that pays, then the game saved through its own save path to a file of
-// the build tree; and, from that save, the tips that come next until he
-// holds the buy-in, and KEN_A05's marker walked into. CTest runs the second
-// only after the first has passed. The drives to the dealers stand in for
-// themselves; nothing is made in the world and no money is given.
+// He buys no more than the buy-in still needs: each unit is a drag of its
+// own on the trade screen. A deal can draw the police, and a wanted man
+// gets no deal and does not shake them off by waiting: he gives himself
+// up, pays the fine and deals on from the station. The earning takes
+// longer than one test may, so it is played in three, each from the save
+// the one before left in the build tree (the game's own save path): the
+// first tip that pays; the next tip that pays; and from there the tips
+// until he holds the buy-in, and KEN_A05's marker walked into. CTest runs
+// each only after the one before has passed. The drives to the dealers
+// and to the tipped market stand in for themselves; nothing is made in the
+// world and no money is given.
 
 #include <gtest/gtest.h>
 
@@ -39,10 +44,19 @@ namespace {
 
 constexpr int32_t kUnit = kFixedOne;
 constexpr uint16_t kTipSubject = 1485;
-// The save the first part leaves for the second, in the build tree.
+// The saves the first and second parts leave for the next, in the build
+// tree.
 constexpr const char* kEarningsSave = MVK_KENA05_EARNINGS_SAVE;
-// A tip mail comes every 2.7 to 5.7 game minutes of 1800 frames.
-constexpr int32_t kTipMailFrames = 6 * 1800;
+constexpr const char* kMoreEarningsSave = MVK_KENA05_MORE_EARNINGS_SAVE;
+// A tip mail comes every 2.7 to 5.7 game minutes of 1800 frames, when the
+// draw makes one: he waits out two of those.
+constexpr int32_t kTipMailFrames = 12 * 1800;
+// What he means to hold over the buy-in, for the fine of an arrest on the
+// way.
+constexpr int32_t kBuyInMargin = 200;
+// The police come for a wanted man within this; the arrest, the fade and
+// the station take the rest.
+constexpr int32_t kGiveUpFrames = 15000;
 constexpr int32_t kIntroFrames = 3000;
 // What the missions before KEN_A05 pay.
 constexpr int32_t kStoryPaid = 1150;
@@ -54,6 +68,7 @@ struct sTip {
     uint32_t goods = 0;
     int32_t site = 0;
     bool sellHigh = false;
+    int32_t price = 0;
 };
 
 int32_t Money() { return GetScriptPlayer(0).GetMoney(); }
@@ -71,7 +86,7 @@ std::optional<sTip> NewestMailedTip() {
     for (uint32_t n = GetDealerTipCount(); n-- > 0;) {
         const sDealerTip tip = cProgressRecord::GetDealerTip(n);
         if (tip.mails == 0 || TipSite(tip) < 0) continue;
-        return sTip{tip.goodsNameId, TipSite(tip), tip.active != 0};
+        return sTip{tip.goodsNameId, TipSite(tip), tip.active != 0, tip.price};
     }
     return std::nullopt;
 }
@@ -90,6 +105,26 @@ protected:
         const std::optional<sTip> tip = NewestMailedTip();
         if (!mPlay.ReadAllMail()) return std::nullopt;
         return tip;
+    }
+
+    // Wanted by the police a deal drew, he waits for them to take him in
+    // and is back on foot at the station, the fine paid; whether he is free
+    // again (at once when nobody wants him).
+    bool GiveUpToThePolice() {
+        if (GetScriptPlayer(0).GetWantedLevel() < 2) return true;
+        const int32_t before = Money();
+        return mPlay.Until(kGiveUpFrames, [this, before] {
+            const ScriptPlayer& player = GetScriptPlayer(0);
+            return Money() < before && !player.IsWastedOrBusted() && player.GetWantedLevel() == 0 && mPlay.HasControl();
+        });
+    }
+
+    // Units of the goods, at a profit of margin a unit, that still make up
+    // the buy-in (with its margin); at least one.
+    static int32_t UnitsForTheBuyIn(int32_t margin) {
+        const int32_t missing = kena05::kBuyIn + kBuyInMargin - Money();
+        if (margin <= 0 || missing <= 0) return 1;
+        return (missing + margin - 1) / margin;
     }
 
     // A site's dealer walked up to from the edge of his square, where he
@@ -135,9 +170,9 @@ protected:
             ADD_FAILURE() << "no deal at the dealer of the " << Describe(tip);
             return false;
         }
-        const int32_t units = Affordable(tip.goods);
-        const bool paying =
-            units > 0 && Gui::cTradeApp::PlayerPrice(tip.goods) > Gui::cTradeApp::DealerPrice(tip.goods);
+        const int32_t margin = Gui::cTradeApp::PlayerPrice(tip.goods) - Gui::cTradeApp::DealerPrice(tip.goods);
+        const int32_t units = std::min(Affordable(tip.goods), UnitsForTheBuyIn(margin));
+        const bool paying = units > 0 && margin > 0;
         const bool traded = !paying || (mPlay.TradeBuy(tip.goods, units) && mPlay.TradeSell(tip.goods, units));
         return mPlay.CloseTrade() && traded;
     }
@@ -179,10 +214,14 @@ protected:
             ADD_FAILURE() << "no deal at site " << from << " for the " << Describe(tip);
             return false;
         }
-        const int32_t units = Affordable(tip.goods);
         const int32_t cost = Gui::cTradeApp::DealerPrice(tip.goods);
+        const int32_t units = std::min(Affordable(tip.goods), UnitsForTheBuyIn(tip.price - cost));
         const bool bought = units > 0 && mPlay.TradeBuy(tip.goods, units);
         if (!mPlay.CloseTrade() || !bought) return false;
+        if (!GiveUpToThePolice()) {
+            ADD_FAILURE() << "the police did not take him in after the buy for the " << Describe(tip);
+            return false;
+        }
         if (!UpToTheDealer(tip.site)) {
             ADD_FAILURE() << "no deal at the dealer of the " << Describe(tip);
             return false;
@@ -201,15 +240,31 @@ protected:
             return false;
         }
         const bool traded = tip->sellHigh ? BuyAndSellHigh(*tip) : BuyLowAndSellBack(*tip);
-        // A deal that draws the police leaves him wanted at a level that
-        // never fades by itself, and no dealer deals with a wanted man:
-        // shaking them off is not played here.
-        EXPECT_LT(GetScriptPlayer(0).GetWantedLevel(), 2) << "the deal on the " << Describe(*tip) << " drew the police";
+        EXPECT_TRUE(GiveUpToThePolice()) << "the police the deal on the " << Describe(*tip)
+                                         << " drew did not take him in";
         return traded;
     }
 
     cPlayThrough mPlay;
 };
+
+// The game's own save, as a player saves it, written to the file.
+void SaveTo(cPlayThrough& play, const char* path) {
+    const std::vector<uint8_t> save = play.SaveGame();
+    ASSERT_FALSE(save.empty()) << "the game could not be saved";
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(save.data()), static_cast<std::streamsize>(save.size()));
+    ASSERT_TRUE(file.good());
+}
+
+// The game started from the save the part before left in the file.
+void StartFrom(cPlayThrough& play, const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    ASSERT_TRUE(file.good()) << "no save from the part before (" << path << ")";
+    const std::vector<uint8_t> save{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::string error;
+    ASSERT_TRUE(play.StartFromSave(save, error)) << error;
+}
 
 // From the game as the story stands when KEN_A05 is offered (1150 earned),
 // the first tip that pays is dealt on, and the game is saved as a player
@@ -221,25 +276,29 @@ TEST_F(PlayThroughDealingTest, TheFirstTipThatPaysIsDealtOnAndTheGameIsSaved) {
     const int32_t start = Money();
     ASSERT_EQ(start, kStoryPaid) << "the story alone has not paid the buy-in";
     // A tip no dealer near a market can supply is let go for the next.
-    for (int32_t tips = 0; tips < 3 && Money() == start; ++tips) TradeOnTheNextTip();
+    for (int32_t tips = 0; tips < 3 && Money() <= start; ++tips) TradeOnTheNextTip();
     EXPECT_GT(Money(), start) << "the deal paid";
-    const std::vector<uint8_t> save = mPlay.SaveGame();
-    ASSERT_FALSE(save.empty()) << "the game could not be saved";
-    std::ofstream file(kEarningsSave, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(save.data()), static_cast<std::streamsize>(save.size()));
-    ASSERT_TRUE(file.good());
+    SaveTo(mPlay, kEarningsSave);
+}
+
+// From that save the next tip that pays is dealt on, and the game is saved
+// again.
+TEST_F(PlayThroughDealingTest, FromThatSaveTheNextTipThatPaysIsDealtOnAndTheGameIsSavedAgain) {
+    std::filesystem::remove(kMoreEarningsSave);
+    ASSERT_NO_FATAL_FAILURE(StartFrom(mPlay, kEarningsSave));
+    const int32_t start = Money();
+    EXPECT_GT(start, kStoryPaid) << "what the first part earned came with the save";
+    for (int32_t tips = 0; tips < 3 && Money() <= start && Money() < kena05::kBuyIn; ++tips) TradeOnTheNextTip();
+    EXPECT_GT(Money(), start) << "the deal paid";
+    SaveTo(mPlay, kMoreEarningsSave);
 }
 
 // From that save the tips that come next are dealt on until he holds the
 // buy-in, and KEN_A05 walked into takes it and starts.
-TEST_F(PlayThroughDealingTest, FromThatSaveTheNextTipsPayTheBuyInAndKenA05Starts) {
-    std::ifstream file(kEarningsSave, std::ios::binary);
-    ASSERT_TRUE(file.good()) << "no save from the first part (" << kEarningsSave << ")";
-    const std::vector<uint8_t> save{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    std::string error;
-    ASSERT_TRUE(mPlay.StartFromSave(save, error)) << error;
-    EXPECT_GT(Money(), kStoryPaid) << "what the first part earned came with the save";
-    for (int32_t tips = 0; tips < 4 && Money() < kena05::kBuyIn; ++tips) TradeOnTheNextTip();
+TEST_F(PlayThroughDealingTest, FromThereTheNextTipsPayTheBuyInAndKenA05Starts) {
+    ASSERT_NO_FATAL_FAILURE(StartFrom(mPlay, kMoreEarningsSave));
+    EXPECT_GT(Money(), kStoryPaid) << "what the parts before earned came with the save";
+    for (int32_t tips = 0; tips < 3 && Money() < kena05::kBuyIn; ++tips) TradeOnTheNextTip();
     const int32_t cash = Money();
     ASSERT_GE(cash, kena05::kBuyIn) << "dealing earned the buy-in";
 
