@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/EntityCast.h"
 #include "engine/core/Process.h"
 #include "engine/peds/Ped.h"
 #include "engine/world/Contact.h"
@@ -52,7 +53,7 @@ int32_t SpeedOf(const cEntity& entity) {
 // however little it weighs on paper: met as a light one, it would have the
 // ped vault at it for as long as he pushes, whichever way he asks to go.
 bool IsLightProp(const cEntity& prop) {
-    const auto* mover = dynamic_cast<const cSimpleMover*>(&prop);
+    const auto* mover = EntityCast<cSimpleMover>(&prop);
     if (mover != nullptr && mover->IsImmovable()) return false;
     const int32_t weight = WeightOf(prop);
     return weight > 0 && weight <= kLightPropWeight;
