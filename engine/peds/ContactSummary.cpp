@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/EntityCast.h"
 #include "engine/core/Process.h"
 #include "engine/peds/Ped.h"
 #include "engine/world/Contact.h"
@@ -47,12 +48,23 @@ int32_t SpeedOf(const cEntity& entity) {
     return mover != nullptr ? mover->GetSpeed() : 0;
 }
 
+// A light prop gives way to a ped who vaults at it. One that never moves (no
+// mass, or fixed where it stands: a lamp post, a gate) gives way to nobody,
+// however little it weighs on paper: met as a light one, it would have the
+// ped vault at it for as long as he pushes, whichever way he asks to go.
+bool IsLightProp(const cEntity& prop) {
+    const auto* mover = EntityCast<cSimpleMover>(&prop);
+    if (mover != nullptr && mover->IsImmovable()) return false;
+    const int32_t weight = WeightOf(prop);
+    return weight > 0 && weight <= kLightPropWeight;
+}
+
 // Props: side hit, or the wall normal unless the ped met it head-on.
 void ResolvePropContact(sContactSummary& summary, const cPed& ped, const cEntity& prop, const sShortVector& normal) {
     const sShortVector forward = ped.GetForward();
     const int64_t facing = -(int64_t{normal.x} * forward.x + int64_t{normal.y} * forward.y +
                              int64_t{normal.z} * forward.z) >> kFixedShift;
-    if (WeightOf(prop) <= kLightPropWeight && facing > kSideHitDot) {
+    if (IsLightProp(prop) && facing > kSideHitDot) {
         summary.sideHit = 1;
     } else if (facing <= kHeadOnDot) {
         return;

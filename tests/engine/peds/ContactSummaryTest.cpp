@@ -63,24 +63,36 @@ TEST_F(ContactSummaryTest, SlowVehiclesAreOnlyTouched) {
     }
 }
 
+// What the ped meets: a prop that is no rigid body yet (it weighs what a new
+// body weighs), a rigid body of a given mass, a prop fixed where it stands
+// (a lamp post, a gate), or a body without mass.
+enum class eProp { kLoose, kRigid, kFixed, kMassless };
+
 TEST_F(ContactSummaryTest, PropsMetFromTheSideHeadOnOrBehind) {
     const struct {
         const char* name;
-        int32_t mass;  // 0: a prop that is not a rigid body yet
+        eProp prop;
+        int32_t mass;  // of a rigid body
         double halfSize;
         sShortVector normal;
         bool sideHit;
         bool wallNormal;
         bool veryHard;
     } cases[] = {
-        {"light prop ahead", 0, 0.5, kFromAhead, true, true, false},
-        {"light rigid prop ahead", 9829, 0.5, kFromAhead, true, true, false},
-        {"heavy prop ahead", 9830, 0.5, kFromAhead, false, true, false},
-        {"light prop beside", 0, 0.5, {kOne, 0, 0}, false, true, false},
-        {"prop behind", 0, 0.5, kFromBehind, false, false, false},
-        {"large prop ahead", Units(10.0), 2.5, kFromAhead, false, true, true},
-        {"large prop behind", Units(10.0), 2.5, kFromBehind, false, false, false},
-        {"no normal", 0, 2.5, {0, 0, 0}, false, false, false},
+        {"light prop ahead", eProp::kLoose, 0, 0.5, kFromAhead, true, true, false},
+        {"light rigid prop ahead", eProp::kRigid, 9829, 0.5, kFromAhead, true, true, false},
+        {"heavy prop ahead", eProp::kRigid, 9830, 0.5, kFromAhead, false, true, false},
+        {"light prop beside", eProp::kLoose, 0, 0.5, {kOne, 0, 0}, false, true, false},
+        {"prop behind", eProp::kLoose, 0, 0.5, kFromBehind, false, false, false},
+        {"large prop ahead", eProp::kRigid, Units(10.0), 2.5, kFromAhead, false, true, true},
+        {"large prop behind", eProp::kRigid, Units(10.0), 2.5, kFromBehind, false, false, false},
+        {"no normal", eProp::kLoose, 0, 2.5, {0, 0, 0}, false, false, false},
+        // Neither gives way, so neither is one to vault at: the ped would
+        // vault at it for as long as he pushes, whichever way he asks to go.
+        {"fixed prop ahead", eProp::kFixed, 0, 0.5, kFromAhead, false, true, false},
+        {"fixed prop beside", eProp::kFixed, 0, 0.5, {kOne, 0, 0}, false, true, false},
+        {"fixed prop behind", eProp::kFixed, 0, 0.5, kFromBehind, false, false, false},
+        {"massless body ahead", eProp::kMassless, 0, 0.5, kFromAhead, false, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,9 +100,17 @@ TEST_F(ContactSummaryTest, PropsMetFromTheSideHeadOnOrBehind) {
         cTestBody rigid(35);
         auto* loose = new cDynamicProp(-1, 0, cDynamicProp::kNoSoundKind, 0);
         cSimpleMover* prop = loose;
-        if (c.mass != 0) {
-            rigid.SetMass(c.mass);
-            prop = &rigid;
+        switch (c.prop) {
+            case eProp::kLoose: break;
+            case eProp::kRigid:
+                rigid.SetMass(c.mass);
+                prop = &rigid;
+                break;
+            case eProp::kFixed: loose->MakePropImmovable(); break;
+            case eProp::kMassless:
+                rigid.SetMass(0);
+                prop = &rigid;
+                break;
         }
         prop->SetHalfExtents({Units(c.halfSize), Units(0.5), Units(0.5)});
         sContactSummary summary;
