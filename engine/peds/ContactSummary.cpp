@@ -37,6 +37,17 @@ int32_t WeightOf(const cEntity& entity) {
     return body != nullptr ? body->GetMass() : kFixedOne;
 }
 
+// A body that never moves (a lamp post, a bollard, a gate) keeps a mass of
+// 0, which is no weight: read as light, a tall post met from the side let
+// a walker vault at it, and the vault threw him at the post for as long as
+// he pushed.
+bool IsLightProp(const cEntity& prop) {
+    const auto* mover = dynamic_cast<const cSimpleMover*>(&prop);
+    if (mover != nullptr && mover->IsImmovable()) return false;
+    const int32_t weight = WeightOf(prop);
+    return weight > 0 && weight <= kLightPropWeight;
+}
+
 sFixedVector VelocityAt(const cEntity& entity, const sFixedVector& point) {
     const auto* body = dynamic_cast<const cPhysical*>(&entity);
     return body != nullptr ? body->GetVelocityAtPoint(point) : GetEntityVelocity(entity);
@@ -52,7 +63,7 @@ void ResolvePropContact(sContactSummary& summary, const cPed& ped, const cEntity
     const sShortVector forward = ped.GetForward();
     const int64_t facing = -(int64_t{normal.x} * forward.x + int64_t{normal.y} * forward.y +
                              int64_t{normal.z} * forward.z) >> kFixedShift;
-    if (WeightOf(prop) <= kLightPropWeight && facing > kSideHitDot) {
+    if (IsLightProp(prop) && facing > kSideHitDot) {
         summary.sideHit = 1;
     } else if (facing <= kHeadOnDot) {
         return;

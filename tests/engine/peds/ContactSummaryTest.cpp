@@ -64,29 +64,34 @@ TEST_F(ContactSummaryTest, SlowVehiclesAreOnlyTouched) {
 }
 
 TEST_F(ContactSummaryTest, PropsMetFromTheSideHeadOnOrBehind) {
+    // A prop fixed for good (a lamp post) has no weight to be light by.
+    constexpr bool kFixed = true;
     const struct {
         const char* name;
         int32_t mass;  // 0: a prop that is not a rigid body yet
+        bool fixed;
         double halfSize;
         sShortVector normal;
         bool sideHit;
         bool wallNormal;
         bool veryHard;
     } cases[] = {
-        {"light prop ahead", 0, 0.5, kFromAhead, true, true, false},
-        {"light rigid prop ahead", 9829, 0.5, kFromAhead, true, true, false},
-        {"heavy prop ahead", 9830, 0.5, kFromAhead, false, true, false},
-        {"light prop beside", 0, 0.5, {kOne, 0, 0}, false, true, false},
-        {"prop behind", 0, 0.5, kFromBehind, false, false, false},
-        {"large prop ahead", Units(10.0), 2.5, kFromAhead, false, true, true},
-        {"large prop behind", Units(10.0), 2.5, kFromBehind, false, false, false},
-        {"no normal", 0, 2.5, {0, 0, 0}, false, false, false},
+        {"light prop ahead", 0, false, 0.5, kFromAhead, true, true, false},
+        {"light rigid prop ahead", 9829, false, 0.5, kFromAhead, true, true, false},
+        {"heavy prop ahead", 9830, false, 0.5, kFromAhead, false, true, false},
+        {"fixed prop ahead", 0, kFixed, 0.15, kFromAhead, false, true, false},
+        {"light prop beside", 0, false, 0.5, {kOne, 0, 0}, false, true, false},
+        {"prop behind", 0, false, 0.5, kFromBehind, false, false, false},
+        {"large prop ahead", Units(10.0), false, 2.5, kFromAhead, false, true, true},
+        {"large prop behind", Units(10.0), false, 2.5, kFromBehind, false, false, false},
+        {"no normal", 0, false, 2.5, {0, 0, 0}, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         cTestPed ped;
         cTestBody rigid(35);
         auto* loose = new cDynamicProp(-1, 0, cDynamicProp::kNoSoundKind, 0);
+        if (c.fixed) loose->MakePropImmovable();
         cSimpleMover* prop = loose;
         if (c.mass != 0) {
             rigid.SetMass(c.mass);
@@ -105,6 +110,17 @@ TEST_F(ContactSummaryTest, PropsMetFromTheSideHeadOnOrBehind) {
         }
         delete loose;
     }
+}
+
+// A body whose mass was taken away moves no more than a fixed one.
+TEST_F(ContactSummaryTest, AMasslessPropIsNoLightProp) {
+    cTestPed ped;
+    cTestBody massless(35);
+    massless.SetMass(0);
+    sContactSummary summary;
+    ResolveContact(summary, ped, ContactWith(&massless, kFromAhead));
+    EXPECT_EQ(summary.sideHit, 0);
+    EXPECT_EQ(summary.wallNormal.y, kFromAhead.y) << "still met";
 }
 
 TEST_F(ContactSummaryTest, StandingOnABodyButNotOnABinBagOrAPed) {
