@@ -232,8 +232,8 @@ constexpr sFixedVector kYardLotCar{-490 * kUnit, 1565 * kUnit, 0};
 // HES_A01 sends him to the car transporter in its yard; the midtro sends
 // it off on its loop faster than he runs, so he takes the saloon parked
 // beside the yard, follows the truck along its road and nudges it, hit
-// after hit, until its driver stops, gets out and comes at him; he keeps
-// off until the driver gives up, gets out, walks up to the chevron and,
+// after hit, until its driver stops, gets out and comes at him; he backs
+// away until the driver gives up, gets out, walks up to the chevron and,
 // standing in its spot turned its way, winches the car off the deck by
 // touch. Sent into the car, he hot-wires it and is asked for a wanted
 // star. The drive to the yard stands in for itself.
@@ -274,12 +274,14 @@ TEST_F(PlayThroughMiniGamesTest, HesA01sTruckIsNudgedToAStopAndItsCarWinchedOffB
     ASSERT_NE(mission->truck.disturbed, 0) << "the driver stops: " << StateOf(&mission->truck) << " at " << Where();
 
     // It backs up at him as its driver gets out: he backs off too, and
-    // keeps off while the driver comes after him on foot, until the driver
-    // gives up, runs, and the mission sends him to the truck's side.
-    constexpr int32_t kReverseFrames = 100;
-    mPlay.BackOff(kReverseFrames);
-    ASSERT_TRUE(mPlay.Until(900, [&] { return !running() || HesA01State() == "cHES_A01::ApproachTruck"; }))
-        << "the driver gave up: " << HesA01State() << " / " << StateOf(&mission->truck) << " at " << Where();
+    // keeps backing off while the driver comes after him on foot (a man
+    // who catches him up pulls him out of the car), until the driver gives
+    // up, runs, and the mission sends him to the truck's side.
+    mPlay.Hold(cPlayThrough::kKeyBrake, true);
+    const bool gaveUp = mPlay.Until(900, [&] { return !running() || HesA01State() == "cHES_A01::ApproachTruck"; });
+    mPlay.LetGo();
+    ASSERT_TRUE(gaveUp) << "the driver gave up: " << HesA01State() << " / " << StateOf(&mission->truck) << " at "
+                        << Where();
     ASSERT_TRUE(running());
     ASSERT_TRUE(mPlay.GetOut(300));
     // The chevron shows once the truck stands still.
