@@ -73,7 +73,12 @@ constexpr int32_t kYardCarModel = 16;
 constexpr sFixedVector kYardCar{365 * kFixedOne, 3 * kFixedOne, 0};
 constexpr sApproach kByTheYard{Units(372.0, 28.5), 270};
 // The drive to the parlour: along the avenue east of it, where the fake
-// police come after him, and on west to its marker.
+// police come after him, and on west to its marker. They come once he is
+// 50 units from where the drive began, and the last fight may be the one
+// by sixth-ave, 45 units from the avenue's stretch before the parlour: so
+// he comes onto the avenue further east, past ferry-ave, and drives west
+// along it.
+constexpr sApproach kAvenueEast{Units(525.0, 28.5), 270};
 constexpr sApproach kParlourStreet{Units(480.0, 28.5), 270};
 // He walks up to the door from the east, facing it.
 constexpr sFixedVector kDoorWalkFrom{kParlourChevron.x + 8 * kFixedOne, kParlourChevron.y, 0};
@@ -394,11 +399,18 @@ TEST_F(PlayThroughRecruitsTest, KenA06sMenAreWonInTheirFightsDrivenToTheParlourA
     EXPECT_TRUE(cPlayThrough::IsObjectiveUp(kTextToParlour) || cPlayThrough::WasObjectiveShown(kTextToParlour));
 
     // Away from the last fight the fake police come after him.
-    mPlay.PutVehicleAt(*yard, kParlourStreet.at, kParlourStreet.heading);
+    mPlay.PutVehicleAt(*yard, kAvenueEast.at, kAvenueEast.heading);
     cKEN_A06* mission = Mission();
     ASSERT_NE(mission, nullptr);
     EXPECT_TRUE(mPlay.Until(120, [mission] { return mission->attackingCars.created != 0; }))
         << "the fake police after him: " << Status();
+    ASSERT_TRUE(mPlay.DriveAt([] { return kParlourStreet.at; },
+                              [this] {
+                                  return Mission() == nullptr ||
+                                         Apart(kParlourStreet.at, mPlay.PlayerPosition()) < 5.0;
+                              },
+                              600))
+        << "driven west along the avenue: " << Status();
     // Into the marker, where the car is stopped for him and the men go in.
     const auto arrived = [] {
         const std::string_view state = StateOf(Mission());
