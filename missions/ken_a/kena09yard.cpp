@@ -39,10 +39,6 @@ void cAttackPoint::CreateDriver() {
     driver.SetCollisionMode(0);
     driver.SetPropEffect(false, 11);
     driver.SetCashDrop(0);
-    // He minds the car the yard defends: held in his seat, an idle driver's
-    // routine would take him out of the standing car or drive it off
-    // mid-fight. He goes with the car.
-    driver.SetStaysSeated(true);
     car.SetDoorsLocked(true);
 }
 
