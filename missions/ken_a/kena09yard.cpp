@@ -40,6 +40,11 @@ void cAttackPoint::CreateDriver() {
     driver.SetPropEffect(false, 11);
     driver.SetCashDrop(0);
     car.SetDoorsLocked(true);
+    // The car stands where the gunmen come for it. Left idle at the wheel as
+    // he was made, its man would in time take it for a drive: he idles at
+    // the wheel, held in his seat.
+    car.SetDriverIdle();
+    driver.SetStaysSeated(true);
 }
 
 void cAttackPoint::ShowMarker() {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "engine/peds/Player.h"
 #include "engine/peds/WeaponInventory.h"
 #include "engine/vehicles/Vehicle.h"
+#include "engine/world/CollisionPrimitives.h"
 #include "engine/world/Pickups.h"
 #include "missions/ken_a/kena08.h"
 #include "missions/ken_a/kena09.h"
@@ -40,6 +42,23 @@ bool IsUp(const Ped& ped) { return ped.IsValid() && ped.IsAlive(); }
 // A pistol shot's reach that hits: he walks in until a man is this near.
 constexpr double kShootingRange = 12.0;
 
+// Whether one of the cars stands across his line of fire at the man, chest
+// to chest: the shots would strike it.
+bool CarInTheLine(const sFixedVector& shooter, const sFixedVector& man, std::span<const cEntity* const> cars) {
+    constexpr int32_t kShotRadius = kFixedOne / 8;
+    const sFixedVector from{shooter.x, shooter.y, shooter.z + cPed::kCollisionRadius};
+    const sFixedVector to{man.x, man.y, man.z + cPed::kCollisionRadius};
+    for (const cEntity* entity : cars) {
+        const auto* car = dynamic_cast<const cVehicle*>(entity);
+        if (car == nullptr || !car->IsCollidable()) continue;
+        sSweepHit hit;
+        if (SphereVsOrientedBoxSweep(from, to, kShotRadius, car->GetCentredMatrix(), car->GetHalfExtents(), hit)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 class PlayThroughStoryTest : public PlayThroughMissionTest {
 protected:
     // A fight on his aim and finger from his post until over() holds: the
@@ -49,9 +68,11 @@ protected:
     // and back to the post to wait, both broken off as soon as a man is
     // named (a gun not reached yet is fetched later); hurt, he takes the
     // health at health, once. target() is asked only while over() does not
-    // hold. Whether over() came.
-    template <class tTarget, class tOver>
-    bool FightOff(tTarget target, tOver over, const sFixedVector& post, const sFixedVector& health) {
+    // hold. Whether over() came. The cars spared() names (those he defends)
+    // his shots must not strike: with one of them between him and the man,
+    // he steps out from behind it before he fires.
+    template <class tTarget, class tOver, class tSpared>
+    bool FightOff(tTarget target, tOver over, const sFixedVector& post, const sFixedVector& health, tSpared spared) {
         float fingerX = 0.0f;
         float fingerY = 0.0f;
         LayoutPointOnScreen(700.0f, 300.0f, fingerX, fingerY);
@@ -99,11 +120,22 @@ protected:
                 frame += 60;
                 continue;
             }
+            // A spared car between them: he walks in on the man until he
+            // sees him past it.
+            const auto lineBlocked = [&] { return CarInTheLine(mPlay.PlayerPosition(), man->GetPosition(), spared()); };
+            if (lineBlocked()) {
+                const sFixedVector at = man->GetPosition();
+                mPlay.WalkUntil(at, 60, [&] {
+                    return over() || !IsUp(*man) || !lineBlocked() || Apart(at, mPlay.PlayerPosition()) < kCloseIn;
+                });
+                frame += 60;
+                if (over() || !IsUp(*man) || lineBlocked()) continue;
+            }
             mPlay.TurnTowards(cPlayThrough::HeadingFrom(mPlay.PlayerPosition(), man->GetPosition()), 30);
             mPlay.TouchDown(fingerX, fingerY);
             int32_t offAim = 0;
             mPlay.Until(90, [&] {
-                if (over() || !IsUp(*man)) return true;
+                if (over() || !IsUp(*man) || lineBlocked()) return true;
                 offAim = mPlay.Player().GetLockOnTarget() == man->GetEntity() ? 0 : offAim + 1;
                 return offAim > kOffAimFrames;
             });
@@ -197,7 +229,7 @@ protected:
             const Ped* man = WaveManToShoot(*KenA08Process(), mPlay.PlayerPosition(), thrower);
             return man != nullptr && (thrower || Apart(man->GetPosition(), kStorePoint) <= kStoreReach) ? man : nullptr;
         };
-        return FightOff(target, over, post, kPickups[2].point);
+        return FightOff(target, over, post, kPickups[2].point, [] { return std::span<const cEntity* const>(); });
     }
 
     std::string Status() {
@@ -360,7 +392,16 @@ TEST_F(PlayThroughKenA09Test, TheYardIsHeldAgainstTheFourWavesUntilTheHelicopter
     const sFixedVector post{kYardCentre.x, kYardCentre.y + 5 * kUnit, 0};
     const sFixedVector health{-281600, 931840, 0};
     const auto over = [] { return KenA09Process() == nullptr || KenA09State() == "cKEN_A09::HeliRetreat"; };
-    EXPECT_TRUE(FightOff([this] { return GoonToShoot(); }, over, post, health)) << Status();
+    // The four cars he defends are spared his shots: the goons' fire takes
+    // them down, and his own would too.
+    std::array<const cEntity*, kDefendedCars> defended{};
+    const auto spared = [&defended]() -> std::span<const cEntity* const> {
+        const cKEN_A09* mission = KenA09Process();
+        if (mission == nullptr) return {};
+        for (size_t i = 0; i < defended.size(); ++i) defended[i] = mission->defendedCars[i].car.GetEntity();
+        return defended;
+    };
+    EXPECT_TRUE(FightOff([this] { return GoonToShoot(); }, over, post, health, spared)) << Status();
     ASSERT_NE(KenA09Process(), nullptr) << Status();
 }
 

@@ -429,6 +429,59 @@ TEST_F(KenA09PartsTest, EveryHitAndTheLossOfADefendedCarReachItsParent) {
     if (point.driver.IsValid()) point.driver.Delete(0);
 }
 
+// The man in each defended car sits at its wheel for as long as the yard
+// stands: the cars are what the gunmen come for, so none drives off,
+// however long the defence runs. A man left idle at a wheel takes his car
+// for a drive once his idle runs out, on one update phase in eight, so the
+// yard is made until one of its men stands on such a phase.
+TEST_F(KenA09PartsTest, EachDefendedCarsDriverSitsAtItsWheelAndTheCarsStay) {
+    constexpr uint32_t kPhases = 8;
+    const auto onePhaseOpens = [this] {
+        for (const cAttackPoint& point : host->defendedCars) {
+            if ((point.driver.GetEntity()->UpdatePhase() % kPhases) == 0) return true;
+        }
+        return false;
+    };
+    const auto clearYard = [this] {
+        for (cAttackPoint& point : host->defendedCars) {
+            if (point.driver.IsValid()) point.driver.Delete(0);
+            if (point.car.IsValid()) point.car.Delete(0);
+        }
+    };
+    // Each made car shifts the phases the next ones take by one.
+    std::vector<Vehicle> shifts;
+    for (uint32_t round = 0; round < kPhases; ++round) {
+        for (int32_t i = 0; i < kDefendedCars; ++i) CreateDefendedCar(*host, i, *sModel);
+        // The phases are dealt as the men join the frame.
+        sRunner->RunFrames(1);
+        if (onePhaseOpens()) break;
+        clearYard();
+        shifts.push_back(MakeCar({kYardCentre.x, kYardCentre.y + 40 * kFixedOne, 0}));
+    }
+    ASSERT_TRUE(onePhaseOpens());
+    std::array<sFixedVector, kDefendedCars> at{};
+    for (size_t i = 0; i < at.size(); ++i) at[i] = host->defendedCars[i].car.GetPosition();
+
+    // Past several runs of the men's idles.
+    constexpr int32_t kDefenceFrames = 1800;
+    for (int32_t frame = 0; frame < kDefenceFrames; frame += 30) {
+        sRunner->RunFrames(30);
+        for (size_t i = 0; i < at.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "car " << i << ", frame " << frame);
+            const cAttackPoint& point = host->defendedCars[i];
+            const sFixedVector now = point.car.GetPosition();
+            ASSERT_LT(std::abs(now.x - at[i].x) + std::abs(now.y - at[i].y), kFixedOne / 2) << "the car stays";
+            Vehicle seat;
+            int32_t index = -1;
+            ASSERT_TRUE(point.driver.GetVehicleAndSeat(seat, index)) << "its man in it";
+            EXPECT_EQ(seat.GetEntity(), point.car.GetEntity());
+            EXPECT_EQ(index, 0) << "at the wheel";
+        }
+    }
+    clearYard();
+    for (Vehicle& car : shifts) car.Delete(0);
+}
+
 TEST_F(KenA09PartsTest, ADestroyedCoverPropIsRemoved) {
     cRandomCover& cover = host->covers[0];
     cover.position = {kYardCentre.x, kYardCentre.y + 4 * kFixedOne, 0};
