@@ -65,12 +65,11 @@ protected:
     // man target() names (null for none to shoot now) shot, walked in on
     // beyond a pistol's reach and closed in on when his aim's lock stays
     // off him; while none is named, the guns the fallen dropped taken up
-    // and back to the post to wait, both broken off as soon as a man is
-    // named (a gun not reached yet is fetched later); hurt, he takes the
-    // health at health, once. target() is asked only while over() does not
-    // hold. Whether over() came. The cars spared() names (those he defends)
-    // his shots must not strike: with one of them between him and the man,
-    // he steps out from behind it before he fires.
+    // and back to the post to wait; hurt, he takes the health at health,
+    // once. target() is asked only while over() does not hold. Whether
+    // over() came. The cars spared() names (those he defends) his shots
+    // must not strike: with one of them between him and the man, he steps
+    // out from behind it before he fires.
     template <class tTarget, class tOver, class tSpared>
     bool FightOff(tTarget target, tOver over, const sFixedVector& post, const sFixedVector& health, tSpared spared) {
         float fingerX = 0.0f;
@@ -97,8 +96,7 @@ protected:
                 if (!falls.empty()) {
                     const sFixedVector fell = falls.back();
                     falls.pop_back();
-                    mPlay.WalkUntil(fell, 300, [&] { return over() || mPlay.IsNear(fell, kUnit / 2) || target() != nullptr; });
-                    if (!over() && !mPlay.IsNear(fell, kUnit / 2)) falls.push_back(fell);
+                    mPlay.WalkUntil(fell, 300, [&] { return over() || mPlay.IsNear(fell, kUnit / 2); });
                     frame += 100;
                     if (weapons.CurrentMainSlot() != gunSlot && weapons.GetAmmoInSlot(gunSlot) > 0) {
                         mPlay.SelectWeapon(gunSlot);
@@ -106,7 +104,7 @@ protected:
                     continue;
                 }
                 if (!mPlay.IsNear(post, 2 * kUnit)) {
-                    mPlay.WalkUntil(post, 30, [&] { return over() || mPlay.IsNear(post, kUnit) || target() != nullptr; });
+                    mPlay.WalkUntil(post, 30, [&] { return over() || mPlay.IsNear(post, kUnit); });
                     frame += 30;
                     continue;
                 }
@@ -159,10 +157,8 @@ std::string_view KenA08State() { return StateOf(KenA08Process()); }
 
 // The man of the running wave to shoot first: the one on his way to the
 // spot before the store with a molotov, else the one up and out of the car
-// nearest him; null when none is out. thrower: whether it is the one on his
-// way to throw.
-const Ped* WaveManToShoot(const kena08::cKEN_A08& mission, const sFixedVector& from, bool& thrower) {
-    thrower = false;
+// nearest him; null when none is out.
+const Ped* WaveManToShoot(const kena08::cKEN_A08& mission, const sFixedVector& from) {
     if (mission.waveIndex < 0 || mission.waveIndex >= kena08::kWaves) return nullptr;
     const Ped* nearest = nullptr;
     double best = 0.0;
@@ -171,10 +167,7 @@ const Ped* WaveManToShoot(const kena08::cKEN_A08& mission, const sFixedVector& f
         // A man still in the car is left until he gets out: shots at him go
         // into the car.
         if (!IsUp(ped) || ped.GetVehicle().IsValid()) continue;
-        if (StateOf(&man) == "cMissionEnemy::RunToPosition") {
-            thrower = true;
-            return &ped;
-        }
+        if (StateOf(&man) == "cMissionEnemy::RunToPosition") return &ped;
         const double apart = Apart(ped.GetPosition(), from);
         if (nearest == nullptr || apart < best) {
             best = apart;
@@ -196,15 +189,11 @@ protected:
         return mPlay.WalkTo({at.x - right.x * kBeside, at.y - right.y * kBeside, 0}, kUnit, 1200);
     }
 
-    // The car he sits in parked on the barricade spot, coming in from the
-    // given distance south of it when it is not 0; whether the spot counts
-    // it.
-    ::testing::AssertionResult ParkInSpot(const kena08::cKEN_A08& mission, int32_t spot, int32_t fromSouth = 0) {
+    // The car he sits in parked on the barricade spot; whether the spot
+    // counts it.
+    ::testing::AssertionResult ParkInSpot(const kena08::cKEN_A08& mission, int32_t spot) {
         const sFixedVector& at = kena08::cMissionUpdateBarricades::kSpots[static_cast<size_t>(spot)];
         constexpr int32_t kParkFrames = 1500;
-        if (fromSouth != 0 && !mPlay.ParkOn({at.x, at.y - fromSouth, 0}, kParkFrames)) {
-            return ::testing::AssertionFailure() << "not round to the south of spot " << spot;
-        }
         const bool parked = mPlay.ParkOn(at, kParkFrames);
         const auto filled = [&] { return mission.barricades.filled[static_cast<size_t>(spot)] != 0; };
         if (mPlay.Until(10, filled)) return ::testing::AssertionSuccess();
@@ -214,9 +203,9 @@ protected:
                                              << (vehicle != nullptr ? Where(vehicle->GetPosition()) : "none");
     }
 
-    // The four waves held off from before the store, the throwers first
-    // wherever they come from, each other man within reach of the store
-    // shot once he is out of the car; whether the last wave ended.
+    // The four waves held off from before the store, the throwers first,
+    // each man within reach of the store shot once he is out of the car;
+    // whether the last wave ended.
     bool HoldTheStore() {
         using namespace kena08;
         // He stays by the store: a man farther off comes to him or to the
@@ -225,9 +214,8 @@ protected:
         const sFixedVector post{cMissionEnemy::kThrowPoint.x + 4 * kUnit, cMissionEnemy::kThrowPoint.y, 0};
         const auto over = [] { return KenA08Process() == nullptr || KenA08Process()->waveIndex >= kWaves; };
         const auto target = [this]() -> const Ped* {
-            bool thrower = false;
-            const Ped* man = WaveManToShoot(*KenA08Process(), mPlay.PlayerPosition(), thrower);
-            return man != nullptr && (thrower || Apart(man->GetPosition(), kStorePoint) <= kStoreReach) ? man : nullptr;
+            const Ped* man = WaveManToShoot(*KenA08Process(), mPlay.PlayerPosition());
+            return man != nullptr && Apart(man->GetPosition(), kStorePoint) <= kStoreReach ? man : nullptr;
         };
         return FightOff(target, over, post, kPickups[2].point, [] { return std::span<const cEntity* const>(); });
     }
@@ -251,12 +239,9 @@ protected:
 // north of the store, and each of the three cars parked round it on a spot
 // of its own: the one north of the store on the spot beside his, the one
 // by the store's south side and the wide one west of the south spots on
-// the two there. The wide one, a long truck, comes onto its spot from the
-// south: driven in from the west along the line of spots, its nose would
-// run into the car on the spot beside it, and a heavy truck bumped even at
-// a crawl is left burning. Out of the last, he holds the four waves off on
-// his aim and finger, by the spot before the store where they come to
-// throw, until the last man falls and the mission passes.
+// the two there. Out of the last, he holds the four waves off on his aim
+// and finger, by the spot before the store where they come to throw, until
+// the last man falls and the mission passes.
 TEST_F(PlayThroughKenA08Test, TheStoreIsReachedBarricadedAndHeldAgainstTheFourWaves) {
     using namespace kena08;
     ASSERT_TRUE(StartMission(kMissionId));
@@ -301,9 +286,8 @@ TEST_F(PlayThroughKenA08Test, TheStoreIsReachedBarricadedAndHeldAgainstTheFourWa
     struct sBarricade {
         size_t parkedCar;
         int32_t spot;
-        int32_t fromSouth;
     };
-    constexpr std::array<sBarricade, 3> kBarricades{{{2, 3, 0}, {0, 1, 0}, {1, 0, 14 * kUnit}}};
+    constexpr std::array<sBarricade, 3> kBarricades{{{2, 3}, {0, 1}, {1, 0}}};
     for (const sBarricade& barricade : kBarricades) {
         SCOPED_TRACE(barricade.parkedCar);
         ASSERT_TRUE(mPlay.GetOut(300)) << Status();
@@ -318,7 +302,7 @@ TEST_F(PlayThroughKenA08Test, TheStoreIsReachedBarricadedAndHeldAgainstTheFourWa
         ASSERT_NE(next, nullptr) << "the parked car where it was parked";
         ASSERT_TRUE(WalkUpToDriversDoor(*next)) << Status();
         ASSERT_TRUE(mPlay.GetIn(600)) << Status();
-        ASSERT_TRUE(ParkInSpot(*mission, barricade.spot, barricade.fromSouth)) << Status();
+        ASSERT_TRUE(ParkInSpot(*mission, barricade.spot)) << Status();
     }
     EXPECT_EQ(mission->barricades.formedCount, 4);
     EXPECT_EQ(State(), "cKEN_A08::CreateBarricades") << "the barricade time still running";
