@@ -196,6 +196,17 @@ protected:
         ASSERT_TRUE(host->yard.leader.leader.IsValid());
     }
 
+    // The yard active and its leader run over his first two escape points
+    // while the player stands at the west entry: his getaway car is out.
+    void RunTheYardLeaderToHisCar() {
+        ActivateYard();
+        PutPlayer(kWestEntryCentre);
+        for (int32_t step = 0; step < 2; ++step) {
+            host->yard.leader.leader.SetPosition(cTrainBoss::EscapePoint(3, step));
+            sRunner->RunFrames(3);
+        }
+    }
+
     void ActivateFair(int32_t targetsDone) {
         host->Arm(host->fair);
         host->fair.targetsDone = targetsDone;
@@ -397,14 +408,9 @@ TEST_F(JaoB04SitesTest, TheYardLeaderRunsToTheGetawayCarAndItDrivesBothRoadsToTh
 // he is aboard.
 TEST_F(JaoB04SitesTest, TheGetawayCarWaitsAtItsMeetingPointUntilTheLeaderIsAboard) {
     constexpr sFixedVector kWaitingPlayer = At(660.0, -1185.0);
-    ActivateYard();
+    RunTheYardLeaderToHisCar();
     cTrainBoss& boss = host->yard.leader;
     cTrainGuard& guard = boss.guard;
-    PutPlayer(kWestEntryCentre);
-    for (int32_t step = 0; step < 2; ++step) {
-        boss.leader.SetPosition(cTrainBoss::EscapePoint(3, step));
-        sRunner->RunFrames(3);
-    }
     // On foot in sight of the yard but not yet near the leader: the car
     // comes to the meeting point by itself and the leader waits for the
     // player.
@@ -451,14 +457,9 @@ protected:
     // the side's offset from it and the player come near enough for him to
     // board.
     void PutTheLeaderBesideTheWaitingCar(double side) {
-        ActivateYard();
+        RunTheYardLeaderToHisCar();
         cTrainBoss& boss = host->yard.leader;
         cTrainGuard& guard = boss.guard;
-        PutPlayer(kWestEntryCentre);
-        for (int32_t step = 0; step < 2; ++step) {
-            boss.leader.SetPosition(cTrainBoss::EscapePoint(3, step));
-            sRunner->RunFrames(3);
-        }
         PutPlayer(At(640.0, -1250.0));
         ASSERT_TRUE(guard.car.IsValid());
         guard.car.SetPosition(kMeetingPoint[1]);
