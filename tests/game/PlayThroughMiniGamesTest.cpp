@@ -225,6 +225,8 @@ private:
     int32_t mSinceHit = kDropBackFrames;
 };
 
+// How far ahead of the truck's driver on foot he keeps, backing off.
+constexpr int32_t kDriverLead = 30 * kUnit;
 // The saloon parked on the lot beside the car transporter's yard.
 constexpr int32_t kYardLotCarModel = 16;
 constexpr sFixedVector kYardLotCar{-490 * kUnit, 1565 * kUnit, 0};
@@ -274,11 +276,15 @@ TEST_F(PlayThroughMiniGamesTest, HesA01sTruckIsNudgedToAStopAndItsCarWinchedOffB
     ASSERT_NE(mission->truck.disturbed, 0) << "the driver stops: " << StateOf(&mission->truck) << " at " << Where();
 
     // It backs up at him as its driver gets out: he backs off too, and
-    // keeps backing off while the driver comes after him on foot (a man
-    // who catches him up pulls him out of the car), until the driver gives
+    // keeps ahead of the driver while he comes after him on foot (a man who
+    // catches him up pulls him out of the car), waiting where he has a lead
+    // rather than backing out of the truck's sight, until the driver gives
     // up, runs, and the mission sends him to the truck's side.
-    mPlay.Hold(cPlayThrough::kKeyBrake, true);
-    const bool gaveUp = mPlay.Until(900, [&] { return !running() || HesA01State() == "cHES_A01::ApproachTruck"; });
+    const Ped& driver = mission->truck.driver;
+    const bool gaveUp = mPlay.Until(900, [&] {
+        mPlay.Hold(cPlayThrough::kKeyBrake, driver.IsValid() && mPlay.IsNear(driver.GetPosition(), kDriverLead));
+        return !running() || HesA01State() == "cHES_A01::ApproachTruck";
+    });
     mPlay.LetGo();
     ASSERT_TRUE(gaveUp) << "the driver gave up: " << HesA01State() << " / " << StateOf(&mission->truck) << " at "
                         << Where();

@@ -16,6 +16,7 @@
 
 #include "tests/engine/foundation/RecordBytes.h"
 #include "tests/engine/peds/NodeBlockBytes.h"
+#include "tests/tools/AngledRoadPlan.h"
 #include "tools/sampledata/CityPlan.h"
 
 namespace {
@@ -513,4 +514,101 @@ TEST(CityNodesTest, OpenWaterHasAWaterNodeNearEveryPoint) {
         }
         EXPECT_LE(nearest, 30) << "at " << x << ", " << y;
     }
+}
+
+// The nodes of the angled road's line, from its first point to its last.
+std::vector<uint32_t> AngledRoadNodes(const cAIFile& file) {
+    using namespace angled_road_plan;
+    const double length = std::hypot(kToX - kFromX, kToY - kFromY);
+    std::vector<std::pair<double, uint32_t>> along;
+    for (uint32_t i = 0; i < file.VehicleNodes(); ++i) {
+        const double x = file.Node(i).x / 8.0 - kWorldX;
+        const double y = file.Node(i).y / 8.0 - kWorldY;
+        const double across = ((y - kFromY) * (kToX - kFromX) - (x - kFromX) * (kToY - kFromY)) / length;
+        const double at = ((x - kFromX) * (kToX - kFromX) + (y - kFromY) * (kToY - kFromY)) / length;
+        if (std::abs(across) < 0.25 && at > -0.25 && at < length + 0.25) along.emplace_back(at, i);
+    }
+    std::sort(along.begin(), along.end());
+    std::vector<uint32_t> nodes;
+    for (const auto& [at, node] : along) nodes.push_back(node);
+    return nodes;
+}
+
+// An angled road shares its end nodes with the streets it joins and a node
+// with the street it crosses, whose links are split there; out on the land
+// it has nodes no further apart than a long road's, linked the ways it is
+// driven.
+TEST(CityNodesTest, AnAngledRoadSharesItsNodesWithTheStreetsItJoinsAndCrosses) {
+    using namespace angled_road_plan;
+    for (const bool oneWay : {false, true}) {
+        SCOPED_TRACE(oneWay ? "oneway" : "two-way");
+        std::string text = angled_road_plan::kPlan;
+        if (oneWay) text.insert(text.size() - 1, " oneway");
+        const cCityPlan plan = ParsePlan(text);
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(EncodeCityAINodes(plan, bytes, &error)) << error;
+        const cAIFile file(std::move(bytes));
+
+        const uint32_t west = file.At(kFromX, kFromY);
+        const uint32_t cross = file.At(kCrossX, kCrossY);
+        const uint32_t east = file.At(kToX, kToY);
+        const std::vector<uint32_t> line = AngledRoadNodes(file);
+        ASSERT_GE(line.size(), 7u);
+        EXPECT_EQ(line.front(), west);
+        EXPECT_EQ(line.back(), east);
+        EXPECT_NE(std::find(line.begin(), line.end(), cross), line.end());
+        for (size_t i = 0; i + 1 < line.size(); ++i) {
+            const sReadNode a = file.Node(line[i]), b = file.Node(line[i + 1]);
+            EXPECT_LE(std::hypot(b.x - a.x, b.y - a.y) / 8.0, 50.01) << "after node " << line[i];
+            EXPECT_TRUE(file.Leads(line[i], line[i + 1]));
+            EXPECT_EQ(file.Leads(line[i + 1], line[i]), !oneWay);
+            EXPECT_NE(a.flags & kTwoLanes, 0);
+            EXPECT_EQ((a.flags & kMarked) != 0, !oneWay || line[i] == west || line[i] == cross);
+        }
+        // Each street keeps its own way on through the shared node: two
+        // links along it besides the angled road's.
+        EXPECT_EQ(LinkCount(file.Node(cross)), oneWay ? 3u : 4u);
+        EXPECT_EQ(LinkCount(file.Node(west)), 3u);
+        const auto onStreet = [&](uint32_t node, double x) {
+            const std::vector<uint32_t> links = file.LinksOf(node);
+            return std::count_if(links.begin(), links.end(),
+                                 [&](uint32_t l) { return file.Node(l).x == static_cast<int16_t>((kWorldX + x) * 8); });
+        };
+        EXPECT_EQ(onStreet(cross, kCrossX), 2);
+        EXPECT_EQ(onStreet(west, kFromX), 2);
+    }
+}
+
+// The sector blocks cut the angled road at every sector edge it crosses,
+// either way, with twins on the edge naming each other's sector.
+TEST(CityNodesTest, SectorBlocksCutAnAngledRoadAtTheEdgesItCrosses) {
+    using namespace angled_road_plan;
+    const cCityPlan plan = ParsePlan(angled_road_plan::kPlan);
+    std::vector<sWorldSector> sectors;
+    for (int32_t row = 2; row <= 6; ++row) {
+        for (int32_t column = 1; column <= 11; ++column) sectors.push_back({column, row, {}});
+    }
+    std::string error;
+    ASSERT_TRUE(AddCityNodeBlocks(plan, sectors, &error)) << error;
+    const double length = std::hypot(kToX - kFromX, kToY - kFromY);
+    std::map<std::pair<int16_t, int16_t>, std::set<uint32_t>> twins;  // by spot, the sectors holding one
+    for (const sWorldSector& sector : sectors) {
+        if (sector.blocks[kWorldNodeBlock].empty()) continue;
+        const sReadBlock block = ReadBlock(sector.blocks[kWorldNodeBlock]);
+        for (const auto& [local, code] : block.boundary) {
+            const sReadNode& node = block.nodes.at(local);
+            const double x = node.x / 8.0 - kWorldX;
+            const double y = node.y / 8.0 - kWorldY;
+            const double across = ((y - kFromY) * (kToX - kFromX) - (x - kFromX) * (kToY - kFromY)) / length;
+            if (std::abs(across) > 0.25) continue;
+            EXPECT_GE(LinkCount(node), 1u);
+            twins[{node.x, node.y}].insert(block.number);
+            twins[{node.x, node.y}].insert(code);
+        }
+    }
+    // World x edges at -3250, -3200, -3150, -3100 and -3050, y edges at
+    // -2300 and -2250.
+    EXPECT_EQ(twins.size(), 7u);
+    for (const auto& [spot, numbers] : twins) EXPECT_EQ(numbers.size(), 2u) << spot.first / 8.0 << ", " << spot.second / 8.0;
 }

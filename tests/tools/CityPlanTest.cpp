@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "tests/tools/AngledRoadPlan.h"
+#include "tools/sampledata/CityMapPicture.h"
 #include "tools/sampledata/CityScene.h"
 #include "tools/sampledata/PakSources.h"
 
@@ -681,3 +685,93 @@ TEST(CityPlanTest, TheSamplePlanHoldsADistrictRoundItsStart) {
 }
 
 }  // namespace
+
+// An angled road whose ends miss the streets' centre lines, that runs along
+// the grid, over water, with a bad option or under a taken name is refused
+// with its line.
+TEST(CityPlanTest, AnAngledRoadThatDoesNotJoinItsStreetsOverTheLandIsRefused) {
+    const std::string plan = angled_road_plan::kPlan;
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        std::string text = plan;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"end off a centre line", replace("line -3260", "line -3255"),
+         "line 11: the road's ends lie on the centre lines of the streets it joins"},
+        {"along the grid", replace("-3010 -2205", "-3260 -2205"), "line 11: a road along a grid line is a road ns or ew"},
+        {"over the water", replace("road cut", "water -3200 -2330 -3180 -2300\nroad cut"),
+         "line 12: the road runs over open land and streets only"},
+        {"narrow lanes", replace("-2205 lanes=2 lane=3.5", "-2205 lanes=2 lane=1"), "line 11: bad road option \"lane=1\""},
+        {"no lanes given", replace("-2205 lanes=2", "-2205"), "line 11: expected road <name> line"},
+        {"name taken", replace("road cut", "road middle"), "line 11: street \"middle\" given twice"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cCityPlan parsed;
+        std::string error;
+        EXPECT_FALSE(ParseCityPlan(c.text, parsed, &error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+// An angled road is drawn over the open land it crosses, a little above
+// it, and stops short of the streets, whose own surface shows there; the
+// map picture shows it dark as a carriageway.
+TEST(CityPlanTest, AnAngledRoadIsDrawnOverTheLandAndStopsShortOfTheStreets) {
+    using namespace angled_road_plan;
+    const cCityPlan plan = Parse(angled_road_plan::kPlan);
+    ASSERT_EQ(plan.AngledRoads().size(), 1u);
+    const double length = std::hypot(kToX - kFromX, kToY - kFromY);
+    const auto point = [&](double along, double across) {
+        return std::array<double, 2>{kFromX + ((kToX - kFromX) * along - (kToY - kFromY) * across) / length,
+                                     kFromY + ((kToY - kFromY) * along + (kToX - kFromX) * across) / length};
+    };
+    const auto alongOf = [&](double x, double y) {
+        return ((x - kFromX) * (kToX - kFromX) + (y - kFromY) * (kToY - kFromY)) / length;
+    };
+
+    std::vector<double> drawn;  // the middles of its pieces, along it
+    for (const sCityFace& face : BuildCityScene(plan).faces) {
+        if (face.facing != eCityFacing::kFree || face.material != eCityMaterial::kRoadTwoLanes) continue;
+        EXPECT_TRUE(face.Drawn() && !face.Collides());
+        for (const sCityVec& corner : face.corners) {
+            EXPECT_DOUBLE_EQ(corner.z, cCityPlan::kKerbHeight + 0.05);
+            EXPECT_EQ(plan.SurfaceAt(corner.x, corner.y).kind, eSurface::kGrass) << corner.x << ", " << corner.y;
+        }
+        const sCityVec centre = FaceCentre(face);
+        drawn.push_back(alongOf(centre.x, centre.y));
+    }
+    // Between the streets, clear of the corners where its width meets them,
+    // every unit of it is drawn.
+    const double crossAlong = alongOf(kCrossX, kCrossY);
+    for (const auto& [from, to] : {std::pair{25.0, crossAlong - 25}, {crossAlong + 25, length - 25}}) {
+        for (double along = from; along <= to; along += 1) {
+            const bool covered = std::any_of(drawn.begin(), drawn.end(), [&](double d) { return std::abs(d - along) <= 0.51; });
+            EXPECT_TRUE(covered) << "not drawn " << along << " along";
+        }
+    }
+    EXPECT_FALSE(std::any_of(drawn.begin(), drawn.end(), [&](double d) { return std::abs(d - crossAlong) < 10; }));
+
+    const std::array<double, 2> onLand = point(length / 4, 0);
+    EXPECT_TRUE(plan.OnAngledRoad(onLand[0], onLand[1]));
+    EXPECT_FALSE(plan.OnAngledRoad(kCrossX, kCrossY));
+    const std::array<double, 2> beside = point(length / 4, 8);
+    EXPECT_FALSE(plan.OnAngledRoad(beside[0], beside[1]));
+
+    // A texel of 4 x 4 on it, and one on the grass well beside it.
+    const auto texel = [&](double x, double y) {
+        const std::array<double, 2> columns{x - 2, x + 2};
+        const std::array<double, 2> rows{y + 2, y - 2};
+        return PaintPlanPicture(plan, columns, rows).rgba;
+    };
+    const std::vector<uint8_t> road = texel(onLand[0], onLand[1]);
+    const std::array<double, 2> away = point(length / 4, 20);
+    const std::vector<uint8_t> grass = texel(away[0], away[1]);
+    EXPECT_LT(road[1], 70);
+    EXPECT_GT(grass[1], 110);
+}

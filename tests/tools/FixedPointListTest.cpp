@@ -26,11 +26,14 @@ TEST(FixedPointListTest, ReadsGroupsPointsAndRoutes) {
         "  - 10 20 0 start\n"
         "  - 30.5 -40 0\n"
         "nothing 1 2 60 a camera\n"
-        "cargen 60 100 0 6 the fire truck\n";
+        "cargen 60 100 0 6 the fire truck\n"
+        "route road straight the truck's loop\n"
+        "  - 1 2 0\n"
+        "  - 3 4 0\n";
     std::vector<sFixedEntry> entries;
     std::string error;
     ASSERT_TRUE(ParseFixedPointList(text, entries, &error)) << error;
-    ASSERT_EQ(entries.size(), 5u);
+    ASSERT_EQ(entries.size(), 6u);
 
     EXPECT_EQ(entries[0].group, "KEN_B01: the harbour");
     EXPECT_EQ(entries[0].name, "the plunge");
@@ -58,6 +61,9 @@ TEST(FixedPointListTest, ReadsGroupsPointsAndRoutes) {
     EXPECT_EQ(entries[4].expect, eFixedExpect::kCarGen);
     EXPECT_EQ(entries[4].model, 6);
     EXPECT_EQ(entries[4].name, "the fire truck");
+    EXPECT_FALSE(route.straight);
+    EXPECT_TRUE(entries[5].straight);
+    EXPECT_EQ(entries[5].name, "the truck's loop");
 }
 
 TEST(FixedPointListTest, RefusesWhatItCannotCheck) {
@@ -76,6 +82,9 @@ TEST(FixedPointListTest, RefusesWhatItCannotCheck) {
         {"== g\n- 1 2 0\n", "line 2: a route point outside a route"},
         {"== g\nroute rail the line\n- 1 2 0\n", "line 2: route network \"rail\" is not road or water"},
         {"== g\nroute water\n", "line 2: a route needs its network and a name"},
+        {"== g\nroute road straight\n", "line 2: a route needs its network and a name"},
+        {"== g\nroute water straight the course\n- 1 2 0\n- 3 4 0\n",
+         "line 2: only a road route is driven straight"},
         {"== g\nroute water the course\n- 1 2 0\nground 1 2 0 a\n",
          "line 2: route \"the course\" needs two points or more"},
         {"== g\nroute road the way\n- 1 2 0\n", "line 2: route \"the way\" needs two points or more"},
@@ -305,6 +314,17 @@ TEST(FixedPointCheckTest, RoutesCheckEachPointAndEachLeg) {
               "line 2: place / convoy leg 3 to 4: needs a path over road nodes, found no road node near point 4");
     EXPECT_EQ(road.report[4], "line 2: place / convoy leg 1 to 2: road path; joined: ok");
     EXPECT_EQ(road.groups, std::vector<std::string>{"place: 4 of 7 hold"});
+
+    // Driven straight: the first leg runs along the road, the second cuts
+    // away from it over the land, though the path search joins its ends.
+    const sWorldCheckResult straight = Check("route road straight loop\n- 10 0 0\n- 100 2 0\n- 150 30 0\n");
+    ASSERT_EQ(straight.report.size(), 7u);  // three points, two legs each checked twice
+    EXPECT_EQ(straight.report[4], "line 2: place / loop leg 1 to 2: a straight drive along roads; along the roads: ok");
+    ASSERT_EQ(straight.mismatches.size(), 2u);  // point 3 beside no road, and leg 2's line
+    EXPECT_NE(straight.mismatches[1].find("line 2: place / loop leg 2 to 3: needs its line along the roads, found it "
+                                          "off the roads at ("),
+              std::string::npos)
+        << straight.mismatches[1];
 
     // Water: a course that runs ashore.
     const sWorldCheckResult water = Check("route water course\n- -10 0 0\n- -60 0 0\n- 20 0 0\n");

@@ -78,6 +78,27 @@ void Spans(const std::vector<double>& breaks, double low, double high, std::vect
     out.push_back(high);
 }
 
+// The share of the rect an angled road covers, from a grid of samples; 0
+// at once for a rect no angled road comes near.
+double AngledRoadShare(const cCityPlan& plan, double west, double south, double east, double north) {
+    constexpr int32_t kSamples = 4;
+    const bool near = std::any_of(plan.AngledRoads().begin(), plan.AngledRoads().end(), [&](const sCityAngledRoad& r) {
+        const double half = r.CarriagewayHalf();
+        return std::min(r.from.x, r.to.x) - half < east && std::max(r.from.x, r.to.x) + half > west &&
+               std::min(r.from.y, r.to.y) - half < north && std::max(r.from.y, r.to.y) + half > south;
+    });
+    if (!near) return 0;
+    int32_t on = 0;
+    for (int32_t j = 0; j < kSamples; ++j) {
+        for (int32_t i = 0; i < kSamples; ++i) {
+            const double x = west + (east - west) * (i + 0.5) / kSamples;
+            const double y = south + (north - south) * (j + 0.5) / kSamples;
+            if (plan.OnAngledRoad(x, y)) ++on;
+        }
+    }
+    return static_cast<double>(on) / (kSamples * kSamples);
+}
+
 uint8_t Channel(double value) { return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L)); }
 
 }  // namespace
@@ -118,8 +139,15 @@ sTexturePicture PaintPlanPicture(const cCityPlan& plan, std::span<const double> 
                 }
             }
             const double off = std::max(0.0, whole - covered);
+            tColour mean{};
+            for (size_t k = 0; k < 3; ++k) mean[k] = (sum[k] + kOffDistrict[k] * off) / whole;
+            // The angled roads over the land, which no break bounds: the share
+            // of a grid of samples that they cover.
+            if (const double share = AngledRoadShare(plan, west, south, east, north); share > 0) {
+                for (size_t k = 0; k < 3; ++k) mean[k] += (kRoad[k] - mean[k]) * share;
+            }
             uint8_t* texel = &picture.rgba[(static_cast<size_t>(ty) * static_cast<size_t>(picture.width) + tx) * 4];
-            for (size_t k = 0; k < 3; ++k) texel[k] = Channel((sum[k] + kOffDistrict[k] * off) / whole);
+            for (size_t k = 0; k < 3; ++k) texel[k] = Channel(mean[k]);
         }
     }
     return picture;

@@ -4,7 +4,9 @@
 // (SurfaceAt is constant between its breaks, so the mean is exact):
 // carriageways dark, pavements lighter, buildings by their lot's height and
 // style, parking, the park green with its paths, the square paved, the
-// harbour water blue and the land off the district a neutral colour.
+// harbour water blue and the land off the district a neutral colour; the
+// angled roads over the land dark as the carriageways, by the share of each
+// texel they cover.
 
 #include <span>
 

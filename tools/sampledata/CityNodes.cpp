@@ -159,6 +159,8 @@ std::vector<double> RoadStops(const cCityPlan& plan, const sCityStreet& street) 
         if (!inJunction) stops.push_back(end == street.from ? end + kEdgeInset : end - kEdgeInset);
     }
     stops.insert(stops.end(), street.midNodes.begin(), street.midNodes.end());
+    const std::vector<double> angled = plan.AngledRoadCrossings(street);
+    stops.insert(stops.end(), angled.begin(), angled.end());
     std::sort(stops.begin(), stops.end());
     stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
     const auto inDistrict = [&](double along) {
@@ -204,6 +206,42 @@ void LinkAlong(cNetwork& roads, const sCityStreet& street, uint16_t low, uint16_
     }
 }
 
+// Where an angled road's vehicle nodes lie along it, as fractions of the
+// way: the nodes it shares with every street whose centre line it crosses
+// or ends on, and between them, out on the land, at most an open stretch
+// apart.
+std::vector<double> AngledRoadStops(const cCityPlan& plan, const sCityAngledRoad& road) {
+    std::vector<double> stops;
+    for (const cCityPlan::sAngledCrossing& crossing : plan.AngledRoadStreets(road)) stops.push_back(crossing.t);
+    stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
+    const double length = road.Length();
+    std::vector<double> between;
+    for (size_t i = 0; i + 1 < stops.size(); ++i) {
+        const double pieces = std::ceil((stops[i + 1] - stops[i]) * length / kMaxOpenStretch);
+        for (double k = 1; k < pieces; ++k) between.push_back(stops[i] + (stops[i + 1] - stops[i]) * k / pieces);
+    }
+    stops.insert(stops.end(), between.begin(), between.end());
+    std::sort(stops.begin(), stops.end());
+    return stops;
+}
+
+// The spot of a stop of an angled road: a shared node stands where its
+// street puts it.
+tSpot AngledRoadSpot(const cCityPlan& plan, const sCityAngledRoad& road, double t) {
+    for (const cCityPlan::sAngledCrossing& crossing : plan.AngledRoadStreets(road)) {
+        if (crossing.t == t) return StreetSpot(plan, plan.Streets()[crossing.street], crossing.along);
+    }
+    const sCityPoint at = road.At(t);
+    return SpotOf(plan, at.x, at.y);
+}
+
+uint16_t AngledRoadFlags(const sCityAngledRoad& road) {
+    uint16_t flags = road.lanesEachWay >= 2 ? kTwoLanes : 0;
+    if (road.laneWidth * 2 >= kNarrowLane + kWideLane) flags |= kWideLanes;
+    if (!road.oneWay && road.lanesEachWay >= 2) flags |= kMarkedLink;
+    return flags;
+}
+
 void AddRoads(const cCityPlan& plan, cNetwork& roads) {
     const std::set<tSpot> crossings = CrossingSpots(plan);
     for (const sCityStreet& street : plan.Streets()) {
@@ -213,6 +251,15 @@ void AddRoads(const cCityPlan& plan, cNetwork& roads) {
             const uint16_t node = roads.NodeAt(spot, 0);
             roads.Node(node).flags |= RoadNodeFlags(street, spot, crossings);
             if (i > 0) LinkAlong(roads, street, *roads.Find(StreetSpot(plan, street, stops[i - 1])), node);
+        }
+    }
+    for (const sCityAngledRoad& road : plan.AngledRoads()) {
+        std::optional<uint16_t> previous;
+        for (const double t : AngledRoadStops(plan, road)) {
+            const uint16_t node = roads.NodeAt(AngledRoadSpot(plan, road, t), 0);
+            roads.Node(node).flags |= AngledRoadFlags(road);
+            if (previous) roads.Link(*previous, node, !road.oneWay);
+            previous = node;
         }
     }
 }
@@ -454,6 +501,33 @@ std::vector<double> SectorEdgesAlong(const cCityPlan& plan, const sCityStreet& s
     return edges;
 }
 
+// A run of stops along a street or an angled road, sector edges included:
+// each stretch between two stops belongs to the sector its middle lies in;
+// a stop on an edge gets a node on each side, the twins naming each other's
+// sector. flags(spot) gives a node's flags, link(network, low, high) links
+// two nodes that follow each other.
+template <typename Flags, typename Link>
+void AddRunToSectors(const std::vector<tSpot>& stops, const std::vector<tSpot>& middles, Flags flags, Link link,
+                     std::map<uint32_t, sSectorNodes>& sectors) {
+    std::optional<uint32_t> previousSector;
+    for (size_t i = 0; i + 1 < stops.size(); ++i) {
+        const uint32_t number = SectorNumberOf(middles[i]);
+        sSectorNodes& sector = sectors[number];
+        uint16_t ends[2];
+        for (size_t k = 0; k < 2; ++k) {
+            ends[k] = sector.roads.NodeAt(stops[i + k], 0);
+            sector.roads.Node(ends[k]).flags |= flags(stops[i + k]);
+        }
+        link(sector.roads, ends[0], ends[1]);
+        if (previousSector && *previousSector != number) {
+            sSectorNodes& before = sectors[*previousSector];
+            before.boundary.push_back({*before.roads.Find(stops[i]), number});
+            sector.boundary.push_back({ends[0], *previousSector});
+        }
+        previousSector = number;
+    }
+}
+
 void AddStreetToSectors(const cCityPlan& plan, const sCityStreet& street, const std::set<tSpot>& crossings,
                         std::map<uint32_t, sSectorNodes>& sectors) {
     std::vector<double> stops = RoadStops(plan, street);
@@ -462,29 +536,51 @@ void AddStreetToSectors(const cCityPlan& plan, const sCityStreet& street, const 
         if (std::find(stops.begin(), stops.end(), edge) == stops.end()) stops.push_back(edge);
     }
     std::sort(stops.begin(), stops.end());
-
-    // Each stretch between two stops belongs to the sector its middle lies
-    // in; a stop on an edge gets a node on each side.
-    std::optional<uint32_t> previousSector;
-    for (size_t i = 0; i + 1 < stops.size(); ++i) {
-        const uint32_t number = SectorNumberOf(StreetSpot(plan, street, (stops[i] + stops[i + 1]) / 2));
-        sSectorNodes& sector = sectors[number];
-        uint16_t ends[2];
-        for (size_t k = 0; k < 2; ++k) {
-            const tSpot spot = StreetSpot(plan, street, stops[i + k]);
-            ends[k] = sector.roads.NodeAt(spot, 0);
-            sector.roads.Node(ends[k]).flags |= RoadNodeFlags(street, spot, crossings);
-        }
-        LinkAlong(sector.roads, street, ends[0], ends[1]);
-        if (previousSector && *previousSector != number) {
-            // The twins on the edge name each other's sector.
-            sSectorNodes& before = sectors[*previousSector];
-            const tSpot spot = StreetSpot(plan, street, stops[i]);
-            before.boundary.push_back({*before.roads.Find(spot), number});
-            sector.boundary.push_back({ends[0], *previousSector});
-        }
-        previousSector = number;
+    std::vector<tSpot> spots, middles;
+    for (size_t i = 0; i < stops.size(); ++i) {
+        spots.push_back(StreetSpot(plan, street, stops[i]));
+        if (i + 1 < stops.size()) middles.push_back(StreetSpot(plan, street, (stops[i] + stops[i + 1]) / 2));
     }
+    AddRunToSectors(
+        spots, middles, [&](tSpot spot) { return RoadNodeFlags(street, spot, crossings); },
+        [&](cNetwork& roads, uint16_t low, uint16_t high) { LinkAlong(roads, street, low, high); }, sectors);
+}
+
+// The fractions of the way along an angled road at which it crosses a
+// sector edge, either way.
+std::vector<double> AngledSectorEdges(const cCityPlan& plan, const sCityAngledRoad& road) {
+    std::vector<double> edges;
+    const auto cross = [&](double from, double to, double gridMin) {
+        const double low = std::min(from, to), high = std::max(from, to);
+        for (double edge = gridMin + kSectorSide * std::ceil((low - gridMin) / kSectorSide); edge < high;
+             edge += kSectorSide) {
+            if (edge > low) edges.push_back((edge - from) / (to - from));
+        }
+    };
+    cross(plan.WorldX(road.from.x), plan.WorldX(road.to.x), kSectorMinX);
+    cross(plan.WorldY(road.from.y), plan.WorldY(road.to.y), kSectorMinY);
+    return edges;
+}
+
+void AddAngledRoadToSectors(const cCityPlan& plan, const sCityAngledRoad& road,
+                            std::map<uint32_t, sSectorNodes>& sectors) {
+    std::vector<double> stops = AngledRoadStops(plan, road);
+    for (const double edge : AngledSectorEdges(plan, road)) {
+        if (std::find(stops.begin(), stops.end(), edge) == stops.end()) stops.push_back(edge);
+    }
+    std::sort(stops.begin(), stops.end());
+    std::vector<tSpot> spots, middles;
+    for (size_t i = 0; i < stops.size(); ++i) {
+        spots.push_back(AngledRoadSpot(plan, road, stops[i]));
+        if (i + 1 < stops.size()) {
+            const sCityPoint middle = road.At((stops[i] + stops[i + 1]) / 2);
+            middles.push_back(SpotOf(plan, middle.x, middle.y));
+        }
+    }
+    const uint16_t flags = AngledRoadFlags(road);
+    AddRunToSectors(
+        spots, middles, [&](tSpot) { return flags; },
+        [&](cNetwork& roads, uint16_t low, uint16_t high) { roads.Link(low, high, !road.oneWay); }, sectors);
 }
 
 // A twin offers the boundary link when the node across the edge has a link
@@ -574,6 +670,7 @@ bool AddCityNodeBlocks(const cCityPlan& plan, std::vector<sWorldSector>& sectors
     const std::set<tSpot> crossings = CrossingSpots(plan);
     std::map<uint32_t, sSectorNodes> blocks;
     for (const sCityStreet& street : plan.Streets()) AddStreetToSectors(plan, street, crossings, blocks);
+    for (const sCityAngledRoad& road : plan.AngledRoads()) AddAngledRoadToSectors(plan, road, blocks);
 
     uint32_t vehicleNodes = 0;
     const std::vector<sNode> staticNodes = StaticNodes(plan, vehicleNodes);

@@ -141,6 +141,13 @@ private:
                         "<height>");
         }
         if (keyword == "land" || keyword == "water" || keyword == "floor") return ParseGround(words);
+        if (keyword == "road" && words.size() > 2 && words[2] == "line") {
+            // World units, across open land: it waits for the ground and the
+            // streets at its ends.
+            mDeferred["road line"].push_back({mLines.Where(), {words.begin(), words.end()},
+                                              std::vector<std::string>(words.size(), mLines.Where()), 0});
+            return true;
+        }
         if (keyword == "road") return ParseRoad(words);
         if (keyword == "extend") return ParseExtend(words);
         if (cCityPlaces::IsPlaceLine(keyword)) return mPlan.mPlaces.ParseLine(words, mLines.Where(), mError);
@@ -588,6 +595,9 @@ private:
         for (const sDeferred& line : mDeferred["fence"]) {
             if (!ResolveFence(line)) return false;
         }
+        for (const sDeferred& line : mDeferred["road line"]) {
+            if (!ResolveAngledRoad(line)) return false;
+        }
         for (const sDeferred& line : mDeferred["start"]) {
             if (!ResolveStart(line)) return false;
         }
@@ -995,6 +1005,86 @@ private:
     // fence <x0> <y0> <x1> <y1> <height>: a thin wall on open land or a yard
     // out of the districts, on quarter units, kept like a lone building off
     // the water, the floors, the roads and every other solid.
+    // road <name> line <x0> <y0> <x1> <y1> lanes=<n> lane=<width> [oneway]
+    // in world units: from a point on one street's centre line to a point on
+    // another's, over open land and the streets it crosses.
+    bool ResolveAngledRoad(const sDeferred& line) {
+        static constexpr double kStep = 0.25;
+        const std::vector<std::string>& w = line.words;
+        const char* usage =
+            "expected road <name> line <x0> <y0> <x1> <y1> lanes=<n> lane=<width> [oneway] in world units, "
+            "on quarter units";
+        if (w.size() < 9) return FailAt(line.where, usage);
+        sCityAngledRoad road;
+        road.name = w[1];
+        const bool taken = FindStreet(road.name) != nullptr ||
+                           std::any_of(mPlan.mAngledRoads.begin(), mPlan.mAngledRoads.end(),
+                                       [&](const sCityAngledRoad& r) { return r.name == road.name; });
+        if (taken) return FailAt(line.where, "street " + Quoted(road.name) + " given twice");
+        std::vector<double> v;
+        for (size_t i = 3; i < 7; ++i) {
+            const std::optional<double> value = ParseDecimal(w[i]);
+            if (!value || !IsQuarter(*value)) return FailAt(line.where, usage);
+            v.push_back(*value);
+        }
+        if (!CheckWorldRect(v[0], v[1], v[2], v[3])) return FailAt(line.where, mError);
+        road.from = {mPlan.PlanX(v[0]), mPlan.PlanY(v[1])};
+        road.to = {mPlan.PlanX(v[2]), mPlan.PlanY(v[3])};
+        if (road.from.x == road.to.x || road.from.y == road.to.y) {
+            return FailAt(line.where, "a road along a grid line is a road ns or ew");
+        }
+        bool hasLanes = false, hasLane = false;
+        for (size_t i = 7; i < w.size(); ++i) {
+            if (w[i] == "oneway") {
+                road.oneWay = true;
+                continue;
+            }
+            const auto [key, value] = SplitOption(w[i]);
+            int32_t lanes = 0;
+            const std::optional<double> width = ParseDecimal(value);
+            if (key == "lanes" && ParseNumber(value, 1, kMaxLanes, lanes)) {
+                road.lanesEachWay = lanes;
+                hasLanes = true;
+            } else if (key == "lane" && width && *width >= 2 && IsQuarter(*width)) {
+                road.laneWidth = *width;
+                hasLane = true;
+            } else {
+                return FailAt(line.where, "bad road option " + Quoted(w[i]) + " (lanes=1..4, lane=<2 or more>)");
+            }
+        }
+        if (!hasLanes || !hasLane) return FailAt(line.where, usage);
+        mPlan.mAngledRoads.push_back(road);
+        const std::vector<cCityPlan::sAngledCrossing> crossings = mPlan.AngledRoadStreets(road);
+        for (const double end : {0.0, 1.0}) {
+            if (std::none_of(crossings.begin(), crossings.end(),
+                             [&](const cCityPlan::sAngledCrossing& c) { return c.t == end; })) {
+                return FailAt(line.where, "the road's ends lie on the centre lines of the streets it joins");
+            }
+        }
+        // Its lanes lie on the land and over the streets it crosses: never on
+        // water, a floor, a building, a fence or in a district.
+        const double length = road.Length();
+        const double half = road.CarriagewayHalf();
+        const double sideX = -(road.to.y - road.from.y) / length;
+        const double sideY = (road.to.x - road.from.x) / length;
+        for (double along = 0; along <= length; along += kStep) {
+            const sCityPoint centre = road.At(along / length);
+            for (const double across : {-half, 0.0, half}) {
+                const double x = centre.x + sideX * across;
+                const double y = centre.y + sideY * across;
+                const sSurfaceAt at = mPlan.SurfaceAt(x, y);
+                const bool inDistrict = std::any_of(mPlan.mDistricts.begin(), mPlan.mDistricts.end(),
+                                                    [&](const sCityDistrict& d) { return d.area.Contains(x, y); });
+                if (inDistrict || at.floor || at.overWater || at.Wet() || at.kind == eSurface::kBuilding ||
+                    at.building >= 0 || at.fence >= 0) {
+                    return FailAt(line.where, "the road runs over open land and streets only, not in a district, on "
+                                              "the water, a floor, a building or a fence");
+                }
+            }
+        }
+        return true;
+    }
+
     bool ResolveFence(const sDeferred& line) {
         static constexpr double kStep = 0.25;
         const std::vector<std::string>& w = line.words;
@@ -1554,6 +1644,55 @@ sSurfaceAt cCityPlan::OpenGroundAt(double x, double y) const {
     at.kind = eSurface::kWater;
     at.height = kSeabedHeight;
     return at;
+}
+
+double sCityAngledRoad::Length() const { return std::hypot(to.x - from.x, to.y - from.y); }
+
+std::vector<cCityPlan::sAngledCrossing> cCityPlan::AngledRoadStreets(const sCityAngledRoad& road) const {
+    std::vector<sAngledCrossing> crossings;
+    for (size_t i = 0; i < mStreets.size(); ++i) {
+        const sCityStreet& street = mStreets[i];
+        const bool northSouth = street.axis == eStreetAxis::kNorthSouth;
+        const double low = northSouth ? road.from.x : road.from.y;
+        const double high = northSouth ? road.to.x : road.to.y;
+        if (street.centre < std::min(low, high) || street.centre > std::max(low, high)) continue;
+        const double t = (street.centre - low) / (high - low);
+        const sCityPoint at = road.At(t);
+        // On a quarter unit, as every edge the plan makes: the street's node
+        // and the road's are one.
+        const double along = std::round((northSouth ? at.y : at.x) * 4) / 4;
+        if (along < street.from || along > street.to) continue;
+        crossings.push_back({t, i, along});
+    }
+    std::sort(crossings.begin(), crossings.end(),
+              [](const sAngledCrossing& a, const sAngledCrossing& b) { return a.t < b.t; });
+    return crossings;
+}
+
+std::vector<double> cCityPlan::AngledRoadCrossings(const sCityStreet& street) const {
+    const auto index = static_cast<size_t>(&street - mStreets.data());
+    std::vector<double> alongs;
+    for (const sCityAngledRoad& road : mAngledRoads) {
+        for (const sAngledCrossing& crossing : AngledRoadStreets(road)) {
+            if (crossing.street == index) alongs.push_back(crossing.along);
+        }
+    }
+    std::sort(alongs.begin(), alongs.end());
+    return alongs;
+}
+
+bool cCityPlan::OnAngledRoad(double x, double y) const {
+    for (const sCityAngledRoad& road : mAngledRoads) {
+        const double length = road.Length();
+        const double dx = (road.to.x - road.from.x) / length;
+        const double dy = (road.to.y - road.from.y) / length;
+        const double along = (x - road.from.x) * dx + (y - road.from.y) * dy;
+        const double across = (y - road.from.y) * dx - (x - road.from.x) * dy;
+        if (along < 0 || along > length || std::abs(across) > road.CarriagewayHalf()) continue;
+        const sSurfaceAt at = SurfaceAt(x, y);
+        if (at.kind == eSurface::kGrass || at.kind == eSurface::kSquare) return true;
+    }
+    return false;
 }
 
 sSurfaceAt cCityPlan::SurfaceAt(double x, double y) const {

@@ -198,6 +198,26 @@ struct sCityPoint {
     double x = 0, y = 0;
 };
 
+// A road across open land at any angle, from a point on one street's
+// centre line to a point on another's: lanes without pavements or kerbs,
+// lying on the land at its height and drawn over it, so that a drive
+// between two streets that no grid of streets joins keeps to a road. Where
+// it crosses a street's centre line the two share a junction node.
+struct sCityAngledRoad {
+    std::string name;
+    sCityPoint from;  // plan units
+    sCityPoint to;
+    int32_t lanesEachWay = 1;
+    double laneWidth = 0;
+    // Traffic runs from `from` towards `to` only.
+    bool oneWay = false;
+
+    double CarriagewayHalf() const { return lanesEachWay * laneWidth; }
+    double Length() const;
+    // The point a fraction of the way from `from` to `to`.
+    sCityPoint At(double t) const { return {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}; }
+};
+
 // One area of streets and blocks: where it lies and its block grid.
 struct sCityDistrict {
     sPlanRect area;
@@ -339,6 +359,22 @@ public:
     bool HasSea() const { return mSea; }
 
     const std::vector<sCityStreet>& Streets() const { return mStreets; }
+    const std::vector<sCityAngledRoad>& AngledRoads() const { return mAngledRoads; }
+    // Where the angled roads cross the street's centre line, or end on it:
+    // distances along the street, on quarter units, ascending.
+    std::vector<double> AngledRoadCrossings(const sCityStreet& street) const;
+    // Where the street's centre line meets the angled road, as fractions of
+    // the way along it, with the street's own distance of each (on a
+    // quarter unit, which the two share as their node's spot).
+    struct sAngledCrossing {
+        double t = 0;
+        size_t street = 0;
+        double along = 0;
+    };
+    std::vector<sAngledCrossing> AngledRoadStreets(const sCityAngledRoad& road) const;
+    // Whether the point lies on an angled road's lanes where they are drawn:
+    // over the open land, not over a street.
+    bool OnAngledRoad(double x, double y) const;
     const std::vector<sCityBlock>& Blocks() const { return mBlocks; }
     // The first district's block grid.
     int32_t BlockColumns() const { return mDistricts.front().Columns(); }
@@ -423,6 +459,7 @@ private:
     std::vector<sCityEffect> mEffects;
     std::vector<sCityBench> mBenches;
     std::vector<sCityFootpath> mFootpaths;
+    std::vector<sCityAngledRoad> mAngledRoads;
     std::vector<sCityLot> mLoneBuildings;
     std::vector<sCityFence> mFences;
     std::vector<sCityBench> mWorkbenches;

@@ -37,6 +37,12 @@ constexpr double kShadowRadius = 3;
 constexpr double kStallHeight = 2.5;
 constexpr double kLampPoolRadius = 5;
 constexpr double kPoolLift = 0.02;
+// An angled road is drawn over the land it lies on (the land's own faces
+// stay its collision), far enough above it not to flicker into it.
+constexpr double kAngledRoadLift = 0.05;
+// ... in pieces this long, so that where it meets a street it stops within
+// a piece of the street's edge.
+constexpr double kAngledRoadPiece = 1;
 constexpr uint16_t kLampColour = 31 | 27 << 5 | 15 << 10;  // warm white, 15-bit
 
 eCityFacing FacingOf(eFacing compass) {
@@ -262,6 +268,7 @@ public:
         const auto open = [](eCityFacing) { return cCityPlan::kKerbHeight; };
         for (size_t i = 0; i < mPlan.LoneBuildings().size(); ++i) Building(mPlan.LoneBuildings()[i], i, open);
         for (const sCityFence& fence : mPlan.Fences()) Fence(fence);
+        for (const sCityAngledRoad& road : mPlan.AngledRoads()) AngledRoad(road);
         Lamps();
         SeaTiles();
         return std::move(mScene);
@@ -661,6 +668,44 @@ private:
     }
 
     // ---- parks, squares and streets
+
+    // An angled road's lanes over the open land, in pieces along it; a
+    // piece that would reach a street (its pavement or carriageway) is left
+    // out, the street's own surface showing there.
+    void AngledRoad(const sCityAngledRoad& road) {
+        const double length = road.Length();
+        const double half = road.CarriagewayHalf();
+        const sCityVec along{(road.to.x - road.from.x) / length, (road.to.y - road.from.y) / length, 0};
+        const sCityVec side{-along.y, along.x, 0};
+        const double z = cCityPlan::kKerbHeight + kAngledRoadLift;
+        sCityUvRule uv;
+        uv.uAxis = {side.x / (2 * half), side.y / (2 * half), 0};
+        uv.uOffset = (half - (road.from.x * side.x + road.from.y * side.y)) / (2 * half);
+        uv.vAxis = {along.x / kRoadPeriod, along.y / kRoadPeriod, 0};
+        eCityMaterial material = eCityMaterial::kRoadTwoLanes;
+        if (road.lanesEachWay == 1) material = road.oneWay ? eCityMaterial::kAsphalt : eCityMaterial::kRoadOneLane;
+        const auto corner = [&](double at, double across) {
+            return sCityVec{road.from.x + along.x * at + side.x * across, road.from.y + along.y * at + side.y * across, z};
+        };
+        const auto onLand = [&](const sCityVec& p) {
+            const sSurfaceAt at = mPlan.SurfaceAt(p.x, p.y);
+            return at.height == cCityPlan::kKerbHeight && (at.kind == eSurface::kGrass || at.kind == eSurface::kSquare);
+        };
+        const double pieces = std::ceil(length / kAngledRoadPiece);
+        for (double k = 0; k < pieces; ++k) {
+            const double a = length * k / pieces;
+            const double b = length * (k + 1) / pieces;
+            sCityFace face;
+            face.corners = {corner(a, -half), corner(b, -half), corner(b, half), corner(a, half)};
+            if (!std::all_of(face.corners.begin(), face.corners.end(), onLand)) continue;
+            face.normal = {0, 0, 1};
+            face.facing = eCityFacing::kFree;
+            face.material = material;
+            face.pass = eCityPass::kDrawn;
+            face.uv = uv;
+            Add(face);
+        }
+    }
 
     void Tree(const sCityPoint& p) {
         const uint32_t group = NewGroup();

@@ -131,7 +131,14 @@ bool ParseFixedPointList(std::string_view text, std::vector<sFixedEntry>& entrie
             }
             if (!known) return fail("route network " + Quoted(words[1]) + " is not road or water");
             entry.route = true;
-            entry.name = Join(words, 2);
+            size_t nameFrom = 2;
+            if (words[2] == "straight") {
+                if (entry.network != eFixedNetwork::kRoad) return fail("only a road route is driven straight");
+                if (words.size() < 4) return fail("a route needs its network and a name");
+                entry.straight = true;
+                nameFrom = 3;
+            }
+            entry.name = Join(words, nameFrom);
             entries.push_back(std::move(entry));
             route = &entries.back();
             continue;

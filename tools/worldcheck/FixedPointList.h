@@ -40,6 +40,9 @@ struct sFixedEntry {
     bool route = false;
     eFixedExpect expect = eFixedExpect::kGround;  // points only
     eFixedNetwork network = eFixedNetwork::kRoad;  // routes only
+    // A road route driven from point to point in straight lines, without
+    // the road following: each leg itself lies along the roads.
+    bool straight = false;
     int32_t model = -1;  // a car generator's vehicle model
     std::vector<sFixedPoint> points;  // one for a point, two or more for a route
 };

@@ -56,6 +56,27 @@ struct sPointVerdict {
 };
 
 std::string Distance(double d) { return Number(d) + " away"; }
+// A leg driven in a straight line: every probe along it, its ends within a
+// waypoint's reach apart, lies on a road's lanes or within a pavement of
+// them.
+sPointVerdict JudgeStraightLeg(const sFixedPoint& from, const sFixedPoint& to, iWorldProbe& probe) {
+    sPointVerdict verdict;
+    const double length = std::hypot(to.x - from.x, to.y - from.y);
+    const int32_t probes = std::max(1, static_cast<int32_t>(std::ceil(length / kStraightLegSample)));
+    for (int32_t k = 0; k <= probes; ++k) {
+        const double t = static_cast<double>(k) / probes;
+        const double along = t * length;
+        if (along < kWaypointReach || length - along < kWaypointReach) continue;
+        const double x = from.x + (to.x - from.x) * t;
+        const double y = from.y + (to.y - from.y) * t;
+        if (probe.OnRoad(x, y, kStraightLegReach)) continue;
+        verdict.found = "off the roads at (" + Number(x) + ", " + Number(y) + ")";
+        verdict.fault = "needs its line along the roads, found it " + verdict.found;
+        return verdict;
+    }
+    verdict.found = "along the roads";
+    return verdict;
+}
 
 // A vehicle the activity starter finds at the point: a car generator of
 // the model that always makes it and keeps it parked, within the starter's
@@ -410,6 +431,10 @@ sWorldCheckResult RunWorldCheck(const std::vector<sFixedEntry>& entries, iWorldP
             if (!join.joined) verdict.fault = "needs a path over " + network + " nodes, found " + verdict.found;
             record(Title(e) + " leg " + std::to_string(i + 1) + " to " + std::to_string(i + 2),
                    network + " path", verdict);
+            if (e.straight) {
+                record(Title(e) + " leg " + std::to_string(i + 1) + " to " + std::to_string(i + 2),
+                       "a straight drive along roads", JudgeStraightLeg(e.points[i], e.points[i + 1], probe));
+            }
         }
     }
     closeGroup();

@@ -108,6 +108,11 @@ inline constexpr double kEdgeReach = 8;
 // the lanes it is driven along: the edge of a carriageway wider than the
 // two lanes a link spreads its cars over.
 inline constexpr double kWaypointReach = 5;
+// A leg driven straight keeps its line within this of a road's lanes: a
+// pavement's width, which a corner cut between two streets crosses.
+inline constexpr double kStraightLegReach = 3;
+// ... and is probed this often along it.
+inline constexpr double kStraightLegSample = 1;
 // A ped the scripts bring on foot is put on the ped link nearest the point
 // they ask about, when one lies within this reach of it.
 inline constexpr double kPedSpawnReach = 5;

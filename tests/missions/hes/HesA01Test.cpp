@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "engine/core/CurrentScreen.h"
+#include "engine/peds/AINodes.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/RoadQuery.h"
 #include "gui/minigames/WinchingApp.h"
 #include "missions/ambient/GateManager.h"
 #include "missions/main/MainScript.h"
@@ -739,9 +741,28 @@ TEST_F(HesA01Test, ThePoliceCarsDriveInBrakeShortAndDriveOffQuietly) {
     EndByHand();
 }
 
+// How far beyond the nearest road link's width the truck's middle is, in
+// units: the land vehicle network's nearest link, its lanes spread over
+// its total width either side of its line.
+double BeyondTheRoad(const sFixedVector& at) {
+    sRoadQuery query;
+    InitRoadQuery(query, sRoadQuery::kVehicleNetwork);
+    query.heightFilter = sRoadQuery::kLandOnly;
+    sNearestLink link;
+    sLinkInfo info{};
+    if (!FindNearestNode(StaticAINodes(), nullptr, at, link, nullptr, nullptr, query, true) ||
+        !GetNodeLinkInfo(link.a, info)) {
+        return 1e9;
+    }
+    return link.distance / static_cast<double>(kFixedOne) - info.totalWidth;
+}
+
+// A corner taken at the waypoints' radius crosses a pavement's width
+// beyond the carriageway; the grass or the lots beside it are off the road.
+constexpr double kCornerReach = 3;
 // Left alone, the truck drives its whole loop on the roads, from its yard
-// through every waypoint and round to waypoint 0 again, and never goes
-// into the water.
+// through every waypoint and round to waypoint 0 again, never goes into the
+// water, and keeps on the streets under its legs.
 // In a game of its own (a program shard): no earlier run's truck, car or
 // yard is left on the loop.
 class HesA01LoopTest : public HesA01Test {};
@@ -755,13 +776,24 @@ TEST_F(HesA01LoopTest, TheTruckDrivesItsWholeLoopOnTheRoads) {
     // Each waypoint reached moves the index on; the 19th move is waypoint
     // 0 reached a second time.
     constexpr int32_t kMoves = hesa01::kWaypointCount + 1;
+    constexpr int32_t kRoadSample = 5;
+    std::array<double, hesa01::kWaypointCount> worst{};
+    std::array<sFixedVector, hesa01::kWaypointCount> worstAt{};
     int32_t moves = 0;
     int32_t heading = truck.waypointIndex;
     for (int32_t frame = 0; frame < kLoopFrames && moves < kMoves; ++frame) {
         sRunner->RunFrames(1);
         ASSERT_TRUE(truck.vehicle.IsValid()) << "gone at frame " << frame << " on the way to waypoint " << heading;
-        ASSERT_GT(truck.vehicle.GetPosition().z, -kFixedOne)
-            << "below the road at frame " << frame << " on the way to waypoint " << heading;
+        const sFixedVector at = truck.vehicle.GetPosition();
+        ASSERT_GT(at.z, -kFixedOne) << "below the road at frame " << frame << " on the way to waypoint " << heading;
+        // Out of its yard it crosses the yard's own ground to the road.
+        if (moves > 0 && frame % kRoadSample == 0) {
+            const double beyond = BeyondTheRoad(at);
+            if (beyond > worst[static_cast<size_t>(heading)]) {
+                worst[static_cast<size_t>(heading)] = beyond;
+                worstAt[static_cast<size_t>(heading)] = at;
+            }
+        }
         if (truck.waypointIndex != heading) {
             ++moves;
             heading = truck.waypointIndex;
@@ -771,6 +803,12 @@ TEST_F(HesA01LoopTest, TheTruckDrivesItsWholeLoopOnTheRoads) {
                              << truck.vehicle.GetPosition().x / 4096.0 << ", "
                              << truck.vehicle.GetPosition().y / 4096.0 << ")";
     EXPECT_EQ(truck.disturbed, 0);
+    for (int32_t to = 0; to < hesa01::kWaypointCount; ++to) {
+        const size_t leg = static_cast<size_t>(to);
+        EXPECT_LE(worst[leg], kCornerReach)
+            << "off the road on the way to waypoint " << to << " at (" << worstAt[leg].x / 4096.0 << ", "
+            << worstAt[leg].y / 4096.0 << ")";
+    }
     EndByHand();
 }
 
