@@ -367,15 +367,8 @@ TEST(CityNodesTest, SectorBlocksCutTheRoadsAtTheEdgesWithTwins) {
 // than a car placed on it may stray from one; a district's street keeps
 // only its ends and junctions.
 TEST(CityNodesTest, ALongRoadOutOfTheDistrictsHasNodesAlongIt) {
-    const cCityPlan plan = ParsePlan(
-        "world -3420 -2400 -2940 -2160\n"
-        "land -3300 -2400 -2940 -2160\n"
-        "district -3420 -2400 120 120\n"
-        "street inner ns 60 lanes=1 lane=3.5 pavement=3 oneway\n"
-        "block 0 0 buildings 1x1 10/brick\n"
-        "block 1 0 buildings 1x1 10/brick\n"
-        "start 60 60\n"
-        "road far ew -2220 -3300 -2980 lanes=2 lane=3.5 pavement=3\n");
+    const cCityPlan plan =
+        ParsePlan(std::string(angled_road_plan::kOpenLand) + "road far ew -2220 -3300 -2980 lanes=2 lane=3.5 pavement=3\n");
     std::vector<uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(EncodeCityAINodes(plan, bytes, &error)) << error;

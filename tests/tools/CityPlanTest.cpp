@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,29 @@ cCityPlan Parse(const std::string& text) {
     std::string error;
     EXPECT_TRUE(ParseCityPlan(text, plan, &error)) << error;
     return plan;
+}
+
+// The text with the first of from in it replaced.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+// A plan that does not hold together and the reason it is refused with.
+struct sRefusal {
+    const char* name;
+    std::string text;
+    const char* reason;
+};
+
+void ExpectEachRefused(std::span<const sRefusal> cases) {
+    for (const sRefusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        cCityPlan parsed;
+        std::string error;
+        EXPECT_FALSE(ParseCityPlan(c.text, parsed, &error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
 }
 
 TEST(CityPlanTest, EachPointOfTheDistrictIsOneSurface) {
@@ -121,16 +145,8 @@ TEST(CityPlanTest, ABenchStandsOnAPavementTurnedTheWayItsLineGives) {
 
 TEST(CityPlanTest, APlanThatDoesNotHoldTogetherIsRefusedWithTheLineAtFault) {
     const std::string plan = kPlan;
-    const auto replace = [&](const std::string& from, const std::string& to) {
-        std::string text = plan;
-        text.replace(text.find(from), from.size(), to);
-        return text;
-    };
-    const struct {
-        const char* name;
-        std::string text;
-        const char* reason;
-    } cases[] = {
+    const auto replace = [&](const std::string& from, const std::string& to) { return Replaced(plan, from, to); };
+    const sRefusal cases[] = {
         {"no district first", "street a ns 60 lanes=1 lane=3.5 pavement=3\n", "line 1: the first line must be world <x0> <y0> <x1> <y1> or district"},
         {"district off the blocks", replace("-3420 -2400 120 240", "-3400 -2400 120 240"), "line 1: the district's corner"},
         {"unknown line", plan + "bridge 1 2\n", "line 18: unknown line \"bridge\""},
@@ -192,13 +208,7 @@ TEST(CityPlanTest, APlanThatDoesNotHoldTogetherIsRefusedWithTheLineAtFault) {
         {"car generator chance past 7", plan + "cargen 59 100 0 10 chance=8\n", "line 18: unknown car generator option"},
         {"car generator model 127", plan + "cargen 59 100 0 127\n", "line 18: expected cargen <x> <y> <heading>"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        cCityPlan parsed;
-        std::string error;
-        EXPECT_FALSE(ParseCityPlan(c.text, parsed, &error));
-        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
-    }
+    ExpectEachRefused(cases);
 }
 
 // A district (plan 120..360 x 120..240 of its world) whose middle column
@@ -329,16 +339,8 @@ TEST(CityPlanTest, AWorldOfSeveralDistrictsHasLandWaterFloorsAndBridgesBetweenTh
 
 TEST(CityPlanTest, PlacesThatContradictEachOtherAreRefusedNamingBothLines) {
     const std::string plan = kWorldPlan;
-    const auto replace = [&](const std::string& from, const std::string& to) {
-        std::string text = plan;
-        text.replace(text.find(from), from.size(), to);
-        return text;
-    };
-    const struct {
-        const char* name;
-        std::string text;
-        const char* reason;
-    } cases[] = {
+    const auto replace = [&](const std::string& from, const std::string& to) { return Replaced(plan, from, to); };
+    const sRefusal cases[] = {
         {"districts overlapping", plan + "district -3300 -2280 240 120\nblock 0 0 park trees=0\n",
          "line 19: the district overlaps the district of line 5"},
         {"water under a building", plan + "water -3290 -2270 -3280 -2260\n",
@@ -420,13 +422,7 @@ TEST(CityPlanTest, PlacesThatContradictEachOtherAreRefusedNamingBothLines) {
         {"a car generator on the grass", plan + "cargen world -3300 -2300 0 10\n",
          "line 19: a car generator stands at a kerb, in a car park or on a paved yard"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        cCityPlan parsed;
-        std::string error;
-        EXPECT_FALSE(ParseCityPlan(c.text, parsed, &error));
-        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
-    }
+    ExpectEachRefused(cases);
 }
 
 // A fence on the open land south-west of district A: a thin solid the
@@ -691,16 +687,8 @@ TEST(CityPlanTest, TheSamplePlanHoldsADistrictRoundItsStart) {
 // with its line.
 TEST(CityPlanTest, AnAngledRoadThatDoesNotJoinItsStreetsOverTheLandIsRefused) {
     const std::string plan = angled_road_plan::kPlan;
-    const auto replace = [&](const std::string& from, const std::string& to) {
-        std::string text = plan;
-        text.replace(text.find(from), from.size(), to);
-        return text;
-    };
-    const struct {
-        const char* name;
-        std::string text;
-        const char* reason;
-    } cases[] = {
+    const auto replace = [&](const std::string& from, const std::string& to) { return Replaced(plan, from, to); };
+    const sRefusal cases[] = {
         {"end off a centre line", replace("line -3260", "line -3255"),
          "line 11: the road's ends lie on the centre lines of the streets it joins"},
         {"along the grid", replace("-3010 -2205", "-3260 -2205"), "line 11: a road along a grid line is a road ns or ew"},
@@ -710,13 +698,7 @@ TEST(CityPlanTest, AnAngledRoadThatDoesNotJoinItsStreetsOverTheLandIsRefused) {
         {"no lanes given", replace("-2205 lanes=2", "-2205"), "line 11: expected road <name> line"},
         {"name taken", replace("road cut", "road middle"), "line 11: street \"middle\" given twice"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        cCityPlan parsed;
-        std::string error;
-        EXPECT_FALSE(ParseCityPlan(c.text, parsed, &error));
-        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
-    }
+    ExpectEachRefused(cases);
 }
 
 // An angled road is drawn over the open land it crosses, a little above

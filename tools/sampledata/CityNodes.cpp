@@ -104,9 +104,9 @@ tSpot StreetSpot(const cCityPlan& plan, const sCityStreet& street, double along)
                                                    : SpotOf(plan, along, street.centre);
 }
 
-uint16_t LaneFlags(const sCityStreet& street) {
-    uint16_t flags = street.lanesEachWay >= 2 ? kTwoLanes : 0;
-    if (street.laneWidth * 2 >= kNarrowLane + kWideLane) flags |= kWideLanes;
+uint16_t LaneFlags(int32_t lanesEachWay, double laneWidth) {
+    uint16_t flags = lanesEachWay >= 2 ? kTwoLanes : 0;
+    if (laneWidth * 2 >= kNarrowLane + kWideLane) flags |= kWideLanes;
     return flags;
 }
 
@@ -190,7 +190,7 @@ std::vector<double> RoadStops(const cCityPlan& plan, const sCityStreet& street) 
 // stays unmarked, and its cars meet on the centre line, so the plan gives
 // its narrow streets one way.
 uint16_t RoadNodeFlags(const sCityStreet& street, tSpot spot, const std::set<tSpot>& crossings) {
-    uint16_t flags = LaneFlags(street);
+    uint16_t flags = LaneFlags(street.lanesEachWay, street.laneWidth);
     if (!street.oneWay && street.lanesEachWay >= 2) flags |= kMarkedLink;
     if (crossings.contains(spot)) flags |= kTrafficLight;
     return flags;
@@ -236,8 +236,7 @@ tSpot AngledRoadSpot(const cCityPlan& plan, const sCityAngledRoad& road, double 
 }
 
 uint16_t AngledRoadFlags(const sCityAngledRoad& road) {
-    uint16_t flags = road.lanesEachWay >= 2 ? kTwoLanes : 0;
-    if (road.laneWidth * 2 >= kNarrowLane + kWideLane) flags |= kWideLanes;
+    uint16_t flags = LaneFlags(road.lanesEachWay, road.laneWidth);
     if (!road.oneWay && road.lanesEachWay >= 2) flags |= kMarkedLink;
     return flags;
 }

@@ -4,11 +4,12 @@
 // "ai.bin", the static network: vehicle nodes where streets meet and where
 // they end, linked along every street (a oneway street only the way it
 // runs; two-way streets of two lanes each way marked; light-controlled
-// nodes where two streets cross); then boat nodes in the harbour, one in
-// each water block, linked to the water blocks beside it; then ped nodes
-// on the middle of the pavements at every corner, linked along each
-// pavement and across the carriageways at the crossings beside the
-// junctions, and the two ends of each of the plan's footpaths.
+// nodes where two streets cross) and along every angled road, which shares
+// a node with each street it crosses or ends on; then boat nodes in the
+// harbour, one in each water block, linked to the water blocks beside it;
+// then ped nodes on the middle of the pavements at every corner, linked
+// along each pavement and across the carriageways at the crossings beside
+// the junctions, and the two ends of each of the plan's footpaths.
 //
 // Each world sector's node block: the road network again, cut at the sector
 // edges. Where a street crosses an edge, each of the two sectors has a node

@@ -476,6 +476,25 @@ private:
         return true;
     }
 
+    // lanes=<n> or lane=<width>, as every kind of road takes them; false
+    // for another option or a bad value.
+    static bool ParseLanes(std::string_view key, std::string_view value, int32_t& lanesEachWay, double& laneWidth,
+                           bool& hasLanes, bool& hasLane) {
+        int32_t lanes = 0;
+        const std::optional<double> width = ParseDecimal(value);
+        if (key == "lanes" && ParseNumber(value, 1, kMaxLanes, lanes)) {
+            lanesEachWay = lanes;
+            hasLanes = true;
+            return true;
+        }
+        if (key == "lane" && width && *width >= 2 && IsQuarter(*width)) {
+            laneWidth = *width;
+            hasLane = true;
+            return true;
+        }
+        return false;
+    }
+
     bool ParseStreetOptions(const std::vector<std::string_view>& words, size_t first, sCityStreet& street,
                             const char* form) {
         const bool northSouth = street.axis == eStreetAxis::kNorthSouth;
@@ -513,15 +532,9 @@ private:
                 street.backwards = backwards;
                 continue;
             }
-            int32_t lanes = 0;
+            if (ParseLanes(key, value, street.lanesEachWay, street.laneWidth, hasLanes, hasLane)) continue;
             const std::optional<double> width = ParseDecimal(value);
-            if (key == "lanes" && ParseNumber(value, 1, kMaxLanes, lanes)) {
-                street.lanesEachWay = lanes;
-                hasLanes = true;
-            } else if (key == "lane" && width && *width >= 2 && IsQuarter(*width)) {
-                street.laneWidth = *width;
-                hasLane = true;
-            } else if (key == "pavement" && width && *width >= 1 && IsQuarter(*width)) {
+            if (key == "pavement" && width && *width >= 1 && IsQuarter(*width)) {
                 street.pavementWidth = *width;
                 hasPavement = true;
             } else if (key == "node" && width && IsQuarter(*width) && street.district >= 0) {
@@ -1040,15 +1053,7 @@ private:
                 continue;
             }
             const auto [key, value] = SplitOption(w[i]);
-            int32_t lanes = 0;
-            const std::optional<double> width = ParseDecimal(value);
-            if (key == "lanes" && ParseNumber(value, 1, kMaxLanes, lanes)) {
-                road.lanesEachWay = lanes;
-                hasLanes = true;
-            } else if (key == "lane" && width && *width >= 2 && IsQuarter(*width)) {
-                road.laneWidth = *width;
-                hasLane = true;
-            } else {
+            if (!ParseLanes(key, value, road.lanesEachWay, road.laneWidth, hasLanes, hasLane)) {
                 return FailAt(line.where, "bad road option " + Quoted(w[i]) + " (lanes=1..4, lane=<2 or more>)");
             }
         }

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -50,6 +52,7 @@ constexpr int32_t kMessy = 614;
 constexpr int32_t kAmbience = 808;
 constexpr int32_t kMachine = 809;
 constexpr std::array<int32_t, 5> kSounds{kMissed, kMatched, kMessy, kAmbience, kMachine};
+constexpr std::array<int32_t, 3> kStrokeSounds{kMissed, kMatched, kMessy};
 constexpr int32_t kVoiceCount = 15;
 
 bool IsSoundPlaying(int32_t sound) {
@@ -74,6 +77,14 @@ protected:
         std::string error;
         ASSERT_TRUE(mGame.Start(kSeed, error)) << error;
         ASSERT_TRUE(mGame.PlacePlayer(cMiniGameHarness::ePlace::kOnFoot));
+        // A stroke's sound an earlier test's game played may still sound:
+        // the null audio device plays in real time, however fast the frames
+        // run, so the wait is on the clock.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::any_of(kStrokeSounds.begin(), kStrokeSounds.end(), IsSoundPlaying) &&
+               std::chrono::steady_clock::now() < until) {
+            mGame.RunFrames(1);
+        }
     }
 
     // The game opened by its command; series when the third parameter is
