@@ -152,6 +152,13 @@ eCityMaterial RoofMaterial(eBuildingStyle style) {
     }
 }
 
+// A carriageway's markings by its lanes: a narrow oneway road is driven
+// down its middle, so it has no line there.
+eCityMaterial CarriagewayMaterial(int32_t lanesEachWay, bool oneWay) {
+    if (lanesEachWay > 1) return eCityMaterial::kRoadTwoLanes;
+    return oneWay ? eCityMaterial::kAsphalt : eCityMaterial::kRoadOneLane;
+}
+
 // The ground of one cell of the plan's break grid: what is drawn there and
 // what the collision keeps of it.
 struct sGroundCell {
@@ -174,13 +181,7 @@ sGroundCell GroundOf(const cCityPlan& plan, const sSurfaceAt& at) {
     switch (at.kind) {
         case eSurface::kRoad: {
             const sCityStreet& street = plan.Streets()[static_cast<size_t>(at.street)];
-            // A narrow oneway street is driven down its middle, so it has no
-            // line there.
-            if (street.lanesEachWay > 1) {
-                cell.material = eCityMaterial::kRoadTwoLanes;
-            } else {
-                cell.material = street.oneWay ? eCityMaterial::kAsphalt : eCityMaterial::kRoadOneLane;
-            }
+            cell.material = CarriagewayMaterial(street.lanesEachWay, street.oneWay);
             cell.street = at.street;
             break;
         }
@@ -682,8 +683,7 @@ private:
         uv.uAxis = {side.x / (2 * half), side.y / (2 * half), 0};
         uv.uOffset = (half - (road.from.x * side.x + road.from.y * side.y)) / (2 * half);
         uv.vAxis = {along.x / kRoadPeriod, along.y / kRoadPeriod, 0};
-        eCityMaterial material = eCityMaterial::kRoadTwoLanes;
-        if (road.lanesEachWay == 1) material = road.oneWay ? eCityMaterial::kAsphalt : eCityMaterial::kRoadOneLane;
+        const eCityMaterial material = CarriagewayMaterial(road.lanesEachWay, road.oneWay);
         const auto corner = [&](double at, double across) {
             return sCityVec{road.from.x + along.x * at + side.x * across, road.from.y + along.y * at + side.y * across, z};
         };

@@ -56,9 +56,10 @@ struct sPointVerdict {
 };
 
 std::string Distance(double d) { return Number(d) + " away"; }
-// A leg driven in a straight line: every probe along it, its ends within a
-// waypoint's reach apart, lies on a road's lanes or within a pavement of
-// them.
+
+// A leg driven in a straight line: every probe along it lies within a
+// pavement's width of a road's lanes, but for a waypoint's reach at either
+// end, where a waypoint may lie beside its road.
 sPointVerdict JudgeStraightLeg(const sFixedPoint& from, const sFixedPoint& to, iWorldProbe& probe) {
     sPointVerdict verdict;
     const double length = std::hypot(to.x - from.x, to.y - from.y);

@@ -357,9 +357,12 @@ TEST_F(MessageBoxTest, AProgressBoxFillsOverItsDurationThenReportsEveryFrameUnti
     ShowReady(Gui::kMessageBoxProgress);
     ASSERT_NE(mBox->ProgressFill(), nullptr) << "the sample sprite set has the bar's frames";
     EXPECT_TRUE(Game().IsNoPdaOnSuspend());
-    // Halfway: half of the fill's full 7080 / 256.
+    // On the way (about halfway; later when the fade-in ran long): the
+    // frames since the box showed, of the fill's full 7080 / 256.
     while (FrameCounter() < shownAt + kDuration / 2) Frame();
-    EXPECT_NEAR(mBox->ProgressFill()->scaleX, 3540, 8);
+    const uint32_t onTheWay = FrameCounter() - shownAt;
+    ASSERT_LT(onTheWay, kDuration) << "the fade-in outlasted the duration";
+    EXPECT_NEAR(mBox->ProgressFill()->scaleX, 7080.0 * onTheWay / kDuration, 8);
     EXPECT_TRUE(Results().empty());
     // The update of the duration's last frame is still in time.
     while (FrameCounter() < shownAt + kDuration) Frame();

@@ -760,6 +760,7 @@ double BeyondTheRoad(const sFixedVector& at) {
 // A corner taken at the waypoints' radius crosses a pavement's width
 // beyond the carriageway; the grass or the lots beside it are off the road.
 constexpr double kCornerReach = 3;
+
 // Left alone, the truck drives its whole loop on the roads, from its yard
 // through every waypoint and round to waypoint 0 again, never goes into the
 // water, and keeps on the streets under its legs.
