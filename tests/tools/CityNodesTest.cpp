@@ -16,7 +16,7 @@
 
 #include "tests/engine/foundation/RecordBytes.h"
 #include "tests/engine/peds/NodeBlockBytes.h"
-#include "tests/tools/AngledRoadPlan.h"
+#include "tests/tools/OpenLandPlan.h"
 #include "tools/sampledata/CityPlan.h"
 
 namespace {
@@ -368,7 +368,7 @@ TEST(CityNodesTest, SectorBlocksCutTheRoadsAtTheEdgesWithTwins) {
 // only its ends and junctions.
 TEST(CityNodesTest, ALongRoadOutOfTheDistrictsHasNodesAlongIt) {
     const cCityPlan plan =
-        ParsePlan(std::string(angled_road_plan::kOpenLand) + "road far ew -2220 -3300 -2980 lanes=2 lane=3.5 pavement=3\n");
+        ParsePlan(std::string(open_land_plan::kOpenLand) + "road far ew -2220 -3300 -2980 lanes=2 lane=3.5 pavement=3\n");
     std::vector<uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(EncodeCityAINodes(plan, bytes, &error)) << error;
@@ -399,17 +399,10 @@ TEST(CityNodesTest, ALongRoadOutOfTheDistrictsHasNodesAlongIt) {
 // and the footpath's on its north, and no ped link crosses it.
 TEST(CityNodesTest, NoPedLinkCrossesAFence) {
     constexpr double kFenceX0 = -3200, kFenceX1 = -3100, kFenceY0 = -2209.75, kFenceY1 = -2209.5;
-    const cCityPlan plan = ParsePlan(
-        "world -3420 -2400 -2940 -2160\n"
-        "land -3300 -2400 -2940 -2160\n"
-        "district -3420 -2400 120 120\n"
-        "street inner ns 60 lanes=1 lane=3.5 pavement=3 oneway\n"
-        "block 0 0 buildings 1x1 10/brick\n"
-        "block 1 0 buildings 1x1 10/brick\n"
-        "start 60 60\n"
-        "road far ew -2220 -3300 -2980 lanes=2 lane=3.5 pavement=3\n"
-        "fence -3200 -2209.75 -3100 -2209.5 3\n"
-        "footpath -3150 -2208 -3150 -2190\n");
+    const cCityPlan plan = ParsePlan(std::string(open_land_plan::kOpenLand) +
+                                     "road far ew -2220 -3300 -2980 lanes=2 lane=3.5 pavement=3\n"
+                                     "fence -3200 -2209.75 -3100 -2209.5 3\n"
+                                     "footpath -3150 -2208 -3150 -2190\n");
     std::vector<uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(EncodeCityAINodes(plan, bytes, &error)) << error;
@@ -511,7 +504,7 @@ TEST(CityNodesTest, OpenWaterHasAWaterNodeNearEveryPoint) {
 
 // The nodes of the angled road's line, from its first point to its last.
 std::vector<uint32_t> AngledRoadNodes(const cAIFile& file) {
-    using namespace angled_road_plan;
+    using namespace open_land_plan;
     const double length = std::hypot(kToX - kFromX, kToY - kFromY);
     std::vector<std::pair<double, uint32_t>> along;
     for (uint32_t i = 0; i < file.VehicleNodes(); ++i) {
@@ -532,10 +525,10 @@ std::vector<uint32_t> AngledRoadNodes(const cAIFile& file) {
 // it has nodes no further apart than a long road's, linked the ways it is
 // driven.
 TEST(CityNodesTest, AnAngledRoadSharesItsNodesWithTheStreetsItJoinsAndCrosses) {
-    using namespace angled_road_plan;
+    using namespace open_land_plan;
     for (const bool oneWay : {false, true}) {
         SCOPED_TRACE(oneWay ? "oneway" : "two-way");
-        std::string text = angled_road_plan::kPlan;
+        std::string text = open_land_plan::kAngledRoad;
         if (oneWay) text.insert(text.size() - 1, " oneway");
         const cCityPlan plan = ParsePlan(text);
         std::vector<uint8_t> bytes;
@@ -576,8 +569,8 @@ TEST(CityNodesTest, AnAngledRoadSharesItsNodesWithTheStreetsItJoinsAndCrosses) {
 // The sector blocks cut the angled road at every sector edge it crosses,
 // either way, with twins on the edge naming each other's sector.
 TEST(CityNodesTest, SectorBlocksCutAnAngledRoadAtTheEdgesItCrosses) {
-    using namespace angled_road_plan;
-    const cCityPlan plan = ParsePlan(angled_road_plan::kPlan);
+    using namespace open_land_plan;
+    const cCityPlan plan = ParsePlan(open_land_plan::kAngledRoad);
     std::vector<sWorldSector> sectors;
     for (int32_t row = 2; row <= 6; ++row) {
         for (int32_t column = 1; column <= 11; ++column) sectors.push_back({column, row, {}});

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools/AngledRoadPlan.h"
+#include "tests/tools/OpenLandPlan.h"
 #include "tools/sampledata/CityMapPicture.h"
 #include "tools/sampledata/CityScene.h"
 #include "tools/sampledata/PakSources.h"
@@ -686,7 +686,7 @@ TEST(CityPlanTest, TheSamplePlanHoldsADistrictRoundItsStart) {
 // the grid, over water, with a bad option or under a taken name is refused
 // with its line.
 TEST(CityPlanTest, AnAngledRoadThatDoesNotJoinItsStreetsOverTheLandIsRefused) {
-    const std::string plan = angled_road_plan::kPlan;
+    const std::string plan = open_land_plan::kAngledRoad;
     const auto replace = [&](const std::string& from, const std::string& to) { return Replaced(plan, from, to); };
     const sRefusal cases[] = {
         {"end off a centre line", replace("line -3260", "line -3255"),
@@ -705,8 +705,8 @@ TEST(CityPlanTest, AnAngledRoadThatDoesNotJoinItsStreetsOverTheLandIsRefused) {
 // it, and stops short of the streets, whose own surface shows there; the
 // map picture shows it dark as a carriageway.
 TEST(CityPlanTest, AnAngledRoadIsDrawnOverTheLandAndStopsShortOfTheStreets) {
-    using namespace angled_road_plan;
-    const cCityPlan plan = Parse(angled_road_plan::kPlan);
+    using namespace open_land_plan;
+    const cCityPlan plan = Parse(open_land_plan::kAngledRoad);
     ASSERT_EQ(plan.AngledRoads().size(), 1u);
     const double length = std::hypot(kToX - kFromX, kToY - kFromY);
     const auto point = [&](double along, double across) {
