@@ -476,14 +476,7 @@ TEST(CityNodesTest, AStreetNodeOffItsStreetOrOnARoadIsRefused) {
 // A boat anywhere on open water, a course's checkpoint or a patrol's turn,
 // has a water node near enough to join the network by.
 TEST(CityNodesTest, OpenWaterHasAWaterNodeNearEveryPoint) {
-    const cCityPlan plan = ParsePlan(
-        "world -3420 -2400 -2940 -2160\n"
-        "land -3300 -2400 -2940 -2160\n"
-        "district -3420 -2400 120 120\n"
-        "street inner ns 60 lanes=1 lane=3.5 pavement=3 oneway\n"
-        "block 0 0 buildings 1x1 10/brick\n"
-        "block 1 0 buildings 1x1 10/brick\n"
-        "start 60 60\n");
+    const cCityPlan plan = ParsePlan(open_land_plan::kOpenLand);
     std::vector<uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(EncodeCityAINodes(plan, bytes, &error)) << error;

@@ -206,33 +206,36 @@ void LinkAlong(cNetwork& roads, const sCityStreet& street, uint16_t low, uint16_
     }
 }
 
-// Where an angled road's vehicle nodes lie along it, as fractions of the
-// way: the nodes it shares with every street whose centre line it crosses
-// or ends on, and between them, out on the land, at most an open stretch
-// apart.
-std::vector<double> AngledRoadStops(const cCityPlan& plan, const sCityAngledRoad& road) {
-    std::vector<double> stops;
-    for (const cCityPlan::sAngledCrossing& crossing : plan.AngledRoadStreets(road)) stops.push_back(crossing.t);
-    stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
-    const double length = road.Length();
-    std::vector<double> between;
-    for (size_t i = 0; i + 1 < stops.size(); ++i) {
-        const double pieces = std::ceil((stops[i + 1] - stops[i]) * length / kMaxOpenStretch);
-        for (double k = 1; k < pieces; ++k) between.push_back(stops[i] + (stops[i + 1] - stops[i]) * k / pieces);
-    }
-    stops.insert(stops.end(), between.begin(), between.end());
-    std::sort(stops.begin(), stops.end());
-    return stops;
-}
+// An angled road's vehicle node: how far along it lies, as a fraction of
+// the way, and its spot.
+struct sAngledStop {
+    double t = 0;
+    tSpot spot;
+};
 
-// The spot of a stop of an angled road: a shared node stands where its
-// street puts it.
-tSpot AngledRoadSpot(const cCityPlan& plan, const sCityAngledRoad& road, double t) {
+// Where an angled road's vehicle nodes lie along it: the nodes it shares
+// with every street whose centre line it crosses or ends on, standing where
+// the street puts them, and between them, out on the land, at most an open
+// stretch apart.
+std::vector<sAngledStop> AngledRoadStops(const cCityPlan& plan, const sCityAngledRoad& road) {
+    std::vector<sAngledStop> shared;
     for (const cCityPlan::sAngledCrossing& crossing : plan.AngledRoadStreets(road)) {
-        if (crossing.t == t) return StreetSpot(plan, plan.Streets()[crossing.street], crossing.along);
+        if (!shared.empty() && shared.back().t == crossing.t) continue;
+        shared.push_back({crossing.t, StreetSpot(plan, plan.Streets()[crossing.street], crossing.along)});
     }
-    const sCityPoint at = road.At(t);
-    return SpotOf(plan, at.x, at.y);
+    const double length = road.Length();
+    std::vector<sAngledStop> stops;
+    for (size_t i = 0; i < shared.size(); ++i) {
+        stops.push_back(shared[i]);
+        if (i + 1 == shared.size()) break;
+        const double gap = shared[i + 1].t - shared[i].t;
+        const double pieces = std::ceil(gap * length / kMaxOpenStretch);
+        for (double k = 1; k < pieces; ++k) {
+            const sCityPoint at = road.At(shared[i].t + gap * k / pieces);
+            stops.push_back({shared[i].t + gap * k / pieces, SpotOf(plan, at.x, at.y)});
+        }
+    }
+    return stops;
 }
 
 uint16_t AngledRoadFlags(const sCityAngledRoad& road) {
@@ -254,8 +257,8 @@ void AddRoads(const cCityPlan& plan, cNetwork& roads) {
     }
     for (const sCityAngledRoad& road : plan.AngledRoads()) {
         std::optional<uint16_t> previous;
-        for (const double t : AngledRoadStops(plan, road)) {
-            const uint16_t node = roads.NodeAt(AngledRoadSpot(plan, road, t), 0);
+        for (const sAngledStop& stop : AngledRoadStops(plan, road)) {
+            const uint16_t node = roads.NodeAt(stop.spot, 0);
             roads.Node(node).flags |= AngledRoadFlags(road);
             if (previous) roads.Link(*previous, node, !road.oneWay);
             previous = node;
@@ -563,16 +566,19 @@ std::vector<double> AngledSectorEdges(const cCityPlan& plan, const sCityAngledRo
 
 void AddAngledRoadToSectors(const cCityPlan& plan, const sCityAngledRoad& road,
                             std::map<uint32_t, sSectorNodes>& sectors) {
-    std::vector<double> stops = AngledRoadStops(plan, road);
+    std::vector<sAngledStop> stops = AngledRoadStops(plan, road);
     for (const double edge : AngledSectorEdges(plan, road)) {
-        if (std::find(stops.begin(), stops.end(), edge) == stops.end()) stops.push_back(edge);
+        if (std::none_of(stops.begin(), stops.end(), [&](const sAngledStop& s) { return s.t == edge; })) {
+            const sCityPoint at = road.At(edge);
+            stops.push_back({edge, SpotOf(plan, at.x, at.y)});
+        }
     }
-    std::sort(stops.begin(), stops.end());
+    std::sort(stops.begin(), stops.end(), [](const sAngledStop& a, const sAngledStop& b) { return a.t < b.t; });
     std::vector<tSpot> spots, middles;
     for (size_t i = 0; i < stops.size(); ++i) {
-        spots.push_back(AngledRoadSpot(plan, road, stops[i]));
+        spots.push_back(stops[i].spot);
         if (i + 1 < stops.size()) {
-            const sCityPoint middle = road.At((stops[i] + stops[i + 1]) / 2);
+            const sCityPoint middle = road.At((stops[i].t + stops[i + 1].t) / 2);
             middles.push_back(SpotOf(plan, middle.x, middle.y));
         }
     }
