@@ -559,6 +559,33 @@ TEST(CityNodesTest, AnAngledRoadSharesItsNodesWithTheStreetsItJoinsAndCrosses) {
     }
 }
 
+// An angled road over a district's car park shares its end nodes with the
+// district's streets, whose links are split there, and is driven its one
+// way.
+TEST(CityNodesTest, AnAngledRoadOverACarParkJoinsTheDistrictsStreets) {
+    const cCityPlan plan = ParsePlan(open_land_plan::kCarParkCut);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(EncodeCityAINodes(plan, bytes, &error)) << error;
+    const cAIFile file(std::move(bytes));
+    const uint32_t from = file.At(100, 60);
+    const uint32_t middle = file.At(80, 40);  // the 57-unit road halved, as out on the land
+    const uint32_t to = file.At(60, 20);
+    EXPECT_TRUE(file.Leads(from, middle));
+    EXPECT_TRUE(file.Leads(middle, to));
+    EXPECT_FALSE(file.Leads(middle, from));
+    EXPECT_FALSE(file.Leads(to, middle));
+    // East along the east-west street through the road's first node, north
+    // along the north-south street through its last: each street's link is
+    // split there.
+    EXPECT_TRUE(file.Leads(file.At(60, 60), from));
+    EXPECT_TRUE(file.Leads(from, file.At(119.5, 60)));
+    EXPECT_TRUE(file.Leads(file.At(60, 0.5), to));
+    EXPECT_TRUE(file.Leads(to, file.At(60, 60)));
+    EXPECT_EQ(file.LinksOf(from).size(), 2u);
+    EXPECT_EQ(file.LinksOf(to).size(), 1u);
+}
+
 // The sector blocks cut the angled road at every sector edge it crosses,
 // either way, with twins on the edge naming each other's sector.
 TEST(CityNodesTest, SectorBlocksCutAnAngledRoadAtTheEdgesItCrosses) {

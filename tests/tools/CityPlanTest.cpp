@@ -693,10 +693,39 @@ TEST(CityPlanTest, AnAngledRoadThatDoesNotJoinItsStreetsOverTheLandIsRefused) {
          "line 11: the road's ends lie on the centre lines of the streets it joins"},
         {"along the grid", replace("-3010 -2205", "-3260 -2205"), "line 11: a road along a grid line is a road ns or ew"},
         {"over the water", replace("road cut", "water -3200 -2330 -3180 -2300\nroad cut"),
-         "line 12: the road runs over open land and streets only"},
+         "line 12: the road runs over open land, car parks and streets only"},
         {"narrow lanes", replace("-2205 lanes=2 lane=3.5", "-2205 lanes=2 lane=1"), "line 11: bad road option \"lane=1\""},
         {"no lanes given", replace("-2205 lanes=2", "-2205"), "line 11: expected road <name> line"},
         {"name taken", replace("road cut", "road middle"), "line 11: street \"middle\" given twice"},
+    };
+    ExpectEachRefused(cases);
+}
+
+// An angled road may cross a district's car park between its streets, and
+// is drawn over it as over the land; over a building, a park or a square
+// it is refused.
+TEST(CityPlanTest, AnAngledRoadCrossesADistrictsCarParksButNoBuildingParkOrSquare) {
+    const std::string text = open_land_plan::kCarParkCut;
+    const cCityPlan plan = Parse(text);
+    ASSERT_EQ(plan.AngledRoads().size(), 1u);
+    size_t drawn = 0;
+    for (const sCityFace& face : BuildCityScene(plan).faces) {
+        const auto lifted = [](const sCityVec& c) { return c.z == cCityPlan::kKerbHeight + 0.05; };
+        if (face.facing != eCityFacing::kFree || !std::all_of(face.corners.begin(), face.corners.end(), lifted)) continue;
+        for (const sCityVec& corner : face.corners) {
+            EXPECT_EQ(plan.SurfaceAt(corner.x, corner.y).kind, eSurface::kParking) << corner.x << ", " << corner.y;
+        }
+        ++drawn;
+    }
+    // The car park's stretch of the 57-unit road, short of both pavements.
+    EXPECT_GE(drawn, 25u);
+
+    const auto lot = [&](const char* block) { return Replaced(text, "block 1 0 buildings 1x1 parking", block); };
+    const char* reason = "line 10: the road runs over open land, car parks and streets only";
+    const sRefusal cases[] = {
+        {"a building", lot("block 1 0 buildings 1x1 10/brick"), reason},
+        {"a park", lot("block 1 0 park trees=0"), reason},
+        {"a square", lot("block 1 0 square trees=0 stalls=0"), reason},
     };
     ExpectEachRefused(cases);
 }

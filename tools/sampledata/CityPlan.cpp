@@ -1066,8 +1066,9 @@ private:
                 return FailAt(line.where, "the road's ends lie on the centre lines of the streets it joins");
             }
         }
-        // Its lanes lie on the land and over the streets it crosses: never on
-        // water, a floor, a building, a fence or in a district.
+        // Its lanes lie on the land, a district's car parks and the streets
+        // it crosses: never on water, a floor, a building, a fence, or a
+        // district's park or square.
         const double length = road.Length();
         const double half = road.CarriagewayHalf();
         const double sideX = -(road.to.y - road.from.y) / length;
@@ -1080,10 +1081,14 @@ private:
                 const sSurfaceAt at = mPlan.SurfaceAt(x, y);
                 const bool inDistrict = std::any_of(mPlan.mDistricts.begin(), mPlan.mDistricts.end(),
                                                     [&](const sCityDistrict& d) { return d.area.Contains(x, y); });
-                if (inDistrict || at.floor || at.overWater || at.Wet() || at.kind == eSurface::kBuilding ||
-                    at.building >= 0 || at.fence >= 0) {
-                    return FailAt(line.where, "the road runs over open land and streets only, not in a district, on "
-                                              "the water, a floor, a building or a fence");
+                const bool street = at.kind == eSurface::kRoad || at.kind == eSurface::kJunction ||
+                                    at.kind == eSurface::kCrossing || at.kind == eSurface::kKerb ||
+                                    at.kind == eSurface::kPavement;
+                const bool districtGround = street || at.kind == eSurface::kParking;
+                if ((inDistrict && !districtGround) || at.floor || at.overWater || at.Wet() ||
+                    at.kind == eSurface::kBuilding || at.building >= 0 || at.fence >= 0) {
+                    return FailAt(line.where, "the road runs over open land, car parks and streets only, not on the "
+                                              "water, a floor, a building, a fence, a park or a square");
                 }
             }
         }
@@ -1695,7 +1700,7 @@ bool cCityPlan::OnAngledRoad(double x, double y) const {
         const double across = (y - road.from.y) * dx - (x - road.from.x) * dy;
         if (along < 0 || along > length || std::abs(across) > road.CarriagewayHalf()) continue;
         const sSurfaceAt at = SurfaceAt(x, y);
-        if (at.kind == eSurface::kGrass || at.kind == eSurface::kSquare) return true;
+        if (at.kind == eSurface::kGrass || at.kind == eSurface::kSquare || at.kind == eSurface::kParking) return true;
     }
     return false;
 }

@@ -373,7 +373,7 @@ public:
     };
     std::vector<sAngledCrossing> AngledRoadStreets(const sCityAngledRoad& road) const;
     // Whether the point lies on an angled road's lanes where they are drawn:
-    // over the open land, not over a street.
+    // over the open land or a car park, not over a street.
     bool OnAngledRoad(double x, double y) const;
     const std::vector<sCityBlock>& Blocks() const { return mBlocks; }
     // The first district's block grid.

@@ -43,6 +43,9 @@ constexpr double kAngledRoadLift = 0.05;
 // ... in pieces this long, so that where it meets a street it stops within
 // a piece of the street's edge.
 constexpr double kAngledRoadPiece = 1;
+// ... each piece's ends probed this often across it, finer than the
+// narrowest pavement.
+constexpr double kAngledRoadProbe = 0.25;
 constexpr uint16_t kLampColour = 31 | 27 << 5 | 15 << 10;  // warm white, 15-bit
 
 eCityFacing FacingOf(eFacing compass) {
@@ -670,9 +673,9 @@ private:
 
     // ---- parks, squares and streets
 
-    // An angled road's lanes over the open land, in pieces along it; a
-    // piece that would reach a street (its pavement or carriageway) is left
-    // out, the street's own surface showing there.
+    // An angled road's lanes over the open land and car parks, in pieces
+    // along it; a piece that would reach a street (its pavement or
+    // carriageway) is left out, the street's own surface showing there.
     void AngledRoad(const sCityAngledRoad& road) {
         const double length = road.Length();
         const double half = road.CarriagewayHalf();
@@ -687,9 +690,20 @@ private:
         const auto corner = [&](double at, double across) {
             return sCityVec{road.from.x + along.x * at + side.x * across, road.from.y + along.y * at + side.y * across, z};
         };
-        const auto onLand = [&](const sCityVec& p) {
-            const sSurfaceAt at = mPlan.SurfaceAt(p.x, p.y);
-            return at.height == cCityPlan::kKerbHeight && (at.kind == eSurface::kGrass || at.kind == eSurface::kSquare);
+        const auto onLand = [&](double at, double across) {
+            const sCityVec p = corner(at, across);
+            const sSurfaceAt surface = mPlan.SurfaceAt(p.x, p.y);
+            return surface.height == cCityPlan::kKerbHeight &&
+                   (surface.kind == eSurface::kGrass || surface.kind == eSurface::kSquare ||
+                    surface.kind == eSurface::kParking);
+        };
+        // A street's corner may reach into a piece between its four corners,
+        // so the piece is probed all the way across at its ends and middle.
+        const auto acrossOnLand = [&](double at) {
+            for (double across = -half; across < half; across += kAngledRoadProbe) {
+                if (!onLand(at, across)) return false;
+            }
+            return onLand(at, half);
         };
         const double pieces = std::ceil(length / kAngledRoadPiece);
         for (double k = 0; k < pieces; ++k) {
@@ -697,7 +711,7 @@ private:
             const double b = length * (k + 1) / pieces;
             sCityFace face;
             face.corners = {corner(a, -half), corner(b, -half), corner(b, half), corner(a, half)};
-            if (!std::all_of(face.corners.begin(), face.corners.end(), onLand)) continue;
+            if (!acrossOnLand(a) || !acrossOnLand((a + b) / 2) || !acrossOnLand(b)) continue;
             face.normal = {0, 0, 1};
             face.facing = eCityFacing::kFree;
             face.material = material;
