@@ -35,13 +35,14 @@ constexpr int32_t kWantedLevel = 2;
 constexpr int32_t kStartCarWithinFrames = 150;
 constexpr sFixedVector kOnTheStreet{405 * kFixedOne, 28 * kFixedOne, 0};
 constexpr uint16_t kFacingEast = 0x4000;
-// He pulls away, then keeps his foot a quarter down: the car gathers speed
-// slowly, so that the pursuers coming up the avenue meet him on it. The run
-// is one game's: a little more throttle takes him past them, or has him
-// pulled out of his car first.
+// He pulls away, then keeps his foot a fifth down: the car holds its speed
+// just above the least a takedown is tried at, so that the pursuers
+// coming up the avenue and out of its side streets meet him on it. The run
+// is one game's: a little more throttle takes him past them, a little less
+// has them touch him too slowly or pull him out of his car first.
 constexpr int32_t kPullAwayFrom = 200;
-constexpr int32_t kPullAwayTo = 245;
-constexpr int32_t kPulseEvery = 20;
+constexpr int32_t kPullAwayTo = 235;
+constexpr int32_t kPulseEvery = 24;
 constexpr int32_t kPulseFrames = 5;
 constexpr int32_t kWatchFrames = 1000;
 // The ram state of a police car rammed by the player lasts 90 frames from
