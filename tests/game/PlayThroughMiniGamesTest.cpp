@@ -673,21 +673,26 @@ TEST_F(PlayThroughMiniGamesTest, TheWorldsAmmunitionTruckIsRammedTakenToASafehou
     }
     ASSERT_TRUE(ammo.HasBailed()) << "the driver forced out";
 
-    // The driver comes at him with his gun: run down.
+    // The driver comes at him with his gun: run down. Only a car still
+    // pushing him at speed brings him down, so one too close to come up to
+    // speed on is backed off from first, and each run keeps the foot down
+    // through him; a run that got nowhere (the car's nose against the
+    // truck, the driver behind it) is backed out of.
     const Ped& driver = ammo.Driver().GetPed();
     const auto down = [&driver] { return !driver.IsValid() || !driver.IsAlive(); };
-    const auto gap = [this, &driver] {
+    const auto apart = [this](const sFixedVector& from) {
         const sFixedVector at = mPlay.PlayerPosition();
-        const sFixedVector him = driver.GetPosition();
-        return std::hypot((at.x - him.x) / 4096.0, (at.y - him.y) / 4096.0);
+        return std::hypot((at.x - from.x) / 4096.0, (at.y - from.y) / 4096.0);
     };
-    constexpr double kAtHim = 2.5;
+    constexpr double kTooClose = 12.0;
+    constexpr double kNoWay = 3.0;
     constexpr int32_t kRuns = 40;
+    constexpr int32_t kRunFrames = 150;
     for (int32_t run = 0; run < kRuns && !down(); ++run) {
-        mPlay.DriveAt([&driver] { return driver.GetPosition(); }, [&] { return down() || gap() < kAtHim; }, 90);
-        const double after = gap();
-        mPlay.Frames(5);
-        if (after > kAtHim) mPlay.BackOff(kBackOffFrames);
+        if (apart(driver.GetPosition()) < kTooClose) mPlay.BackOff(kBackOffFrames);
+        const sFixedVector from = mPlay.PlayerPosition();
+        mPlay.DriveAt([&driver] { return driver.GetPosition(); }, down, kRunFrames);
+        if (!down() && apart(from) < kNoWay) mPlay.BackOff(kBackOffFrames);
     }
     ASSERT_TRUE(down()) << "the driver run down";
 
