@@ -742,8 +742,12 @@ protected:
     // to his stand: he keeps within sight of the leader (who slips away
     // from a player left far behind), driving up short of him whenever he
     // has drawn off, and backs off a man too close to run at or one he
-    // could not reach. He stops once none is left or the car is near
-    // wrecked; whether the mission still runs.
+    // could not reach. Held up on his way at a man (one may stand behind a
+    // lamp post by the stand, which stops a car dead), he gives him up
+    // within a second rather than keep his foot down into it, backs off
+    // and goes for the nearest of the others, coming back to that man
+    // only once none else is left. He stops once none is left or the car
+    // is near wrecked; whether the mission still runs.
     bool RunDownTheBackup(const jaob04::cTrainBoss& boss) {
         constexpr int32_t kRounds = 40;
         constexpr int32_t kNearWrecked = 60;
@@ -752,7 +756,10 @@ protected:
         constexpr double kDrawnOff = 45.0;
         constexpr double kShortOf = 15.0;
         constexpr double kOutOfSight = 60.0;
+        constexpr double kHeldMove = 2.0;
+        constexpr int32_t kHeldFrames = 45;
         const Ped& leader = boss.leader;
+        const Ped* unreached = nullptr;
         for (int32_t round = 0; round < kRounds && Mission() != nullptr; ++round) {
             const auto* car = dynamic_cast<const cVehicle*>(mPlay.Player().GetVehicle());
             if (car == nullptr || car->GetHealth() < kNearWrecked) break;
@@ -760,23 +767,43 @@ protected:
                 mPlay.DriveTo(ShortOf(leader.GetPosition(), kShortOf), 5 * kUnit, 150);
                 continue;
             }
-            const Ped* man = nullptr;
+            // The nearest man, and the nearest but the one he last could
+            // not reach.
+            const Ped* nearest = nullptr;
+            const Ped* other = nullptr;
             const auto consider = [&](const Ped& ped) {
                 if (!ped.IsValid() || !ped.IsAlive()) return;
-                if (man == nullptr || Apart(ped.GetPosition()) < Apart(man->GetPosition())) man = &ped;
+                if (nearest == nullptr || Apart(ped.GetPosition()) < Apart(nearest->GetPosition())) nearest = &ped;
+                if (&ped == unreached) return;
+                if (other == nullptr || Apart(ped.GetPosition()) < Apart(other->GetPosition())) other = &ped;
             };
             for (const jaob04::cTrainGoon& member : boss.backup.members) consider(member.ped);
             consider(boss.guard.driver);
-            if (man == nullptr) break;
+            if (nearest == nullptr) break;
+            const Ped* man = other != nullptr ? other : nearest;
             if (Apart(man->GetPosition()) < kTooClose) mPlay.BackOff(40);
             const sFixedVector from = mPlay.PlayerPosition();
+            sFixedVector heldAt = from;
+            int32_t heldFor = 0;
+            const auto held = [&] {
+                const sFixedVector at = mPlay.PlayerPosition();
+                if (std::hypot((at.x - heldAt.x) / 4096.0, (at.y - heldAt.y) / 4096.0) > kHeldMove) {
+                    heldAt = at;
+                    heldFor = 0;
+                    return false;
+                }
+                return ++heldFor >= kHeldFrames;
+            };
             mPlay.DriveAt([man] { return man->GetPosition(); },
                           [&] {
                               return Mission() == nullptr || !man->IsValid() || !man->IsAlive() ||
-                                     Apart(leader.GetPosition()) > kOutOfSight;
+                                     Apart(leader.GetPosition()) > kOutOfSight || held();
                           },
                           150);
-            if (Mission() != nullptr && Apart(from) < kNoWay) mPlay.BackOff(40);
+            if (Mission() != nullptr && (heldFor >= kHeldFrames || Apart(from) < kNoWay)) {
+                unreached = man;
+                mPlay.BackOff(40);
+            }
         }
         mPlay.LetGo();
         return Mission() != nullptr;
