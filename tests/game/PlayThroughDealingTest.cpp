@@ -7,7 +7,13 @@
 // He buys no more than the buy-in still needs: each unit is a drag of its
 // own on the trade screen. A deal can draw the police, and a wanted man
 // gets no deal and does not shake them off by waiting: he gives himself
-// up, pays the fine and deals on from the station. The earning takes
+// up, pays the fine and deals on from the station. The police patrol only
+// where a population zone sends them, which the land round most of the
+// dealers' squares is not: from there he first walks to the nearest road
+// they patrol. The dealers hold three tips at the most, and a sell-high
+// tip stays until its day has passed even when he has dealt on it: while
+// they hold three no mail comes, and he deals again on a tip the map still
+// shows. The earning takes
 // longer than one test may, so it is played in three, each from the save
 // the one before left in the build tree (the game's own save path): the
 // first tip that pays; the next tip that pays; and from there the tips
@@ -29,6 +35,10 @@
 
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/TradeMgr.h"
+#include "engine/core/Zones.h"
+#include "engine/peds/AINodes.h"
+#include "engine/peds/Player.h"
+#include "engine/peds/PopulationMix.h"
 #include "gui/hud/HelpTextBox.h"
 #include "gui/hud/HudTexts.h"
 #include "gui/worldapps/TradeApp.h"
@@ -57,6 +67,13 @@ constexpr int32_t kBuyInMargin = 200;
 // The police come for a wanted man within this; the arrest, the fade and
 // the station take the rest.
 constexpr int32_t kGiveUpFrames = 15000;
+// They come only where the population zone he stands in gives them a share
+// of it: on the land no zone covers, as round most of the dealers' squares,
+// nobody patrols and a wanted man there waits for ever. He walks to the
+// nearest road of the ground they patrol, this far inside its edge, within
+// the frames.
+constexpr int32_t kPatrolInside = 20 * kUnit;
+constexpr int32_t kPatrolWalkFrames = 6000;
 constexpr int32_t kIntroFrames = 3000;
 // What the missions before KEN_A05 pay.
 constexpr int32_t kStoryPaid = 1150;
@@ -81,14 +98,55 @@ bool TipMailUnread() {
     return false;
 }
 
+sTip TipOf(const sDealerTip& tip) { return sTip{tip.goodsNameId, TipSite(tip), tip.active != 0, tip.price}; }
+
 // The newest tip that came by mail.
 std::optional<sTip> NewestMailedTip() {
     for (uint32_t n = GetDealerTipCount(); n-- > 0;) {
         const sDealerTip tip = cProgressRecord::GetDealerTip(n);
         if (tip.mails == 0 || TipSite(tip) < 0) continue;
-        return sTip{tip.goodsNameId, TipSite(tip), tip.active != 0, tip.price};
+        return TipOf(tip);
     }
     return std::nullopt;
+}
+
+// Whether the point lies kPatrolInside within a zone that sends the
+// police.
+bool IsPatrolled(const sFixedVector& point) {
+    const cPopulationZones& zones = PopulationZones();
+    const eZonePeriod period = CurrentZonePeriod();
+    // A zone's cells run from the one past its minimum to its maximum.
+    constexpr int64_t kCell = int64_t{kZoneCellUnits} * kUnit;
+    for (int32_t zone = 0; zone < zones.Count(); ++zone) {
+        if (zones.GetRecord(zone, period).Weight(kPoliceCategory) == 0) continue;
+        const sZoneRecord& record = zones.Record(zone);
+        const auto inside = [](int32_t at, int16_t minimum, int16_t maximum) {
+            return at >= (minimum + 1) * kCell + kPatrolInside && at <= (maximum + 1) * kCell - kPatrolInside;
+        };
+        if (inside(point.x, record.minX, record.maxX) && inside(point.y, record.minY, record.maxY)) return true;
+    }
+    return false;
+}
+
+// The nearest point of a road the police patrol, where their units drive
+// up: the node of the roads' network nearest to from in a zone that sends
+// them; none when no zone does.
+std::optional<sFixedVector> NearestPatrolledRoad(const sFixedVector& from) {
+    const AINodeData& nodes = StaticAINodes();
+    std::optional<sFixedVector> nearest;
+    int64_t nearestDistance = INT64_MAX;
+    for (int32_t n = 0; n < nodes.VehicleNodeCount(); ++n) {
+        const sAINode& node = nodes.Node(static_cast<uint32_t>(n));
+        if (node.IsWater()) continue;
+        const sFixedVector at = GetNodePosition(node);
+        if (!IsPatrolled(at)) continue;
+        const int64_t dx = (int64_t{at.x} - from.x) / kUnit;
+        const int64_t dy = (int64_t{at.y} - from.y) / kUnit;
+        if (dx * dx + dy * dy >= nearestDistance) continue;
+        nearestDistance = dx * dx + dy * dy;
+        nearest = at;
+    }
+    return nearest;
 }
 
 std::string Describe(const sTip& tip) {
@@ -99,20 +157,41 @@ std::string Describe(const sTip& tip) {
 class PlayThroughDealingTest : public ::testing::Test {
 protected:
     // The next tip mail, once it has come, read on the mail screen; what it
-    // tipped.
+    // tipped. While the dealers hold three tips no mail comes until one
+    // has run out, days on: then the next tip the map shows instead.
     std::optional<sTip> ReadNextTip() {
+        if (GetDealerTipCount() >= progress::kMaxDealerTips) return NextShownTip();
         if (!mPlay.Until(kTipMailFrames, TipMailUnread)) return std::nullopt;
         const std::optional<sTip> tip = NewestMailedTip();
         if (!mPlay.ReadAllMail()) return std::nullopt;
         return tip;
     }
 
-    // Wanted by the police a deal drew, he waits for them to take him in
-    // and is back on foot at the station, the fine paid; whether he is free
-    // again (at once when nobody wants him).
+    // Of the tips the map shows, the newest first, another each time it is
+    // asked; none when it shows none.
+    std::optional<sTip> NextShownTip() {
+        const uint32_t count = GetDealerTipCount();
+        for (uint32_t tried = 0; tried < count; ++tried) {
+            const sDealerTip tip = cProgressRecord::GetDealerTip(count - 1 - mShownTurn++ % count);
+            if (TipSite(tip) >= 0) return TipOf(tip);
+        }
+        return std::nullopt;
+    }
+
+    // Wanted by the police a deal drew, he walks to the nearest road they
+    // patrol, waits there for them to take him in and is back on foot at
+    // the station, the fine paid; whether he is free again (at once when
+    // nobody wants him).
     bool GiveUpToThePolice() {
         if (GetScriptPlayer(0).GetWantedLevel() < 2) return true;
         const int32_t before = Money();
+        const std::optional<sFixedVector> patrolled = NearestPatrolledRoad(mPlay.PlayerPosition());
+        if (!patrolled) return false;
+        // A unit that comes for him on the way takes him there.
+        mPlay.WalkUntil(*patrolled, kPatrolWalkFrames, [this, &patrolled] {
+            return mPlay.IsNear(*patrolled, kUnit) || mPlay.Player().IsBeingArrested() ||
+                   GetScriptPlayer(0).IsWastedOrBusted();
+        });
         return mPlay.Until(kGiveUpFrames, [this, before] {
             const ScriptPlayer& player = GetScriptPlayer(0);
             return Money() < before && !player.IsWastedOrBusted() && player.GetWantedLevel() == 0 && mPlay.HasControl();
@@ -236,7 +315,7 @@ protected:
     bool TradeOnTheNextTip() {
         const std::optional<sTip> tip = ReadNextTip();
         if (!tip) {
-            ADD_FAILURE() << "no tip came by mail";
+            ADD_FAILURE() << "no tip came by mail, nor does the map show one";
             return false;
         }
         const bool traded = tip->sellHigh ? BuyAndSellHigh(*tip) : BuyLowAndSellBack(*tip);
@@ -246,6 +325,8 @@ protected:
     }
 
     cPlayThrough mPlay;
+    // How often he has taken a tip the map shows.
+    uint32_t mShownTurn = 0;
 };
 
 // The game's own save, as a player saves it, written to the file.
