@@ -38,7 +38,16 @@ namespace {
 using mobb01::cMOB_B01;
 
 constexpr uint32_t kSeed = 43;
-constexpr int32_t kNeutralFrames = 30;
+// The player rests this long at the launch spot after each refresh before
+// the next run. The road past the spot is the one the gunmen's car comes
+// along, and a chase the emergency director starts there (a criminal's car
+// and the police car after it) is script-held, so the intro's clearing
+// spares it: a car of the chase that stands on the parking spot as the
+// skipped intro puts the gunmen's car there blows that car up, and the blast
+// collects hidden package 25 beside it for good. Resting this long, the
+// player takes every run's mission with no chase of the world's running
+// into the gunmen's car.
+constexpr int32_t kNeutralFrames = 36;
 constexpr int32_t kLaunchFrames = 2400;
 constexpr int32_t kWalkFrames = 9000;
 constexpr std::array<uint32_t, 2> kPrerequisites{967, 1000};
