@@ -1699,8 +1699,7 @@ bool cCityPlan::OnAngledRoad(double x, double y) const {
         const double along = (x - road.from.x) * dx + (y - road.from.y) * dy;
         const double across = (y - road.from.y) * dx - (x - road.from.x) * dy;
         if (along < 0 || along > length || std::abs(across) > road.CarriagewayHalf()) continue;
-        const sSurfaceAt at = SurfaceAt(x, y);
-        if (at.kind == eSurface::kGrass || at.kind == eSurface::kSquare || at.kind == eSurface::kParking) return true;
+        if (SurfaceAt(x, y).TakesAngledRoad()) return true;
     }
     return false;
 }

@@ -192,6 +192,11 @@ struct sSurfaceAt {
     bool awash = false;
 
     bool Wet() const { return kind == eSurface::kWater || overWater || awash; }
+    // Ground an angled road is drawn over: open land (grass or a paved
+    // yard) or a car park, never a street, which shows its own surface.
+    bool TakesAngledRoad() const {
+        return kind == eSurface::kGrass || kind == eSurface::kSquare || kind == eSurface::kParking;
+    }
 };
 
 struct sCityPoint {

@@ -43,8 +43,8 @@ constexpr double kAngledRoadLift = 0.05;
 // ... in pieces this long, so that where it meets a street it stops within
 // a piece of the street's edge.
 constexpr double kAngledRoadPiece = 1;
-// ... each piece's ends probed this often across it, finer than the
-// narrowest pavement.
+// ... each piece probed this often across it, at its ends and middle,
+// finer than the narrowest pavement.
 constexpr double kAngledRoadProbe = 0.25;
 constexpr uint16_t kLampColour = 31 | 27 << 5 | 15 << 10;  // warm white, 15-bit
 
@@ -693,9 +693,7 @@ private:
         const auto onLand = [&](double at, double across) {
             const sCityVec p = corner(at, across);
             const sSurfaceAt surface = mPlan.SurfaceAt(p.x, p.y);
-            return surface.height == cCityPlan::kKerbHeight &&
-                   (surface.kind == eSurface::kGrass || surface.kind == eSurface::kSquare ||
-                    surface.kind == eSurface::kParking);
+            return surface.height == cCityPlan::kKerbHeight && surface.TakesAngledRoad();
         };
         // A street's corner may reach into a piece between its four corners,
         // so the piece is probed all the way across at its ends and middle.
