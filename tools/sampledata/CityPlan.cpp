@@ -142,8 +142,8 @@ private:
         }
         if (keyword == "land" || keyword == "water" || keyword == "floor") return ParseGround(words);
         if (keyword == "road" && words.size() > 2 && words[2] == "line") {
-            // World units, across open land: it waits for the ground and the
-            // streets at its ends.
+            // World units, across open land and car parks: it waits for the
+            // ground and the streets at its ends.
             mDeferred["road line"].push_back({mLines.Where(), {words.begin(), words.end()},
                                               std::vector<std::string>(words.size(), mLines.Where()), 0});
             return true;
@@ -1015,12 +1015,10 @@ private:
         return true;
     }
 
-    // fence <x0> <y0> <x1> <y1> <height>: a thin wall on open land or a yard
-    // out of the districts, on quarter units, kept like a lone building off
-    // the water, the floors, the roads and every other solid.
     // road <name> line <x0> <y0> <x1> <y1> lanes=<n> lane=<width> [oneway]
     // in world units: from a point on one street's centre line to a point on
-    // another's, over open land and the streets it crosses.
+    // another's, over open land, a district's car parks and the streets it
+    // crosses.
     bool ResolveAngledRoad(const sDeferred& line) {
         static constexpr double kStep = 0.25;
         const std::vector<std::string>& w = line.words;
@@ -1095,6 +1093,9 @@ private:
         return true;
     }
 
+    // fence <x0> <y0> <x1> <y1> <height>: a thin wall on open land or a yard
+    // out of the districts, on quarter units, kept like a lone building off
+    // the water, the floors, the roads and every other solid.
     bool ResolveFence(const sDeferred& line) {
         static constexpr double kStep = 0.25;
         const std::vector<std::string>& w = line.words;

@@ -203,10 +203,11 @@ struct sCityPoint {
     double x = 0, y = 0;
 };
 
-// A road across open land at any angle, from a point on one street's
-// centre line to a point on another's: lanes without pavements or kerbs,
-// lying on the land at its height and drawn over it, so that a drive
-// between two streets that no grid of streets joins keeps to a road. Where
+// A road at any angle across open land or a district's car parks, from a
+// point on one street's centre line to a point on another's: lanes without
+// pavements or kerbs, lying on the ground at its height and drawn over it,
+// so that a drive between two streets that no grid of streets joins keeps
+// to a road. Where
 // it crosses a street's centre line the two share a junction node.
 struct sCityAngledRoad {
     std::string name;

@@ -430,11 +430,10 @@ sWorldCheckResult RunWorldCheck(const std::vector<sFixedEntry>& entries, iWorldP
                 verdict.found = join.joined ? "joined" : "no path";
             }
             if (!join.joined) verdict.fault = "needs a path over " + network + " nodes, found " + verdict.found;
-            record(Title(e) + " leg " + std::to_string(i + 1) + " to " + std::to_string(i + 2),
-                   network + " path", verdict);
+            const std::string leg = Title(e) + " leg " + std::to_string(i + 1) + " to " + std::to_string(i + 2);
+            record(leg, network + " path", verdict);
             if (e.straight) {
-                record(Title(e) + " leg " + std::to_string(i + 1) + " to " + std::to_string(i + 2),
-                       "a straight drive along roads", JudgeStraightLeg(e.points[i], e.points[i + 1], probe));
+                record(leg, "a straight drive along roads", JudgeStraightLeg(e.points[i], e.points[i + 1], probe));
             }
         }
     }
